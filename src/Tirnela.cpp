@@ -1,0 +1,21 @@
+// SPDX-FileCopyrightText: 2026 TirnelaPlus developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "okna.h"
+#include "platform/application.h"
+#include "platform/sound.h"
+#include "u_operacje.h"
+
+#include <QTimer>
+
+int main(int argc, char *argv[])
+{
+    Application app(argc, argv);
+    UtworzOkna();
+    FOperacje->show();
+    // The audio device opens once the board is up, so that it never delays the first paint.
+    QTimer::singleShot(0, &app, prepareAudio);
+    const int result = app.exec();
+    closeAudio();
+    ZwolnijOkna();
+    return result;
+}

@@ -1,0 +1,27 @@
+// SPDX-FileCopyrightText: 2026 TirnelaPlus developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "okna.h"
+
+#include "u_operacje.h"
+#include "u_oprogramie.h"
+#include "u_parametry.h"
+
+void UtworzOkna()
+{
+    FOperacje = new TFOperacje;
+    // The settings dialog's defaults write into the main window, which must exist by then.
+    FParametry = new TFParametry;
+    FOprogramie = new TFOprogramie;
+}
+
+void ZwolnijOkna()
+{
+    delete FOprogramie;
+    delete FParametry;
+    delete FOperacje;
+    FOprogramie = nullptr;
+    FParametry = nullptr;
+    FOperacje = nullptr;
+    klikniety_panel = nullptr;
+    procedurka = {};
+}

@@ -1,0 +1,69 @@
+// SPDX-FileCopyrightText: 2026 TirnelaPlus developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "application.h"
+
+#include "debuglog.h"
+#include "fonts.h"
+
+#include <QIcon>
+#include <QMessageBox>
+
+#include <cstdio>
+#include <exception>
+#include <unistd.h>
+
+static void initResources()
+{
+    Q_INIT_RESOURCE(tirnela);
+}
+
+Application::Application(int &argc, char **argv) : QApplication(argc, argv)
+{
+    initResources();
+    setApplicationName(QStringLiteral("TirnelaPlus"));
+    setWindowIcon(QIcon(QStringLiteral(":/tirnela.png")));
+    installFontSubstitutes();
+}
+
+bool Application::notify(QObject *receiver, QEvent *event)
+{
+    // An exception must never unwind through Qt's event loop: that aborts the program.
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception &e) {
+        handleEscapedError(QString::fromUtf8(e.what()));
+    } catch (...) {
+        handleEscapedError(QStringLiteral("Unknown error"));
+    }
+    return false;
+}
+
+QString Application::escapedErrorText(const QString &message)
+{
+    QString text = message;
+    if (!text.endsWith(QLatin1Char('.')))
+        text += QLatin1Char('.');
+    return text
+            + QStringLiteral("\n\nPress OK to carry on; the program may then not work as it should."
+                             "\nPress Cancel to end the program now.");
+}
+
+void Application::handleEscapedError(const QString &message)
+{
+    debugLine(QStringLiteral("Unhandled error: ") + message);
+
+    static bool boxOpen = false;
+    if (boxOpen)
+        return;
+    boxOpen = true;
+    QMessageBox box(QMessageBox::Critical, applicationName(), escapedErrorText(message),
+                    QMessageBox::Ok | QMessageBox::Cancel, activeWindow());
+    box.setObjectName(QStringLiteral("escapedErrorBox"));
+    box.setEscapeButton(QMessageBox::Cancel);
+    const int answer = box.exec();
+    boxOpen = false;
+    if (answer != QMessageBox::Ok) {
+        std::fflush(nullptr);
+        ::_exit(1);
+    }
+}

@@ -1,0 +1,25 @@
+// SPDX-FileCopyrightText: 2026 TirnelaPlus developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QApplication>
+
+/// The program's application object. It loads the resources, sets up the font substitutes and the
+/// icon, and handles an error that escapes an event handler: the error goes to the debug log and
+/// into a modal box titled with the program's name, where OK carries on and Cancel (or closing the
+/// box) ends the program at once.
+class Application : public QApplication
+{
+    Q_OBJECT
+
+public:
+    Application(int &argc, char **argv);
+
+    bool notify(QObject *receiver, QEvent *event) override;
+
+    /// The default handling of an escaped error, also for callers that caught one themselves.
+    static void handleEscapedError(const QString &message);
+
+    /// The box's text for an error message: the message with a full stop, then the instruction.
+    static QString escapedErrorText(const QString &message);
+};

@@ -1,0 +1,67 @@
+// SPDX-FileCopyrightText: 2026 TirnelaPlus developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "labels.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+AutoSizeLabel::AutoSizeLabel(QWidget *parent) : QLabel(parent) { }
+
+void AutoSizeLabel::changeEvent(QEvent *event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        adjustSize();
+}
+
+ClickLabel::ClickLabel(QWidget *parent) : QLabel(parent) { }
+
+void ClickLabel::mousePressEvent(QMouseEvent *event)
+{
+    m_pressed = event->button() == Qt::LeftButton;
+    event->accept();
+}
+
+void ClickLabel::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool click = m_pressed && event->button() == Qt::LeftButton
+            && rect().contains(event->position().toPoint());
+    m_pressed = false;
+    event->accept();
+    if (click)
+        emit clicked();
+}
+
+void ClickLabel::enterEvent(QEnterEvent *event)
+{
+    QLabel::enterEvent(event);
+    emit mouseEntered();
+}
+
+void ClickLabel::leaveEvent(QEvent *event)
+{
+    QLabel::leaveEvent(event);
+    emit mouseLeft();
+}
+
+ImageBox::ImageBox(QWidget *parent) : ClickLabel(parent) { }
+
+void ImageBox::setPicture(const QPixmap &picture)
+{
+    m_picture = picture;
+    update();
+}
+
+void ImageBox::paintEvent(QPaintEvent *event)
+{
+    ClickLabel::paintEvent(event);
+    if (m_picture.isNull())
+        return;
+    const QSize size = m_picture.size().scaled(contentsRect().size(), Qt::KeepAspectRatio);
+    QRect target(QPoint(), size);
+    target.moveCenter(contentsRect().center());
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawPixmap(target, m_picture);
+}

@@ -1,0 +1,53 @@
+// SPDX-FileCopyrightText: 2026 TirnelaPlus developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "handler.h"
+
+#include <QLabel>
+
+/// A captioned, bevelled panel with centred text. Its mouse-down and key-press handlers are
+/// handler references; mouse-down fires for every button, key-press for every typed character
+/// while the panel holds the focus. A panel aligned to the client area covers its parent and
+/// follows its size; aligned back to none it returns to its earlier bounds.
+class Panel : public QLabel
+{
+    Q_OBJECT
+    Q_PROPERTY(QColor color READ color WRITE setColor)
+    Q_PROPERTY(QColor fontColor READ fontColor WRITE setFontColor)
+
+public:
+    enum class Align { None, Client };
+
+    explicit Panel(QWidget *parent = nullptr);
+
+    QString caption() const { return text(); }
+    void setCaption(const QString &caption) { setText(caption); }
+
+    QColor color() const;
+    void setColor(const QColor &color);
+    QColor fontColor() const;
+    void setFontColor(const QColor &color);
+
+    Align align() const { return m_align; }
+    void setAlign(Align align);
+
+    MouseDownHandler onMouseDown() const { return m_onMouseDown; }
+    void setOnMouseDown(const MouseDownHandler &handler) { m_onMouseDown = handler; }
+    KeyPressHandler onKeyPress() const { return m_onKeyPress; }
+    void setOnKeyPress(const KeyPressHandler &handler) { m_onKeyPress = handler; }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    MouseDownHandler m_onMouseDown;
+    KeyPressHandler m_onKeyPress;
+    Align m_align = Align::None;
+    QRect m_boundsBeforeAlign;
+};
+
+/// The one byte a key press types, or 0 when it types nothing (a modifier, a function key).
+char typedByte(const QKeyEvent *event);

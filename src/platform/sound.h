@@ -1,0 +1,18 @@
+// SPDX-FileCopyrightText: 2026 TirnelaPlus developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QByteArray>
+
+/// Starts playing the WAV file named by the path and returns at once: true when it plays, false
+/// when the file cannot be found or decoded or there is no audio device. A new sound cuts off one
+/// still playing. A relative path is looked up in the current directory, then in the program's
+/// own folder, then in its installed data folder. The file is read anew on each call.
+bool playSoundAsync(const QByteArray &path);
+
+/// Opens the audio device ahead of the first sound; playSoundAsync() opens it too, and tries
+/// again on each call while it cannot be opened.
+void prepareAudio();
+
+/// Stops any sound and closes the audio device.
+void closeAudio();

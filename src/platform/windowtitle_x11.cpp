@@ -1,0 +1,38 @@
+// SPDX-FileCopyrightText: 2026 TirnelaPlus developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "windowtitle.h"
+
+#include <QGuiApplication>
+#include <QString>
+#include <QWidget>
+
+#include <cstdlib>
+#include <cstring>
+#include <xcb/xcb.h>
+
+static xcb_atom_t internAtom(xcb_connection_t *connection, const char *name)
+{
+    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, uint16_t(strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(reply);
+    return atom;
+}
+
+void setShownWindowTitle(QWidget *window, const QString &title)
+{
+    window->setWindowTitle(title);
+    if (!title.isEmpty() || !window->testAttribute(Qt::WA_WState_Created))
+        return;
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11)
+        return;
+    xcb_connection_t *connection = x11->connection();
+    const auto id = xcb_window_t(window->winId());
+    const xcb_atom_t utf8 = internAtom(connection, "UTF8_STRING");
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING,
+                        8, 0, "");
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id,
+                        internAtom(connection, "_NET_WM_NAME"), utf8, 8, 0, "");
+    xcb_flush(connection);
+}

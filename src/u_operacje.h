@@ -1,0 +1,71 @@
+// SPDX-FileCopyrightText: 2026 TirnelaPlus developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/handler.h"
+#include "ui_u_operacje.h"
+
+#include <QMainWindow>
+
+class QTimer;
+
+/// The main window: the board of nine letter tiles, the big letter and the menu.
+class TFOperacje : public QMainWindow, public Ui::TFOperacje
+{
+    Q_OBJECT
+
+public:
+    explicit TFOperacje(QWidget *parent = nullptr);
+
+    QTimer *Timer1;
+    QTimer *TimerBelka;
+    QTimer *TimerBReplay;
+    qint32 kolor_litery = 0;
+
+    /// The nine tiles in the order they are hidden and shown.
+    QList<Panel *> kafelki() const;
+    /// The nine tiles from P1 to P9.
+    QList<Panel *> kafelkiPoKolei() const;
+
+    void UkryjWszystkie();
+    void PokazWszystkie();
+    void UkryjMenu();
+    void PokazMenu();
+
+    void FormShow(QObject *Sender);
+    void TimerBelkaTimer(QObject *Sender);
+    void ParametryClick(QObject *Sender);
+    void OProgramieClick(QObject *Sender);
+
+    void P1MouseDown(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X,
+                     int Y);
+    void Timer1Timer(QObject *Sender);
+    void PFullMouseDown(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift,
+                        int X, int Y);
+    void BReplayClick(QObject *Sender);
+    void TimerBReplayTimer(QObject *Sender);
+
+    void FormKeyPress(QObject *Sender, char &Key);
+    void PowiekszLitery_na_9_panelach();
+    void PomniejszLitery_na_9_panelach();
+    void PowiekszLitere_na_PFull();
+    void PomniejszLitere_na_PFull();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void ZacznijBlokade(QTimer *zegar);
+    void ZakonczBlokade();
+    void OdegrajDzwiek(const Panel *kafel);
+};
+
+extern TFOperacje *FOperacje;
+/// The tile clicked last; the replay plays its sound.
+extern Panel *klikniety_panel;
+/// The big letter's dismissal handler, parked while a presentation lock runs.
+extern MouseDownHandler procedurka;
+
+/// Converts a colour in the 0x00BBGGRR layout.
+QColor kolorZBGR(qint32 bgr);

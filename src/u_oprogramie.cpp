@@ -1,0 +1,103 @@
+// SPDX-FileCopyrightText: 2026 TirnelaPlus developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "u_oprogramie.h"
+
+#include "maker.h"
+#include "platform/browser.h"
+#include "platform/debuglog.h"
+#include "platform/fonts.h"
+#include "u_operacje.h"
+
+#include <QShowEvent>
+#include <QTextBlock>
+
+TFOprogramie *FOprogramie = nullptr;
+
+TFOprogramie::TFOprogramie(QWidget *parent) : QDialog(parent)
+{
+    setupUi(this);
+    applyCharacterHeights(this);
+
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(Button1); });
+    connect(Image1, &ImageBox::clicked, this, [this] { Image1Click(Image1); });
+    connect(LWebLink, &ClickLabel::clicked, this, [this] { Image1Click(LWebLink); });
+    connect(Image1, &ImageBox::mouseEntered, this, [this] { Image1MouseEnter(Image1); });
+    connect(Image1, &ImageBox::mouseLeft, this, [this] { Image1MouseLeave(Image1); });
+    connect(LWebLink, &ClickLabel::mouseEntered, this, [this] { LWebLinkMouseEnter(LWebLink); });
+    connect(LWebLink, &ClickLabel::mouseLeft, this, [this] { LWebLinkMouseLeave(LWebLink); });
+
+    FormCreate(this);
+}
+
+void TFOprogramie::FormCreate(QObject *)
+{
+    QStringList linie = Memo1->toPlainText().split(QLatin1Char('\n'));
+    linie[0] = QStringLiteral("TirnelaPlus - wersja 1.1");
+    Memo1->setPlainText(linie.join(QLatin1Char('\n')));
+}
+
+void TFOprogramie::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow(this);
+}
+
+void TFOprogramie::FormShow(QObject *)
+{
+    move(pos().x(), FOperacje->pos().y() + 37);
+    move(FOperacje->pos().x() + 8, pos().y());
+}
+
+void TFOprogramie::Button1Click(QObject *)
+{
+    close();
+}
+
+QByteArray WstawAdres(QByteArray parametry, const QByteArray &adres)
+{
+    const qsizetype p = parametry.indexOf("%s") + 1;
+    if (p > 0)
+        parametry.remove(p - 1, 2);
+    if (p <= 0)
+        parametry.prepend(adres);
+    else if (p > parametry.size())
+        parametry.append(adres);
+    else
+        parametry.insert(p - 1, adres);
+    return parametry;
+}
+
+void TFOprogramie::Image1Click(QObject *)
+{
+    QString BrowserPath;
+    QString BrowserParams;
+    findDefaultBrowser(BrowserPath, BrowserParams);
+    debugLine(QStringLiteral("Path=") + BrowserPath + QStringLiteral(" Params=") + BrowserParams);
+    const QByteArray URL = QByteArrayLiteral(TIRNELA_WEB_ADDRESS);
+    const QByteArray parametry = WstawAdres(BrowserParams.toUtf8(), URL);
+
+    ProcessLauncher launcher;
+    launcher.setCommandLine(BrowserPath + QLatin1Char(' ') + QString::fromUtf8(parametry));
+    launcher.execute();
+}
+
+void TFOprogramie::Image1MouseEnter(QObject *)
+{
+    Image1->setCursor(Qt::PointingHandCursor);
+}
+
+void TFOprogramie::Image1MouseLeave(QObject *)
+{
+    Image1->unsetCursor();
+}
+
+void TFOprogramie::LWebLinkMouseEnter(QObject *)
+{
+    LWebLink->setCursor(Qt::PointingHandCursor);
+}
+
+void TFOprogramie::LWebLinkMouseLeave(QObject *)
+{
+    LWebLink->unsetCursor();
+}

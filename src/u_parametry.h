@@ -1,0 +1,27 @@
+// SPDX-FileCopyrightText: 2026 TirnelaPlus developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "ui_u_parametry.h"
+
+#include <QDialog>
+
+/// The settings dialog: voice, replay button, letter size, font and colour of the big letter.
+/// Its choices live in its own controls and go straight into the main window.
+class TFParametry : public QDialog, public Ui::TFParametry
+{
+    Q_OBJECT
+
+public:
+    explicit TFParametry(QWidget *parent = nullptr);
+
+    void FormCreate(QObject *Sender);
+    void BDomyslneClick(QObject *Sender);
+    void UstawDomyslnie();
+    void CBReplayChange(QObject *Sender);
+    void RBSmallChange(QObject *Sender);
+    void RBTimesNewRomanChange(QObject *Sender);
+    void BOKClick(QObject *Sender);
+};
+
+extern TFParametry *FParametry;

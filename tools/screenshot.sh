@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Takes a screenshot of the running program under Xvfb: tools/screenshot.sh OUT.png [xdotool steps...]
+# Each step is a quoted xdotool command line run after the board is up, e.g. "mousemove 300 200 click 1".
+set -euo pipefail
+out=$1; shift
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD:-$here/build}
+display=:${SCREENSHOT_DISPLAY:-97}
+Xvfb "$display" -screen 0 800x700x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $app $xvfb 2>/dev/null || true' EXIT
+sleep 0.5
+export DISPLAY=$display SDL_AUDIODRIVER=dummy
+(cd "$build" && exec ./tirnela) &
+app=$!
+xdotool search --sync --onlyvisible --class tirnela >/dev/null
+sleep 0.7
+for step in "$@"; do
+    # shellcheck disable=SC2086
+    xdotool $step
+    sleep 0.7
+done
+import -window root "$out"
