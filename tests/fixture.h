@@ -1,0 +1,120 @@
+// SPDX-FileCopyrightText: 2026 TirnelaPlus developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "okna.h"
+#include "platform/application.h"
+#include "platform/pointer.h"
+#include "u_operacje.h"
+#include "u_oprogramie.h"
+#include "u_parametry.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+// Runs a test class under the program's own application object, so that escaped errors, fonts
+// and resources behave as in the program.
+#define TIRNELA_TEST_MAIN(TestClass)                                                               \
+    int main(int argc, char *argv[])                                                               \
+    {                                                                                              \
+        Application app(argc, argv);                                                               \
+        TestClass tc;                                                                              \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                 \
+        return QTest::qExec(&tc, argc, argv);                                                      \
+    }
+
+namespace fixture {
+
+/// Creates the three windows as the program does and shows the board, active.
+inline void startProgram()
+{
+    UtworzOkna();
+    FOperacje->show();
+    FOperacje->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(FOperacje));
+}
+
+/// Ends every lock still running, checks the pointer is back, and destroys the windows.
+inline void stopProgram()
+{
+    if (!FOperacje)
+        return;
+    for (QTimer *t : {FOperacje->Timer1, FOperacje->TimerBReplay}) {
+        if (t->isActive())
+            QMetaObject::invokeMethod(t, "timeout");
+    }
+    ZwolnijOkna();
+    QCOMPARE(pointerDisplayCount(), 0);
+    QVERIFY(QApplication::topLevelWidgets().isEmpty()
+            || std::none_of(QApplication::topLevelWidgets().cbegin(),
+                            QApplication::topLevelWidgets().cend(),
+                            [](QWidget *w) { return w->isVisible(); }));
+}
+
+/// One tick of a running timer, without waiting for it.
+inline void tick(QTimer *timer)
+{
+    QVERIFY2(timer->isActive(), qPrintable(timer->objectName() + " is not running"));
+    QMetaObject::invokeMethod(timer, "timeout");
+}
+
+inline QPoint centreIn(QWidget *widget)
+{
+    return widget->mapTo(widget->window(), widget->rect().center());
+}
+
+/// A mouse-down and up through the window, as the window system delivers it.
+inline void click(QWidget *widget, Qt::MouseButton button = Qt::LeftButton)
+{
+    QWindow *window = widget->window()->windowHandle();
+    QTest::mousePress(window, button, {}, centreIn(widget));
+    QTest::mouseRelease(window, button, {}, centreIn(widget));
+}
+
+inline void press(QWidget *widget, Qt::MouseButton button = Qt::LeftButton)
+{
+    QTest::mousePress(widget->window()->windowHandle(), button, {}, centreIn(widget));
+}
+
+/// A key press through the focus window, optionally auto-repeated, with its release.
+inline void key(QWidget *window, Qt::Key k, const QString &text, bool autoRepeat = false)
+{
+    QWindow *handle = window->windowHandle();
+    QKeyEvent down(QEvent::KeyPress, k, Qt::NoModifier, text, autoRepeat);
+    QCoreApplication::sendEvent(handle, &down);
+    QKeyEvent up(QEvent::KeyRelease, k, Qt::NoModifier, text, autoRepeat);
+    QCoreApplication::sendEvent(handle, &up);
+}
+
+inline void space(bool autoRepeat = false)
+{
+    key(FOperacje, Qt::Key_Space, QStringLiteral(" "), autoRepeat);
+}
+
+/// Runs the action on the next modal widget as soon as it shows.
+inline void whenModal(std::function<void(QWidget *)> action)
+{
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [action, poll] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            action(modal);
+        } else {
+            QTimer::singleShot(10, *poll);
+        }
+    };
+    QTimer::singleShot(0, *poll);
+}
+
+inline QStringList captions()
+{
+    QStringList result;
+    for (Panel *p : FOperacje->kafelkiPoKolei())
+        result << p->caption();
+    return result;
+}
+
+} // namespace fixture

@@ -1,0 +1,228 @@
+// SPDX-FileCopyrightText: 2026 TirnelaPlus developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Start-up, the board window's layout, its menu and its title.
+#include "fixture.h"
+
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QScreen>
+
+using namespace fixture;
+
+class TestPlansza : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { startProgram(); }
+    void cleanup() { stopProgram(); }
+
+    void windowsCreatedInOrderAndHidden();
+    void resourcesAreCompiledIn();
+    void tiles_data();
+    void tiles();
+    void bigLetterAndReplayButton();
+    void windowShape();
+    void titleClearedByOneShotTimer();
+    void menuEntries();
+    void spacerCannotBeChosen();
+    void settingsOpenModallyBesideTheBoard();
+    void aboutOpensModally();
+    void dialogKeepsItsStateBetweenOpenings();
+
+private:
+    void clickMenu(QAction *action);
+};
+
+void TestPlansza::clickMenu(QAction *action)
+{
+    QMenuBar *bar = FOperacje->MainMenu1;
+    const QPoint at = bar->mapTo(FOperacje, bar->actionGeometry(action).center());
+    QTest::mouseClick(FOperacje->windowHandle(), Qt::LeftButton, {}, at);
+}
+
+void TestPlansza::windowsCreatedInOrderAndHidden()
+{
+    QVERIFY(FOperacje && FParametry && FOprogramie);
+    // The dialog's defaults ran after the main window existed (they write into it) and left the
+    // main window as its own layout has it.
+    QVERIFY(FParametry->RBBlack->isChecked());
+    QCOMPARE(FOperacje->kolor_litery, 0);
+    QVERIFY(!FParametry->isVisible());
+    QVERIFY(!FOprogramie->isVisible());
+    QCOMPARE(FOprogramie->Memo1->toPlainText().section('\n', 0, 0),
+             QStringLiteral("TirnelaPlus - wersja 1.1"));
+}
+
+void TestPlansza::resourcesAreCompiledIn()
+{
+    const QPixmap icon(QStringLiteral(":/tirnela.png"));
+    QCOMPARE(icon.size(), QSize(150, 150));
+    QVERIFY(!FOperacje->windowIcon().isNull());
+    QVERIFY(!FParametry->windowIcon().isNull());
+    QVERIFY(!QApplication::windowIcon().isNull());
+}
+
+void TestPlansza::tiles_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QPoint>("place");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("P1") << "P1" << QPoint(3, 2) << "a";
+    QTest::newRow("P2") << "P2" << QPoint(203, 2) << "ą";
+    QTest::newRow("P3") << "P3" << QPoint(403, 2) << "e";
+    QTest::newRow("P4") << "P4" << QPoint(3, 200) << "ę";
+    QTest::newRow("P5") << "P5" << QPoint(203, 200) << "i";
+    QTest::newRow("P6") << "P6" << QPoint(403, 200) << "o";
+    QTest::newRow("P7") << "P7" << QPoint(3, 398) << "ó";
+    QTest::newRow("P8") << "P8" << QPoint(203, 398) << "u";
+    QTest::newRow("P9") << "P9" << QPoint(403, 398) << "y";
+}
+
+void TestPlansza::tiles()
+{
+    QFETCH(QString, name);
+    QFETCH(QPoint, place);
+    QFETCH(QString, caption);
+    auto *tile = FOperacje->findChild<Panel *>(name);
+    QVERIFY(tile);
+    QVERIFY(tile->isVisible());
+    QCOMPARE(tile->geometry(), QRect(place, QSize(194, 194)));
+    QCOMPARE(tile->caption(), caption);
+    QCOMPARE(tile->font().family(), QStringLiteral("Arial"));
+    QVERIFY(tile->font().bold());
+    QCOMPARE(tile->font().pixelSize(), 29);
+    QCOMPARE(tile->color(), QColor(0xC0, 0xC0, 0xC0));
+    QCOMPARE(tile->fontColor(), QColor(Qt::black));
+    QCOMPARE(tile->frameShadow(), QFrame::Raised);
+    QCOMPARE(tile->lineWidth(), 1);
+    QCOMPARE(tile->alignment(), Qt::AlignCenter);
+    QCOMPARE(tile->cursor().shape(), Qt::PointingHandCursor);
+    QVERIFY(tile->onMouseDown() == MouseDownHandler::of<&TFOperacje::P1MouseDown>(FOperacje));
+}
+
+void TestPlansza::bigLetterAndReplayButton()
+{
+    Panel *big = FOperacje->PFull;
+    QVERIFY(big->isHidden());
+    QCOMPARE(big->geometry(), QRect(248, 72, 144, 120));
+    QCOMPARE(big->font().pixelSize(), 160);
+    QCOMPARE(big->font().family(), QStringLiteral("Arial"));
+    QVERIFY(big->onMouseDown() == MouseDownHandler::of<&TFOperacje::PFullMouseDown>(FOperacje));
+    QCOMPARE(FOperacje->BReplay->parentWidget(), big);
+    QVERIFY(FOperacje->BReplay->isHidden());
+    QCOMPARE(FOperacje->BReplay->size(), QSize(24, 24));
+    QVERIFY(FOperacje->BReplay->text().isEmpty());
+}
+
+void TestPlansza::windowShape()
+{
+    // Shown 20 pixels taller than its layout, centred from the layout size.
+    QCOMPARE(FOperacje->size(), QSize(601, 615));
+    QCOMPARE(FOperacje->minimumSize(), FOperacje->maximumSize());
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QCOMPARE(FOperacje->pos(), QPoint((screen.width() - 601) / 2, (screen.height() - 595) / 2));
+    // The replay button's place comes from the real size after growing.
+    QCOMPARE(FOperacje->BReplay->pos(), QPoint(601 / 2 - 12, 615 / 2 + 100));
+    QVERIFY(!(FOperacje->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(FOperacje->windowFlags() & Qt::WindowMinimizeButtonHint);
+    // The client area below the menu holds the whole board.
+    QVERIFY(FOperacje->centralWidget()->height() >= 398 + 194);
+}
+
+void TestPlansza::titleClearedByOneShotTimer()
+{
+    QCOMPARE(FOperacje->windowTitle(), QStringLiteral("SPACJA - duże/małe litery"));
+    QTimer *timer = FOperacje->TimerBelka;
+    QVERIFY(timer->isActive());
+    QCOMPARE(timer->interval(), 5000);
+    QVERIFY(timer->isSingleShot());
+    tick(timer);
+    QVERIFY(FOperacje->windowTitle().isEmpty());
+}
+
+void TestPlansza::menuEntries()
+{
+    const QList<QAction *> actions = FOperacje->MainMenu1->actions();
+    QCOMPARE(actions.size(), 3);
+    QCOMPARE(actions[0], FOperacje->Parametry);
+    QCOMPARE(actions[1], FOperacje->MenuItem6);
+    QCOMPARE(actions[2], FOperacje->OProgramie);
+    QCOMPARE(FOperacje->Parametry->text(), QStringLiteral("Ustawienia"));
+    QCOMPARE(FOperacje->MenuItem6->text(), QString(23, ' '));
+    QCOMPARE(FOperacje->OProgramie->text(), QStringLiteral("o programie"));
+    // Shown with the window: the spacer appears, disabled, and pushes "o programie" right.
+    for (QAction *a : actions)
+        QVERIFY(a->isVisible());
+    QVERIFY(!FOperacje->MenuItem6->isEnabled());
+    QVERIFY(FOperacje->MainMenu1->actionGeometry(FOperacje->OProgramie).left()
+            > FOperacje->MainMenu1->actionGeometry(FOperacje->Parametry).right() + 50);
+}
+
+void TestPlansza::spacerCannotBeChosen()
+{
+    bool opened = false;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, [&] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            opened = true;
+            modal->close();
+        }
+    });
+    watch.start(5);
+    clickMenu(FOperacje->MenuItem6);
+    QTest::qWait(50);
+    QVERIFY(!opened);
+}
+
+void TestPlansza::settingsOpenModallyBesideTheBoard()
+{
+    for (const QPoint move : {QPoint(0, 0), QPoint(-40, 25)}) {
+        FOperacje->move(FOperacje->pos() + move);
+        QPoint seenAt;
+        bool modal = false;
+        whenModal([&](QWidget *dialog) {
+            modal = dialog == FParametry && dialog->windowModality() == Qt::ApplicationModal;
+            seenAt = dialog->pos();
+            dialog->close();
+        });
+        clickMenu(FOperacje->Parametry);
+        QVERIFY(modal);
+        QCOMPARE(seenAt, FOperacje->pos() + QPoint(8, 20));
+        QVERIFY(!FParametry->isVisible());
+    }
+}
+
+void TestPlansza::aboutOpensModally()
+{
+    QWidget *seen = nullptr;
+    whenModal([&](QWidget *dialog) {
+        seen = dialog;
+        dialog->close();
+    });
+    clickMenu(FOperacje->OProgramie);
+    QCOMPARE(seen, FOprogramie);
+    QVERIFY(!FOprogramie->isVisible());
+}
+
+void TestPlansza::dialogKeepsItsStateBetweenOpenings()
+{
+    TFParametry *first = FParametry;
+    whenModal([](QWidget *dialog) {
+        auto *d = static_cast<TFParametry *>(dialog);
+        QTest::mouseClick(d->CBNoGlos, Qt::LeftButton, {}, QPoint(5, d->CBNoGlos->height() / 2));
+        d->close();
+    });
+    clickMenu(FOperacje->Parametry);
+    bool stillChecked = false;
+    whenModal([&](QWidget *dialog) {
+        stillChecked = static_cast<TFParametry *>(dialog)->CBNoGlos->isChecked();
+        dialog->close();
+    });
+    clickMenu(FOperacje->Parametry);
+    QCOMPARE(FParametry, first);
+    QVERIFY(stillChecked);
+}
+
+TIRNELA_TEST_MAIN(TestPlansza)
+#include "tst_plansza.moc"
