@@ -95,13 +95,16 @@ inline void space(bool autoRepeat = false)
     key(FOperacje, Qt::Key_Space, QStringLiteral(" "), autoRepeat);
 }
 
-/// Runs the action on the next modal widget as soon as it shows.
+/// Runs the action on the next modal widget as soon as it shows, and closes the widget after it
+/// if the action left it open (a failed check returns early).
 inline void whenModal(std::function<void(QWidget *)> action)
 {
     auto poll = std::make_shared<std::function<void()>>();
     *poll = [action, poll] {
         if (QWidget *modal = QApplication::activeModalWidget()) {
             action(modal);
+            if (modal->isVisible())
+                modal->close();
         } else {
             QTimer::singleShot(10, *poll);
         }
