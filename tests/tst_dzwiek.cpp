@@ -1,0 +1,362 @@
+// SPDX-FileCopyrightText: 2026 TirnelaPlus developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Letter sounds played for real into SDL's disk driver, the error box, and the replay button.
+#include "fixture.h"
+
+#include "platform/sound.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QTemporaryDir>
+
+using namespace fixture;
+
+namespace {
+
+// The 16-bit samples of a WAV file's data chunk.
+QList<qint16> wavSamples(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = f.readAll();
+    const qsizetype data = bytes.indexOf("data");
+    QList<qint16> samples;
+    for (qsizetype i = data + 8; i + 1 < bytes.size(); i += 2)
+        samples << qint16(quint8(bytes[i]) | (quint8(bytes[i + 1]) << 8));
+    return samples;
+}
+
+// What SDL's disk driver has written since mark(): interleaved stereo 16-bit samples.
+class DiskAudio
+{
+public:
+    explicit DiskAudio(const QString &path) : m_path(path) { }
+    void mark() { m_offset = QFileInfo(m_path).size(); }
+    QList<qint16> leftChannel() const
+    {
+        QFile f(m_path);
+        if (!f.open(QIODevice::ReadOnly) || !f.seek(m_offset))
+            return {};
+        const QByteArray bytes = f.readAll();
+        QList<qint16> left;
+        for (qsizetype i = 0; i + 3 < bytes.size(); i += 4)
+            left << qint16(quint8(bytes[i]) | (quint8(bytes[i + 1]) << 8));
+        return left;
+    }
+
+private:
+    QString m_path;
+    qint64 m_offset = 0;
+};
+
+// True when the output holds the recording's opening, sample for sample.
+bool played(const QList<qint16> &output, const QList<qint16> &recording)
+{
+    const qsizetype start = std::find_if(recording.cbegin(), recording.cend(),
+                                         [](qint16 s) { return s != 0; })
+            - recording.cbegin();
+    const QList<qint16> opening = recording.mid(start, 400);
+    return opening.size() == 400
+            && std::search(output.cbegin(), output.cend(), opening.cbegin(), opening.cend())
+            != output.cend();
+}
+
+bool silent(const QList<qint16> &output)
+{
+    return std::all_of(output.cbegin(), output.cend(), [](qint16 s) { return s == 0; });
+}
+
+const QString kBoxText = QStringLiteral("wynik<>True - problem z odegraniem dzwieku..");
+
+} // namespace
+
+class TestDzwiek : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void tileClickPlaysItsRecording_data();
+    void tileClickPlaysItsRecording();
+    void voiceOffPlaysNothingEvenWithoutFolder();
+    void failureShowsBoxOverRunningLock_data();
+    void failureShowsBoxOverRunningLock();
+    void soundFoundFromProgramFolderToo();
+    void replayPlaysAndLocks();
+    void replayOverlappingTileLock();
+    void replayFailureLocksOnlyAfterOk();
+    void spaceAfterReplaySwitchesOnce();
+    void lockBegunTwiceUnderOneTimerKeepsCount();
+
+private:
+    void clickAndListen(QWidget *target);
+    void useRecordings();
+    QTemporaryDir m_audioDir;
+    std::unique_ptr<QTemporaryDir> m_cwd;
+    std::unique_ptr<DiskAudio> m_audio;
+};
+
+void TestDzwiek::initTestCase()
+{
+    QVERIFY(m_audioDir.isValid());
+    const QString file = m_audioDir.filePath(QStringLiteral("out.raw"));
+    qputenv("SDL_AUDIODRIVER", "disk");
+    qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(file));
+    prepareAudio();
+    m_audio = std::make_unique<DiskAudio>(file);
+    QTRY_VERIFY(QFileInfo(file).size() > 0);
+}
+
+void TestDzwiek::init()
+{
+    m_cwd = std::make_unique<QTemporaryDir>();
+    QVERIFY(QDir::setCurrent(m_cwd->path()));
+    startProgram();
+}
+
+void TestDzwiek::cleanup()
+{
+    stopProgram();
+    QDir::setCurrent(QDir::tempPath());
+    m_cwd.reset();
+}
+
+void TestDzwiek::useRecordings()
+{
+    const QDir source(QStringLiteral(TIRNELA_SOURCE_DIR "/Zasoby"));
+    QVERIFY(QDir().mkdir(QStringLiteral("Zasoby")));
+    for (const QString &name : source.entryList({QStringLiteral("*.wav")}))
+        QVERIFY(QFile::copy(source.filePath(name), QStringLiteral("Zasoby/") + name));
+}
+
+void TestDzwiek::clickAndListen(QWidget *target)
+{
+    m_audio->mark();
+    click(target);
+    // The disk driver writes in real time; the recordings are under 0.6 s.
+    QTest::qWait(800);
+}
+
+void TestDzwiek::tileClickPlaysItsRecording_data()
+{
+    QTest::addColumn<QString>("tile");
+    QTest::addColumn<bool>("upperCase");
+    QTest::newRow("a") << "P1" << false;
+    QTest::newRow("ą") << "P2" << false;
+    QTest::newRow("Ó") << "P7" << true;
+    QTest::newRow("Y") << "P9" << true;
+}
+
+void TestDzwiek::tileClickPlaysItsRecording()
+{
+    QFETCH(QString, tile);
+    QFETCH(bool, upperCase);
+    useRecordings();
+    if (upperCase)
+        space();
+    clickAndListen(FOperacje->findChild<Panel *>(tile));
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+    QVERIFY(played(m_audio->leftChannel(), wavSamples(QStringLiteral("Zasoby/%1.wav").arg(tile))));
+}
+
+void TestDzwiek::voiceOffPlaysNothingEvenWithoutFolder()
+{
+    FParametry->CBNoGlos->setChecked(true);
+    clickAndListen(FOperacje->P3);
+    QVERIFY(FOperacje->PFull->isVisible());
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+    QVERIFY(silent(m_audio->leftChannel()));
+}
+
+void TestDzwiek::failureShowsBoxOverRunningLock_data()
+{
+    QTest::addColumn<QString>("setUp");
+    QTest::newRow("no folder") << "";
+    QTest::newRow("no file") << "mkdir";
+    QTest::newRow("empty file") << "empty";
+    QTest::newRow("text renamed .wav") << "text";
+    QTest::newRow("cut header") << "cut";
+}
+
+void TestDzwiek::failureShowsBoxOverRunningLock()
+{
+    QFETCH(QString, setUp);
+    if (!setUp.isEmpty())
+        QVERIFY(QDir().mkdir(QStringLiteral("Zasoby")));
+    QFile file(QStringLiteral("Zasoby/P1.wav"));
+    if (setUp == "empty" || setUp == "text" || setUp == "cut") {
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        if (setUp == "text")
+            file.write("To nie jest dźwięk, tylko zwykły tekst.\n");
+        if (setUp == "cut") {
+            QFile whole(QStringLiteral(TIRNELA_SOURCE_DIR "/Zasoby/P1.wav"));
+            QVERIFY(whole.open(QIODevice::ReadOnly));
+            file.write(whole.read(20));
+        }
+        file.close();
+    }
+
+    bool checked = false;
+    whenModal([&](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        QVERIFY(box);
+        QCOMPARE(box->text(), kBoxText);
+        QCOMPARE(box->windowTitle(), QStringLiteral("Error"));
+        QCOMPARE(box->icon(), QMessageBox::Critical);
+        QCOMPARE(box->standardButtons(), QMessageBox::Ok);
+        // The big letter is already up and its lock runs on under the box.
+        QVERIFY(FOperacje->PFull->isVisible());
+        QCOMPARE(pointerDisplayCount(), -1);
+        tick(FOperacje->Timer1);
+        QCOMPARE(pointerDisplayCount(), 0);
+        QVERIFY(bool(FOperacje->PFull->onMouseDown()));
+        checked = true;
+        QTest::mouseClick(box->windowHandle(), Qt::LeftButton, {},
+                          centreIn(box->button(QMessageBox::Ok)));
+    });
+    click(FOperacje->P1);
+    QVERIFY(checked);
+    // Everything works after OK.
+    click(FOperacje->PFull);
+    QVERIFY(FOperacje->P1->isVisible());
+    FParametry->CBNoGlos->setChecked(true);
+    click(FOperacje->P2);
+    QVERIFY(FOperacje->PFull->isVisible());
+}
+
+void TestDzwiek::soundFoundFromProgramFolderToo()
+{
+    // Started from elsewhere, the program still finds the folder beside itself.
+    const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/Zasoby");
+    QVERIFY(QDir().mkpath(beside));
+    const QString wav = beside + QStringLiteral("/P5.wav");
+    QFile::remove(wav);
+    QVERIFY(QFile::copy(QStringLiteral(TIRNELA_SOURCE_DIR "/Zasoby/P5.wav"), wav));
+    clickAndListen(FOperacje->P5);
+    const bool heard = played(m_audio->leftChannel(), wavSamples(wav));
+    QDir(beside).removeRecursively();
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+    QVERIFY(heard);
+}
+
+void TestDzwiek::replayPlaysAndLocks()
+{
+    useRecordings();
+    FParametry->CBReplay->setChecked(true);
+    FParametry->CBNoGlos->setChecked(true);
+    click(FOperacje->P6);
+    tick(FOperacje->Timer1);
+    space();
+    QCOMPARE(FOperacje->PFull->caption(), QStringLiteral("O"));
+
+    // The replay plays the tile's own file, in either case and with the voice off.
+    clickAndListen(FOperacje->BReplay);
+    QVERIFY(played(m_audio->leftChannel(), wavSamples(QStringLiteral("Zasoby/P6.wav"))));
+    QVERIFY(FOperacje->PFull->hasFocus());
+    QVERIFY(FOperacje->PFull->onKeyPress()
+            == KeyPressHandler::of<&TFOperacje::FormKeyPress>(FOperacje));
+    QVERIFY(FOperacje->BReplay->isHidden());
+    QCOMPARE(pointerDisplayCount(), -1);
+    QVERIFY(FOperacje->TimerBReplay->isActive());
+    click(FOperacje->PFull);
+    QVERIFY(FOperacje->PFull->isVisible());
+
+    tick(FOperacje->TimerBReplay);
+    QCOMPARE(pointerDisplayCount(), 0);
+    QVERIFY(FOperacje->BReplay->isVisible());
+    QVERIFY(!FOperacje->TimerBReplay->isActive());
+    click(FOperacje->PFull);
+    QVERIFY(FOperacje->P6->isVisible());
+}
+
+void TestDzwiek::replayOverlappingTileLock()
+{
+    FParametry->CBReplay->setChecked(true);
+    FParametry->CBNoGlos->setChecked(true);
+    useRecordings();
+    click(FOperacje->P4);
+    click(FOperacje->BReplay);
+    QCOMPARE(pointerDisplayCount(), -2);
+    // The tile lock ends first: the big letter can be dismissed, the pointer stays hidden.
+    tick(FOperacje->Timer1);
+    QCOMPARE(pointerDisplayCount(), -1);
+    QVERIFY(bool(FOperacje->PFull->onMouseDown()));
+    QVERIFY(FOperacje->BReplay->isHidden());
+    tick(FOperacje->TimerBReplay);
+    QCOMPARE(pointerDisplayCount(), 0);
+    QVERIFY(FOperacje->BReplay->isVisible());
+    QVERIFY(procedurka == MouseDownHandler::of<&TFOperacje::PFullMouseDown>(FOperacje));
+}
+
+void TestDzwiek::replayFailureLocksOnlyAfterOk()
+{
+    FParametry->CBReplay->setChecked(true);
+    FParametry->CBNoGlos->setChecked(true);
+    click(FOperacje->P8);
+    tick(FOperacje->Timer1);
+    bool checked = false;
+    whenModal([&](QWidget *modal) {
+        QCOMPARE(static_cast<QMessageBox *>(modal)->text(), kBoxText);
+        QVERIFY(FOperacje->BReplay->isVisible());
+        QCOMPARE(pointerDisplayCount(), 0);
+        QVERIFY(!FOperacje->TimerBReplay->isActive());
+        checked = true;
+        modal->close();
+    });
+    click(FOperacje->BReplay);
+    QVERIFY(checked);
+    QCOMPARE(pointerDisplayCount(), -1);
+    QVERIFY(FOperacje->TimerBReplay->isActive());
+    QVERIFY(FOperacje->BReplay->isHidden());
+}
+
+void TestDzwiek::spaceAfterReplaySwitchesOnce()
+{
+    FParametry->CBReplay->setChecked(true);
+    FParametry->CBNoGlos->setChecked(true);
+    useRecordings();
+    click(FOperacje->P2);
+    tick(FOperacje->Timer1);
+    click(FOperacje->BReplay);
+    space();
+    QCOMPARE(FOperacje->PFull->caption(), QStringLiteral("Ą"));
+    space(true);
+    QCOMPARE(FOperacje->PFull->caption(), QStringLiteral("ą"));
+    tick(FOperacje->TimerBReplay);
+    click(FOperacje->PFull);
+    space();
+    QCOMPARE(captions(), QStringList({"A", "Ą", "E", "Ę", "I", "O", "Ó", "U", "Y"}));
+    space();
+    QCOMPARE(FOperacje->P1->caption(), QStringLiteral("a"));
+}
+
+void TestDzwiek::lockBegunTwiceUnderOneTimerKeepsCount()
+{
+    // A replay lock that ends during a later tile lock makes the big letter dismissable while
+    // Timer1 still runs; the next tile click then begins the tile lock a second time.
+    FParametry->CBReplay->setChecked(true);
+    FParametry->CBNoGlos->setChecked(true);
+    useRecordings();
+    click(FOperacje->P1);
+    click(FOperacje->BReplay);
+    tick(FOperacje->Timer1);
+    click(FOperacje->PFull);
+    QVERIFY(FOperacje->P1->isVisible());
+    click(FOperacje->P3);
+    tick(FOperacje->TimerBReplay);
+    click(FOperacje->PFull);
+    QVERIFY(FOperacje->Timer1->isActive());
+    click(FOperacje->P5);
+    QCOMPARE(pointerDisplayCount(), -1);
+    tick(FOperacje->Timer1);
+    QCOMPARE(pointerDisplayCount(), 0);
+    QVERIFY(!FOperacje->Timer1->isActive());
+}
+
+TIRNELA_TEST_MAIN(TestDzwiek)
+#include "tst_dzwiek.moc"
