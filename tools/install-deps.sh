@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
     cmake g++ make pkg-config
-    qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
+    qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev libxcb-xfixes0-dev
     libsdl2-mixer-dev
     fonts-liberation2 fonts-dejavu-core fonts-roboto-unhinted
     xvfb xauth xdotool x11-utils imagemagick
