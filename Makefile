@@ -18,5 +18,12 @@ build: deps
 	@[ -f $(BUILD)/CMakeCache.txt ] || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD) -j $(JOBS)
 
+# The package is built for /usr, in a build folder of its own.
+package: deps
+	@[ -f build-deb/CMakeCache.txt ] || cmake -S . -B build-deb -DCMAKE_BUILD_TYPE=Release \
+		-DCMAKE_INSTALL_PREFIX=/usr
+	cmake --build build-deb -j $(JOBS)
+	cd build-deb && cpack -G DEB
+
 clean:
 	rm -rf $(BUILD)

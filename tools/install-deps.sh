@@ -8,6 +8,7 @@ packages=(
     libsdl2-mixer-dev
     fonts-liberation2 fonts-dejavu-core fonts-roboto-unhinted
     xvfb xauth xdotool x11-utils imagemagick
+    appstream desktop-file-utils dpkg-dev
     espeak-ng sox
 )
 

@@ -9,10 +9,6 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
-#ifndef TIRNELA_DATADIR
-#define TIRNELA_DATADIR ""
-#endif
-
 namespace {
 
 constexpr int kChannel = 0;
@@ -41,11 +37,12 @@ QString resolve(const QByteArray &path)
     const QString name = QString::fromLocal8Bit(path);
     if (QFileInfo(name).isAbsolute() || QFileInfo::exists(name))
         return name;
-    const QString dirs[] = {QCoreApplication::applicationDirPath(),
-                            QStringLiteral(TIRNELA_DATADIR)};
+    // The data folder is found from the program's own place, so that an installation under any
+    // prefix speaks.
+    const QDir programDir(QCoreApplication::applicationDirPath());
+    const QString dirs[] = {programDir.path(),
+                            programDir.filePath(QStringLiteral("../" TIRNELA_DATADIR))};
     for (const QString &dir : dirs) {
-        if (dir.isEmpty())
-            continue;
         const QString candidate = QDir(dir).filePath(name);
         if (QFileInfo::exists(candidate))
             return candidate;
