@@ -6,9 +6,12 @@
 #include "platform/sound.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMessageBox>
 #include <QTemporaryDir>
+
+#include <cmath>
 
 using namespace fixture;
 
@@ -70,6 +73,34 @@ bool silent(const QList<qint16> &output)
 
 const QString kBoxText = QStringLiteral("wynik<>True - problem z odegraniem dzwieku..");
 
+// A WAV file of a 0.3 s tone in the given format; dataBytes, when given, is what the header claims.
+QByteArray wavFile(int channels, int rate, int bits, bool isFloat, qint64 dataBytes = -1)
+{
+    const int frames = rate * 3 / 10;
+    QByteArray data;
+    for (int i = 0; i < frames; ++i) {
+        const double v = 0.5 * std::sin(2 * M_PI * 440 * i / rate);
+        for (int c = 0; c < channels; ++c) {
+            if (isFloat) {
+                const float f = float(v);
+                data.append(reinterpret_cast<const char *>(&f), 4);
+            } else if (bits == 8) {
+                data.append(char(quint8(128 + v * 127)));
+            } else {
+                const qint16 x = qint16(v * 32767);
+                data.append(reinterpret_cast<const char *>(&x), 2);
+            }
+        }
+    }
+    const qint64 claimed = dataBytes < 0 ? data.size() : dataBytes;
+    auto u32 = [](quint32 v) { return QByteArray(reinterpret_cast<const char *>(&v), 4); };
+    auto u16 = [](quint16 v) { return QByteArray(reinterpret_cast<const char *>(&v), 2); };
+    const int blockAlign = channels * bits / 8;
+    return "RIFF" + u32(quint32(36 + claimed)) + "WAVEfmt " + u32(16) + u16(isFloat ? 3 : 1)
+            + u16(quint16(channels)) + u32(quint32(rate)) + u32(quint32(rate * blockAlign))
+            + u16(quint16(blockAlign)) + u16(quint16(bits)) + "data" + u32(quint32(claimed)) + data;
+}
+
 } // namespace
 
 class TestDzwiek : public QObject
@@ -86,6 +117,8 @@ private slots:
     void voiceOffPlaysNothingEvenWithoutFolder();
     void failureShowsBoxOverRunningLock_data();
     void failureShowsBoxOverRunningLock();
+    void brokenOrOddSoundFiles_data();
+    void brokenOrOddSoundFiles();
     void soundFoundFromProgramFolderToo();
     void replayPlaysAndLocks();
     void replayOverlappingTileLock();
@@ -175,31 +208,16 @@ void TestDzwiek::voiceOffPlaysNothingEvenWithoutFolder()
 
 void TestDzwiek::failureShowsBoxOverRunningLock_data()
 {
-    QTest::addColumn<QString>("setUp");
-    QTest::newRow("no folder") << "";
-    QTest::newRow("no file") << "mkdir";
-    QTest::newRow("empty file") << "empty";
-    QTest::newRow("text renamed .wav") << "text";
-    QTest::newRow("cut header") << "cut";
+    QTest::addColumn<bool>("folder");
+    QTest::newRow("no folder") << false;
+    QTest::newRow("folder without the file") << true;
 }
 
 void TestDzwiek::failureShowsBoxOverRunningLock()
 {
-    QFETCH(QString, setUp);
-    if (!setUp.isEmpty())
+    QFETCH(bool, folder);
+    if (folder)
         QVERIFY(QDir().mkdir(QStringLiteral("Zasoby")));
-    QFile file(QStringLiteral("Zasoby/P1.wav"));
-    if (setUp == "empty" || setUp == "text" || setUp == "cut") {
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        if (setUp == "text")
-            file.write("To nie jest dźwięk, tylko zwykły tekst.\n");
-        if (setUp == "cut") {
-            QFile whole(QStringLiteral(TIRNELA_SOURCE_DIR "/Zasoby/P1.wav"));
-            QVERIFY(whole.open(QIODevice::ReadOnly));
-            file.write(whole.read(20));
-        }
-        file.close();
-    }
 
     bool checked = false;
     whenModal([&](QWidget *modal) {
@@ -227,6 +245,83 @@ void TestDzwiek::failureShowsBoxOverRunningLock()
     FParametry->CBNoGlos->setChecked(true);
     click(FOperacje->P2);
     QVERIFY(FOperacje->PFull->isVisible());
+}
+
+void TestDzwiek::brokenOrOddSoundFiles_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("plays");
+    QTest::newRow("no folder") << "none" << false;
+    QTest::newRow("empty file") << "empty" << false;
+    QTest::newRow("cut header") << "cut header" << false;
+    QTest::newRow("cut data") << "cut data" << true;
+    QTest::newRow("text renamed .wav") << "text" << false;
+    QTest::newRow("folder named P1.wav") << "folder" << false;
+    QTest::newRow("200 MB file") << "huge" << true;
+    QTest::newRow("8-bit") << "8 bit" << true;
+    QTest::newRow("96 kHz") << "96 kHz" << true;
+    QTest::newRow("6 channels") << "6 channels" << true;
+    QTest::newRow("float") << "float" << true;
+}
+
+void TestDzwiek::brokenOrOddSoundFiles()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, plays);
+    if (kind != "none")
+        QVERIFY(QDir().mkdir(QStringLiteral("Zasoby")));
+    const QString path = QStringLiteral("Zasoby/P1.wav");
+    QFile file(path);
+    const QByteArray tone = wavFile(1, 44100, 16, false);
+    if (kind == "folder") {
+        QVERIFY(QDir().mkdir(path));
+    } else if (kind != "none") {
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        if (kind == "cut header")
+            file.write(tone.left(30));
+        else if (kind == "cut data")
+            file.write(tone.left(tone.size() / 2));
+        else if (kind == "text")
+            file.write("To nie jest dźwięk, tylko zwykły tekst.\n");
+        else if (kind == "huge")
+            file.write(wavFile(2, 44100, 16, false, 200'000'000));
+        else if (kind == "8 bit")
+            file.write(wavFile(1, 22050, 8, false));
+        else if (kind == "96 kHz")
+            file.write(wavFile(2, 96000, 16, false));
+        else if (kind == "6 channels")
+            file.write(wavFile(6, 48000, 16, false));
+        else if (kind == "float")
+            file.write(wavFile(2, 44100, 32, true));
+        if (kind == "huge")
+            QVERIFY(file.resize(200'000'044));
+        file.close();
+    }
+
+    bool boxShown = false;
+    whenModal([&](QWidget *modal) {
+        boxShown = static_cast<QMessageBox *>(modal)->text() == kBoxText;
+        modal->close();
+    });
+    m_audio->mark();
+    QElapsedTimer answered;
+    answered.start();
+    click(FOperacje->P1);
+    const qint64 ms = answered.elapsed();
+    QTest::qWait(500);
+    // A hang guard, far above the time it takes.
+    QVERIFY2(ms < 2000, qPrintable(QString::number(ms)));
+    QCOMPARE(boxShown, !plays);
+    if (plays && kind != "huge")
+        QVERIFY(!silent(m_audio->leftChannel()));
+
+    // The program goes on working afterwards.
+    tick(FOperacje->Timer1);
+    click(FOperacje->PFull);
+    QDir(QStringLiteral("Zasoby")).removeRecursively();
+    useRecordings();
+    clickAndListen(FOperacje->P2);
+    QVERIFY(played(m_audio->leftChannel(), wavSamples(QStringLiteral("Zasoby/P2.wav"))));
 }
 
 void TestDzwiek::soundFoundFromProgramFolderToo()

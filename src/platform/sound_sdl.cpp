@@ -11,9 +11,26 @@
 
 namespace {
 
-constexpr int kChannel = 0;
 bool audioOpen = false;
-Mix_Chunk *current = nullptr;
+SDL_AudioDeviceID device = 0;
+// Streamed from its file rather than loaded whole, so that even a huge file answers at once.
+Mix_Music *current = nullptr;
+
+// SDL_mixer does not say which device it opened; it is the one that plays right after opening.
+SDL_AudioDeviceID findOpenDevice()
+{
+    for (SDL_AudioDeviceID id = 1; id < 64; ++id) {
+        if (SDL_GetAudioDeviceStatus(id) != SDL_AUDIO_STOPPED)
+            return id;
+    }
+    return 0;
+}
+
+void pauseWhenIdle()
+{
+    if (device && !Mix_PlayingMusic())
+        SDL_PauseAudioDevice(device, 1);
+}
 
 bool openAudio()
 {
@@ -27,7 +44,12 @@ bool openAudio()
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
-    Mix_AllocateChannels(1);
+    device = findOpenDevice();
+    // An open device wakes up all the time even in silence; it sleeps while nothing plays.
+    Mix_HookMusicFinished([] {
+        QMetaObject::invokeMethod(qApp, pauseWhenIdle, Qt::QueuedConnection);
+    });
+    pauseWhenIdle();
     audioOpen = true;
     return true;
 }
@@ -61,25 +83,34 @@ bool playSoundAsync(const QByteArray &path)
 {
     if (!openAudio())
         return false;
-    Mix_Chunk *chunk = Mix_LoadWAV(QFile::encodeName(resolve(path)).constData());
-    if (!chunk)
+    SDL_RWops *file = SDL_RWFromFile(QFile::encodeName(resolve(path)).constData(), "rb");
+    if (!file)
         return false;
-    Mix_HaltChannel(kChannel);
-    if (current)
-        Mix_FreeChunk(current);
-    current = chunk;
-    return Mix_PlayChannel(kChannel, chunk, 0) == kChannel;
+    Mix_Music *music = Mix_LoadMUSType_RW(file, MUS_WAV, 1);
+    if (!music)
+        return false;
+    if (current) {
+        Mix_HaltMusic();
+        Mix_FreeMusic(current);
+    }
+    current = music;
+    if (device)
+        SDL_PauseAudioDevice(device, 0);
+    return Mix_PlayMusic(music, 0) == 0;
 }
 
 void closeAudio()
 {
     if (!audioOpen)
         return;
-    Mix_HaltChannel(kChannel);
-    if (current)
-        Mix_FreeChunk(current);
+    Mix_HookMusicFinished(nullptr);
+    if (current) {
+        Mix_HaltMusic();
+        Mix_FreeMusic(current);
+    }
     current = nullptr;
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     audioOpen = false;
+    device = 0;
 }
