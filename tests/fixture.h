@@ -29,6 +29,19 @@
 
 namespace fixture {
 
+// Pollers waiting for a modal widget belong to one test; its cleanup cancels those left over.
+inline std::shared_ptr<bool> &modalWatchAlive()
+{
+    static auto alive = std::make_shared<bool>(true);
+    return alive;
+}
+
+inline void cancelModalWatches()
+{
+    *modalWatchAlive() = false;
+    modalWatchAlive() = std::make_shared<bool>(true);
+}
+
 /// Creates the three windows as the program does and shows the board, active.
 inline void startProgram()
 {
@@ -47,6 +60,7 @@ inline void stopProgram()
         if (t->isActive())
             QMetaObject::invokeMethod(t, "timeout");
     }
+    cancelModalWatches();
     ZwolnijOkna();
     QCOMPARE(pointerDisplayCount(), 0);
     QVERIFY(QApplication::topLevelWidgets().isEmpty()
@@ -95,21 +109,27 @@ inline void space(bool autoRepeat = false)
     key(FOperacje, Qt::Key_Space, QStringLiteral(" "), autoRepeat);
 }
 
-/// Runs the action on the next modal widget as soon as it shows, and closes the widget after it
-/// if the action left it open (a failed check returns early).
-inline void whenModal(std::function<void(QWidget *)> action)
+inline void watchForModal(std::function<void(QWidget *)> action, std::shared_ptr<bool> alive,
+                          int delay)
 {
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [action, poll] {
+    QTimer::singleShot(delay, [action = std::move(action), alive]() mutable {
+        if (!*alive)
+            return;
         if (QWidget *modal = QApplication::activeModalWidget()) {
             action(modal);
             if (modal->isVisible())
                 modal->close();
         } else {
-            QTimer::singleShot(10, *poll);
+            watchForModal(std::move(action), alive, 10);
         }
-    };
-    QTimer::singleShot(0, *poll);
+    });
+}
+
+/// Runs the action on the next modal widget as soon as it shows, and closes the widget after it
+/// if the action left it open (a failed check returns early).
+inline void whenModal(std::function<void(QWidget *)> action)
+{
+    watchForModal(std::move(action), modalWatchAlive(), 0);
 }
 
 inline QStringList captions()
