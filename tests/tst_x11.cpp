@@ -4,7 +4,9 @@
 #include "fixture.h"
 
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <xcb/xcb.h>
 #include <xcb/xfixes.h>
@@ -32,6 +34,78 @@ bool pointerHasPixels()
     return visible;
 }
 
+xcb_atom_t atom(xcb_connection_t *c, const char *name)
+{
+    xcb_intern_atom_reply_t *reply =
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
+    const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(reply);
+    return result;
+}
+
+// What a window manager's close button sends.
+void requestClose(xcb_window_t window)
+{
+    xcb_connection_t *c = xcb_connect(nullptr, nullptr);
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = atom(c, "WM_PROTOCOLS");
+    event.data.data32[0] = atom(c, "WM_DELETE_WINDOW");
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(c, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&event));
+    xcb_flush(c);
+    xcb_disconnect(c);
+}
+
+QString xdotool(const QStringList &args)
+{
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), args);
+    p.waitForFinished(10000);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+// The real program, started from its build folder with its sounds beside it.
+struct RunningProgram
+{
+    QProcess process;
+    xcb_window_t window = 0;
+    QTemporaryDir audio;
+
+    bool start()
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("disk"));
+        env.insert(QStringLiteral("SDL_DISKAUDIOFILE"), audio.filePath(QStringLiteral("out.raw")));
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(QFileInfo(QStringLiteral(TIRNELA_EXECUTABLE)).path());
+        process.start(QStringLiteral(TIRNELA_EXECUTABLE), {});
+        if (!process.waitForStarted())
+            return false;
+        const QString id = xdotool({QStringLiteral("search"), QStringLiteral("--sync"),
+                                    QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                                    QString::number(process.processId())})
+                                   .section('\n', 0, 0);
+        window = id.toUInt();
+        return window != 0;
+    }
+
+    bool soundHeard() const
+    {
+        QFile out(audio.filePath(QStringLiteral("out.raw")));
+        return out.open(QIODevice::ReadOnly) && out.readAll().count('\0') < out.size();
+    }
+
+    void clickAt(int x, int y)
+    {
+        xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(window),
+                 QString::number(x), QString::number(y), QStringLiteral("click"),
+                 QStringLiteral("1")});
+    }
+};
+
 QString titleProperties(QWidget *window)
 {
     QProcess xprop;
@@ -58,6 +132,9 @@ private slots:
 
     void titleBarReallyEmptyAfterTimer();
     void pointerReallyVanishesDuringLock();
+    void closingEndsTheProgram_data();
+    void closingEndsTheProgram();
+    void sigtermEndsTheProgram();
 };
 
 void TestX11::titleBarReallyEmptyAfterTimer()
@@ -76,6 +153,43 @@ void TestX11::pointerReallyVanishesDuringLock()
     QTRY_VERIFY(!pointerHasPixels());
     tick(FOperacje->Timer1);
     QTRY_VERIFY(pointerHasPixels());
+}
+
+void TestX11::closingEndsTheProgram_data()
+{
+    QTest::addColumn<bool>("presenting");
+    QTest::newRow("board") << false;
+    QTest::newRow("during a lock, sound playing") << true;
+}
+
+void TestX11::closingEndsTheProgram()
+{
+    QFETCH(bool, presenting);
+    RunningProgram program;
+    QVERIFY(program.start());
+    if (presenting) {
+        program.clickAt(100, 120);
+        QTRY_VERIFY(program.soundHeard());
+    }
+    QElapsedTimer ending;
+    ending.start();
+    requestClose(program.window);
+    QVERIFY(program.process.waitForFinished(5000));
+    qInfo("ended %lld ms after the close request", ending.elapsed());
+    QCOMPARE(program.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.process.exitCode(), 0);
+    QVERIFY2(!program.process.readAllStandardError().contains("QObject"),
+             "no complaint while shutting down");
+}
+
+void TestX11::sigtermEndsTheProgram()
+{
+    RunningProgram program;
+    QVERIFY(program.start());
+    program.clickAt(300, 320);
+    program.process.terminate();
+    QVERIFY(program.process.waitForFinished(5000));
+    QCOMPARE(program.process.exitStatus(), QProcess::CrashExit);
 }
 
 TIRNELA_TEST_MAIN(TestX11)
