@@ -174,7 +174,7 @@ void TestX11::closingEndsTheProgram()
     QElapsedTimer ending;
     ending.start();
     requestClose(program.window);
-    QVERIFY(program.process.waitForFinished(5000));
+    QVERIFY(program.process.waitForFinished(60000));
     qInfo("ended %lld ms after the close request", ending.elapsed());
     QCOMPARE(program.process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.process.exitCode(), 0);
@@ -188,7 +188,7 @@ void TestX11::sigtermEndsTheProgram()
     QVERIFY(program.start());
     program.clickAt(300, 320);
     program.process.terminate();
-    QVERIFY(program.process.waitForFinished(5000));
+    QVERIFY(program.process.waitForFinished(60000));
     QCOMPARE(program.process.exitStatus(), QProcess::CrashExit);
 }
 
