@@ -29,6 +29,14 @@ build: deps
 	@[ -f $(BUILD)/CMakeCache.txt ] || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD) -j $(JOBS)
 
+# Start-up, press to frame, press to sound, memory and idle CPU, beside their floors.
+bench:
+	@bash tools/install-deps.sh bench
+	@[ -f build-bench/CMakeCache.txt ] || cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release \
+		-DTIRNELA_BENCH=ON
+	cmake --build build-bench -j $(JOBS)
+	bash bench/run.sh build-bench
+
 # The package is built for /usr, in a build folder of its own.
 package: deps
 	@[ -f build-deb/CMakeCache.txt ] || cmake -S . -B build-deb -DCMAKE_BUILD_TYPE=Release \

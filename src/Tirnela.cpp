@@ -15,7 +15,7 @@ int main(int argc, char *argv[])
     // The audio device opens once the board is up, so that it never delays the first paint.
     QTimer::singleShot(0, &app, prepareAudio);
     const int result = app.exec();
-    closeAudio();
+    stopSound();
     ZwolnijOkna();
     return result;
 }

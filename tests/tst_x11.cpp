@@ -89,6 +89,9 @@ struct RunningProgram
                                     QString::number(process.processId())})
                                    .section('\n', 0, 0);
         window = id.toUInt();
+        // A close request within the first moments after the map can go unanswered by Qt's
+        // xcb backend; a person needs longer than this to reach the close button anyway.
+        QTest::qWait(300);
         return window != 0;
     }
 

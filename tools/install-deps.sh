@@ -12,6 +12,11 @@ packages=(
     espeak-ng sox
 )
 
+# `install-deps.sh bench` adds what the benchmark needs.
+if [ "${1:-}" = bench ]; then
+    packages+=(pulseaudio pulseaudio-utils libpulse-dev libxcb-xtest0-dev libxcb-damage0-dev)
+fi
+
 missing=()
 for p in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then

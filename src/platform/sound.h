@@ -14,5 +14,6 @@ bool playSoundAsync(const QByteArray &path);
 /// again on each call while it cannot be opened.
 void prepareAudio();
 
-/// Stops any sound and closes the audio device.
-void closeAudio();
+/// Stops the sound playing, if any. The device stays open until the process ends: with
+/// PulseAudio, closing it blocks for up to two seconds.
+void stopSound();

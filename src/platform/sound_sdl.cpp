@@ -12,25 +12,8 @@
 namespace {
 
 bool audioOpen = false;
-SDL_AudioDeviceID device = 0;
 // Streamed from its file rather than loaded whole, so that even a huge file answers at once.
 Mix_Music *current = nullptr;
-
-// SDL_mixer does not say which device it opened; it is the one that plays right after opening.
-SDL_AudioDeviceID findOpenDevice()
-{
-    for (SDL_AudioDeviceID id = 1; id < 64; ++id) {
-        if (SDL_GetAudioDeviceStatus(id) != SDL_AUDIO_STOPPED)
-            return id;
-    }
-    return 0;
-}
-
-void pauseWhenIdle()
-{
-    if (device && !Mix_PlayingMusic())
-        SDL_PauseAudioDevice(device, 1);
-}
 
 bool openAudio()
 {
@@ -44,12 +27,6 @@ bool openAudio()
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
-    device = findOpenDevice();
-    // An open device wakes up all the time even in silence; it sleeps while nothing plays.
-    Mix_HookMusicFinished([] {
-        QMetaObject::invokeMethod(qApp, pauseWhenIdle, Qt::QueuedConnection);
-    });
-    pauseWhenIdle();
     audioOpen = true;
     return true;
 }
@@ -89,28 +66,16 @@ bool playSoundAsync(const QByteArray &path)
     Mix_Music *music = Mix_LoadMUSType_RW(file, MUS_WAV, 1);
     if (!music)
         return false;
-    if (current) {
-        Mix_HaltMusic();
-        Mix_FreeMusic(current);
-    }
+    stopSound();
     current = music;
-    if (device)
-        SDL_PauseAudioDevice(device, 0);
     return Mix_PlayMusic(music, 0) == 0;
 }
 
-void closeAudio()
+void stopSound()
 {
-    if (!audioOpen)
+    if (!current)
         return;
-    Mix_HookMusicFinished(nullptr);
-    if (current) {
-        Mix_HaltMusic();
-        Mix_FreeMusic(current);
-    }
+    Mix_HaltMusic();
+    Mix_FreeMusic(current);
     current = nullptr;
-    Mix_CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    audioOpen = false;
-    device = 0;
 }

@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# The benchmark: runs the real program under a private Xvfb and a private PulseAudio server with
+# a null sink, and prints each figure's minimum, median and p99 beside its floor.
+# BENCH_RUNS (start-ups, default 30) and BENCH_PRESSES (default 200) set the counts.
+set -euo pipefail
+build=$(cd "${1:-build-bench}" && pwd)
+runs=${BENCH_RUNS:-30}
+presses=${BENCH_PRESSES:-200}
+xbench=$build/bench/xbench
+tmp=$(mktemp -d)
+pids=()
+cleanup() {
+    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+display=:$((70 + RANDOM % 20))
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+pids+=($!)
+export DISPLAY=$display
+xdpyinfo >/dev/null 2>&1 || sleep 1
+
+export PULSE_SERVER=unix:$tmp/pulse.sock PULSE_RUNTIME_PATH=$tmp/pulse
+pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --log-target=stderr \
+    -L "module-null-sink sink_name=null rate=48000" \
+    -L "module-native-protocol-unix socket=$tmp/pulse.sock auth-anonymous=1" \
+    2>"$tmp/pulse.log" &
+pids+=($!)
+for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+pactl set-default-sink null
+export SDL_AUDIODRIVER=pulseaudio
+
+# min, median and p99 of the figures named $1 in file $2
+stats() {
+    grep "^$1 " "$2" | awk '{print $2}' | sort -n | awk '
+        { v[NR] = $1 }
+        END {
+            if (NR == 0) { print "no figures"; exit }
+            p99 = int(NR * 0.99); if (p99 < 1) p99 = 1
+            printf "min %7.2f  median %7.2f  p99 %7.2f  (%d)\n", v[1], v[int((NR + 1) / 2)], v[p99], NR
+        }'
+}
+
+cd "$build"
+echo "== start-up: exec to the first map of the window (ms)"
+"$xbench" startup "$runs" -- ./tirnela >"$tmp/startup"
+"$xbench" startup "$runs" -- ./bench/bare_qt >"$tmp/startup-floor"
+printf '  tirnela   %s\n' "$(stats startup "$tmp/startup")"
+printf '  bare Qt   %s\n' "$(stats startup "$tmp/startup-floor")"
+
+echo "== press: XTest press to the window's next frame, and to the first sound above -40 dBFS (ms)"
+"$xbench" press "$presses" 100 130 -- ./tirnela >"$tmp/press"
+XBENCH_LOCK_MS=50 "$xbench" press "$presses" 100 130 -- ./bench/bare_sdl Zasoby/P1.wav \
+    >"$tmp/press-floor"
+printf '  frame, tirnela      %s\n' "$(stats frame "$tmp/press")"
+printf '  sound, tirnela      %s\n' "$(stats sound "$tmp/press")"
+printf '  sound, bare SDL     %s\n' "$(stats sound "$tmp/press-floor")"
+
+# CPU time of all the process's threads, in nanoseconds
+cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{s += $1} END {print s}'; }
+
+echo "== memory and idle CPU of the real program"
+./tirnela &
+app=$!
+pids+=($app)
+xdotool search --sync --onlyvisible --pid "$app" >/dev/null
+sleep 6
+before=$(cpu_ns "$app")
+sleep 10
+after=$(cpu_ns "$app")
+echo "  resident after start: $(awk '/VmRSS/ {print $2, $3}' /proc/$app/status)"
+echo "  CPU in 10 idle s on the board: $(( (after - before) / 1000000 )) ms"
+kill "$app"
+./bench/bare_qt &
+bare=$!
+pids+=($bare)
+xdotool search --sync --onlyvisible --pid "$bare" >/dev/null
+sleep 2
+before=$(cpu_ns "$bare")
+sleep 10
+after=$(cpu_ns "$bare")
+echo "  CPU in 10 idle s, bare Qt window: $(( (after - before) / 1000000 )) ms"
+kill "$bare"
+
+echo "== resident memory over presentations (KiB, the windows driven in one process)"
+./bench/bench_pamiec 2>/dev/null | sed 's/^/  /'

@@ -1,0 +1,284 @@
+// SPDX-FileCopyrightText: 2026 TirnelaPlus developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Measures a program from the outside, through the X server it runs on.
+//   xbench startup RUNS -- PROGRAM...   exec to the first map of a top-level window
+//   xbench press CYCLES X Y -- PROGRAM...
+//       presses at (X, Y) of the program's window with XTest; each cycle is a press that
+//       presents and, 2.05 s later, one that dismisses. For every press: the time to the
+//       window's next damage (its new frame); with PULSE_SERVER set, also the time from a
+//       presenting press to the first sample above -40 dBFS on the default sink's monitor.
+// Prints one figure in milliseconds per line, prefixed by its name.
+#include <xcb/damage.h>
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+#include <pulse/simple.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char **environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point t0, Clock::time_point t1)
+{
+    return std::chrono::duration<double, std::milli>(t1 - t0).count();
+}
+
+pid_t spawn(char **argv)
+{
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv, environ) != 0) {
+        std::perror("posix_spawnp");
+        std::exit(2);
+    }
+    return pid;
+}
+
+void stop(pid_t pid)
+{
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+}
+
+xcb_screen_t *screenOf(xcb_connection_t *c)
+{
+    return xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+}
+
+// Spawns the program and waits, on the X events, for its first top-level window to be mapped.
+xcb_window_t spawnAndWaitForMap(xcb_connection_t *c, char **argv, pid_t *pid, double *ms)
+{
+    xcb_screen_t *screen = screenOf(c);
+    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(c, screen->root, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(c);
+    const auto t0 = Clock::now();
+    *pid = spawn(argv);
+    while (xcb_generic_event_t *event = xcb_wait_for_event(c)) {
+        const bool mapped = (event->response_type & 0x7f) == XCB_MAP_NOTIFY;
+        const xcb_window_t window =
+                mapped ? reinterpret_cast<xcb_map_notify_event_t *>(event)->window : 0;
+        std::free(event);
+        if (mapped) {
+            *ms = msSince(t0, Clock::now());
+            const uint32_t none = 0;
+            xcb_change_window_attributes(c, screen->root, XCB_CW_EVENT_MASK, &none);
+            xcb_flush(c);
+            return window;
+        }
+    }
+    return 0;
+}
+
+int startup(int runs, char **argv)
+{
+    for (int i = 0; i < runs; ++i) {
+        xcb_connection_t *c = xcb_connect(nullptr, nullptr);
+        pid_t pid;
+        double ms = 0;
+        spawnAndWaitForMap(c, argv, &pid, &ms);
+        std::printf("startup %.3f\n", ms);
+        std::fflush(stdout);
+        stop(pid);
+        xcb_disconnect(c);
+    }
+    return 0;
+}
+
+// Records the default sink's monitor and finds the first loud sample after a given moment.
+class Listener
+{
+public:
+    bool start()
+    {
+        const pa_sample_spec spec{PA_SAMPLE_S16LE, 48000, 1};
+        const pa_buffer_attr attr{uint32_t(-1), uint32_t(-1), uint32_t(-1), uint32_t(-1),
+                                  128 * 2};
+        int error = 0;
+        m_pa = pa_simple_new(nullptr, "xbench", PA_STREAM_RECORD, "@DEFAULT_MONITOR@", "listen",
+                             &spec, nullptr, &attr, &error);
+        if (!m_pa)
+            return false;
+        m_thread = std::thread([this] { run(); });
+        return true;
+    }
+    void stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_pa)
+            pa_simple_free(m_pa);
+    }
+    void armAfter(Clock::time_point t)
+    {
+        std::lock_guard lock(m_mutex);
+        m_armed = t;
+        m_heard = -1;
+        m_waiting = true;
+    }
+    double heardMs()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_heard;
+    }
+
+private:
+    void run()
+    {
+        int16_t block[128];
+        const double threshold = 32768 * std::pow(10.0, -40.0 / 20);
+        while (!m_stop) {
+            int error = 0;
+            if (pa_simple_read(m_pa, block, sizeof block, &error) < 0)
+                return;
+            const auto now = Clock::now();
+            const pa_usec_t latency = pa_simple_get_latency(m_pa, &error);
+            std::lock_guard lock(m_mutex);
+            if (!m_waiting)
+                continue;
+            for (int i = 0; i < 128; ++i) {
+                if (std::abs(block[i]) < threshold)
+                    continue;
+                const auto at = now - std::chrono::microseconds(latency)
+                        - std::chrono::microseconds((128 - i) * 1000000LL / 48000);
+                if (at >= m_armed) {
+                    m_heard = msSince(m_armed, at);
+                    m_waiting = false;
+                }
+                break;
+            }
+        }
+    }
+
+    pa_simple *m_pa = nullptr;
+    std::thread m_thread;
+    std::atomic<bool> m_stop = false;
+    std::mutex m_mutex;
+    Clock::time_point m_armed;
+    double m_heard = -1;
+    bool m_waiting = false;
+};
+
+void fake(xcb_connection_t *c, uint8_t type, uint8_t detail, xcb_window_t root, int x, int y)
+{
+    xcb_test_fake_input(c, type, detail, XCB_CURRENT_TIME, root, int16_t(x), int16_t(y), 0);
+}
+
+// Waits for the window's next damage; the time of its arrival, or nothing after a second.
+bool waitForDamage(xcb_connection_t *c, uint8_t damageEvent, Clock::time_point *at)
+{
+    const auto deadline = Clock::now() + std::chrono::seconds(1);
+    while (Clock::now() < deadline) {
+        xcb_generic_event_t *event = xcb_poll_for_event(c);
+        if (!event) {
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+            continue;
+        }
+        const bool damage = (event->response_type & 0x7f) == damageEvent;
+        std::free(event);
+        if (damage) {
+            *at = Clock::now();
+            return true;
+        }
+    }
+    return false;
+}
+
+void drain(xcb_connection_t *c)
+{
+    while (xcb_generic_event_t *event = xcb_poll_for_event(c))
+        std::free(event);
+}
+
+int press(int cycles, int x, int y, char **argv)
+{
+    xcb_connection_t *c = xcb_connect(nullptr, nullptr);
+    pid_t pid;
+    double ms = 0;
+    const xcb_window_t window = spawnAndWaitForMap(c, argv, &pid, &ms);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+
+    const xcb_query_extension_reply_t *damageExt = xcb_get_extension_data(c, &xcb_damage_id);
+    xcb_discard_reply(c, xcb_damage_query_version(c, 1, 1).sequence);
+    const xcb_damage_damage_t damage = xcb_generate_id(c);
+    xcb_damage_create(c, damage, window, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+    const uint8_t damageEvent = damageExt->first_event + XCB_DAMAGE_NOTIFY;
+
+    xcb_translate_coordinates_reply_t *where = xcb_translate_coordinates_reply(
+            c, xcb_translate_coordinates(c, window, screenOf(c)->root, int16_t(x), int16_t(y)),
+            nullptr);
+    const xcb_window_t root = screenOf(c)->root;
+    fake(c, XCB_MOTION_NOTIFY, 0, root, where->dst_x, where->dst_y);
+    std::free(where);
+    xcb_flush(c);
+
+    Listener listener;
+    const bool listening = std::getenv("PULSE_SERVER") && listener.start();
+    const char *lock = std::getenv("XBENCH_LOCK_MS");
+    const int lockMs = lock ? std::atoi(lock) : 2050;
+    for (int i = 0; i < 2 * cycles; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(i % 2 ? lockMs : 150));
+        xcb_damage_subtract(c, damage, XCB_NONE, XCB_NONE);
+        xcb_discard_reply(c, xcb_get_input_focus(c).sequence);
+        xcb_flush(c);
+        drain(c);
+        const auto t0 = Clock::now();
+        if (listening && i % 2 == 0)
+            listener.armAfter(t0);
+        fake(c, XCB_BUTTON_PRESS, 1, XCB_NONE, 0, 0);
+        fake(c, XCB_BUTTON_RELEASE, 1, XCB_NONE, 0, 0);
+        xcb_flush(c);
+        Clock::time_point t1;
+        if (waitForDamage(c, damageEvent, &t1))
+            std::printf("frame %.3f\n", msSince(t0, t1));
+        if (listening && i % 2 == 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            const double heard = listener.heardMs();
+            if (heard >= 0)
+                std::printf("sound %.3f\n", heard);
+        }
+        std::fflush(stdout);
+    }
+    listener.stop();
+    stop(pid);
+    xcb_disconnect(c);
+    return 0;
+}
+
+int usage()
+{
+    std::fprintf(stderr, "usage: xbench startup RUNS -- PROGRAM... | "
+                         "xbench press CYCLES X Y -- PROGRAM...\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 4)
+        return usage();
+    const std::string mode = argv[1];
+    if (mode == "startup" && std::string(argv[3]) == "--" && argc > 4)
+        return startup(std::atoi(argv[2]), argv + 4);
+    if (mode == "press" && argc > 6 && std::string(argv[5]) == "--")
+        return press(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), argv + 6);
+    return usage();
+}
