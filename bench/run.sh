@@ -16,7 +16,7 @@ cleanup() {
 trap cleanup EXIT
 
 display=:$((70 + RANDOM % 20))
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 pids+=($!)
 export DISPLAY=$display
 xdpyinfo >/dev/null 2>&1 || sleep 1

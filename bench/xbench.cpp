@@ -14,6 +14,7 @@
 
 #include <pulse/simple.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -70,34 +71,42 @@ xcb_window_t spawnAndWaitForMap(xcb_connection_t *c, char **argv, pid_t *pid, do
     xcb_flush(c);
     const auto t0 = Clock::now();
     *pid = spawn(argv);
+    // Only a window created after the start counts: the server may still report on the windows
+    // of a program that has just ended.
+    std::vector<xcb_window_t> created;
     while (xcb_generic_event_t *event = xcb_wait_for_event(c)) {
-        const bool mapped = (event->response_type & 0x7f) == XCB_MAP_NOTIFY;
-        const xcb_window_t window =
-                mapped ? reinterpret_cast<xcb_map_notify_event_t *>(event)->window : 0;
+        const uint8_t type = event->response_type & 0x7f;
+        xcb_window_t mapped = 0;
+        if (type == XCB_CREATE_NOTIFY)
+            created.push_back(reinterpret_cast<xcb_create_notify_event_t *>(event)->window);
+        else if (type == XCB_MAP_NOTIFY)
+            mapped = reinterpret_cast<xcb_map_notify_event_t *>(event)->window;
         std::free(event);
-        if (mapped) {
+        if (mapped && std::find(created.begin(), created.end(), mapped) != created.end()) {
             *ms = msSince(t0, Clock::now());
             const uint32_t none = 0;
             xcb_change_window_attributes(c, screen->root, XCB_CW_EVENT_MASK, &none);
             xcb_flush(c);
-            return window;
+            return mapped;
         }
     }
+    std::fprintf(stderr, "xbench: lost the X connection\n");
     return 0;
 }
 
 int startup(int runs, char **argv)
 {
+    // One connection for all the runs: the server resets when its last client leaves.
+    xcb_connection_t *c = xcb_connect(nullptr, nullptr);
     for (int i = 0; i < runs; ++i) {
-        xcb_connection_t *c = xcb_connect(nullptr, nullptr);
         pid_t pid;
         double ms = 0;
         spawnAndWaitForMap(c, argv, &pid, &ms);
         std::printf("startup %.3f\n", ms);
         std::fflush(stdout);
         stop(pid);
-        xcb_disconnect(c);
     }
+    xcb_disconnect(c);
     return 0;
 }
 

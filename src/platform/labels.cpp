@@ -47,21 +47,30 @@ void ClickLabel::leaveEvent(QEvent *event)
 
 ImageBox::ImageBox(QWidget *parent) : ClickLabel(parent) { }
 
-void ImageBox::setPicture(const QPixmap &picture)
+void ImageBox::setPictureFile(const QString &file)
 {
-    m_picture = picture;
+    m_pictureFile = file;
+    m_picture = QPixmap();
     update();
+}
+
+QPixmap ImageBox::picture() const
+{
+    if (m_picture.isNull() && !m_pictureFile.isEmpty())
+        m_picture.load(m_pictureFile);
+    return m_picture;
 }
 
 void ImageBox::paintEvent(QPaintEvent *event)
 {
     ClickLabel::paintEvent(event);
-    if (m_picture.isNull())
+    const QPixmap picture = this->picture();
+    if (picture.isNull())
         return;
-    const QSize size = m_picture.size().scaled(contentsRect().size(), Qt::KeepAspectRatio);
+    const QSize size = picture.size().scaled(contentsRect().size(), Qt::KeepAspectRatio);
     QRect target(QPoint(), size);
     target.moveCenter(contentsRect().center());
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawPixmap(target, m_picture);
+    painter.drawPixmap(target, picture);
 }

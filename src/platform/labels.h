@@ -41,20 +41,24 @@ private:
 };
 
 /// A clickable picture box: its picture is scaled to fit, keeping its proportions, and centred.
+/// The picture file is read when it is first needed, so that a dialog not yet shown costs no
+/// decoding at start-up.
 class ImageBox : public ClickLabel
 {
     Q_OBJECT
-    Q_PROPERTY(QPixmap picture READ picture WRITE setPicture)
+    Q_PROPERTY(QString pictureFile READ pictureFile WRITE setPictureFile)
 
 public:
     explicit ImageBox(QWidget *parent = nullptr);
 
-    QPixmap picture() const { return m_picture; }
-    void setPicture(const QPixmap &picture);
+    QString pictureFile() const { return m_pictureFile; }
+    void setPictureFile(const QString &file);
+    QPixmap picture() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QPixmap m_picture;
+    QString m_pictureFile;
+    mutable QPixmap m_picture;
 };
