@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QTest>
 #include <QTimer>
 
@@ -49,6 +50,14 @@ inline void startProgram()
     FOperacje->show();
     FOperacje->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(FOperacje));
+}
+
+/// The same, with the voice off: for tests about other things, where a missing sound would only
+/// open error boxes.
+inline void startSilentProgram()
+{
+    startProgram();
+    FParametry->CBNoGlos->setChecked(true);
 }
 
 /// Ends every lock still running, checks the pointer is back, and destroys the windows.
@@ -130,6 +139,14 @@ inline void watchForModal(std::function<void(QWidget *)> action, std::shared_ptr
 inline void whenModal(std::function<void(QWidget *)> action)
 {
     watchForModal(std::move(action), modalWatchAlive(), 0);
+}
+
+/// A click on a menu entry of the main window, as a user does it.
+inline void clickMenu(QAction *action)
+{
+    QMenuBar *bar = FOperacje->MainMenu1;
+    QTest::mouseClick(FOperacje->windowHandle(), Qt::LeftButton, {},
+                      bar->mapTo(FOperacje, bar->actionGeometry(action).center()));
 }
 
 inline QStringList captions()

@@ -90,13 +90,6 @@ Event randomEvent(QRandomGenerator &random)
     return e;
 }
 
-void clickMenu(QAction *action)
-{
-    QMenuBar *bar = FOperacje->MainMenu1;
-    QTest::mouseClick(FOperacje->windowHandle(), Qt::LeftButton, {},
-                      bar->mapTo(FOperacje, bar->actionGeometry(action).center()));
-}
-
 void run(const Event &e)
 {
     switch (e.kind) {

@@ -29,9 +29,7 @@ void openAbout(const std::function<void(TFOprogramie *)> &steps)
         ran = modal == FOprogramie;
         steps(FOprogramie);
     });
-    QMenuBar *bar = FOperacje->MainMenu1;
-    QTest::mouseClick(FOperacje->windowHandle(), Qt::LeftButton, {},
-                      bar->mapTo(FOperacje, bar->actionGeometry(FOperacje->OProgramie).center()));
+    clickMenu(FOperacje->OProgramie);
     QVERIFY(ran);
 }
 

@@ -18,9 +18,7 @@ void inSettings(const std::function<void(TFParametry *)> &steps)
         ran = modal == FParametry;
         steps(FParametry);
     });
-    QMenuBar *bar = FOperacje->MainMenu1;
-    QTest::mouseClick(FOperacje->windowHandle(), Qt::LeftButton, {},
-                      bar->mapTo(FOperacje, bar->actionGeometry(FOperacje->Parametry).center()));
+    clickMenu(FOperacje->Parametry);
     QVERIFY(ran);
     QVERIFY(!FParametry->isVisible());
 }
@@ -53,11 +51,7 @@ class TestParametry : public QObject
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        startProgram();
-        FParametry->CBNoGlos->setChecked(true);
-    }
+    void init() { startSilentProgram(); }
     void cleanup() { stopProgram(); }
 
     void defaultsInForceBeforeOpening();

@@ -29,17 +29,7 @@ private slots:
     void settingsOpenModallyBesideTheBoard();
     void aboutOpensModally();
     void dialogKeepsItsStateBetweenOpenings();
-
-private:
-    void clickMenu(QAction *action);
 };
-
-void TestPlansza::clickMenu(QAction *action)
-{
-    QMenuBar *bar = FOperacje->MainMenu1;
-    const QPoint at = bar->mapTo(FOperacje, bar->actionGeometry(action).center());
-    QTest::mouseClick(FOperacje->windowHandle(), Qt::LeftButton, {}, at);
-}
 
 void TestPlansza::windowsCreatedInOrderAndHidden()
 {

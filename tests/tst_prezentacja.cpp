@@ -67,12 +67,7 @@ class TestPrezentacja : public QObject
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        startProgram();
-        // The sounds have tests of their own; here they would only open error boxes.
-        FParametry->CBNoGlos->setChecked(true);
-    }
+    void init() { startSilentProgram(); }
     void cleanup() { stopProgram(); }
 
     void stateAfterEvents_data();

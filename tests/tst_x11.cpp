@@ -126,11 +126,7 @@ class TestX11 : public QObject
 
 private slots:
     void initTestCase() { QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb")); }
-    void init()
-    {
-        startProgram();
-        FParametry->CBNoGlos->setChecked(true);
-    }
+    void init() { startSilentProgram(); }
     void cleanup() { stopProgram(); }
 
     void titleBarReallyEmptyAfterTimer();
