@@ -55,7 +55,8 @@ void requestClose(xcb_window_t window)
     event.data.data32[0] = atom(c, "WM_DELETE_WINDOW");
     event.data.data32[1] = XCB_CURRENT_TIME;
     xcb_send_event(c, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&event));
-    xcb_flush(c);
+    // A round trip, so that the server has handled the request before this client leaves.
+    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     xcb_disconnect(c);
 }
 
@@ -89,9 +90,6 @@ struct RunningProgram
                                     QString::number(process.processId())})
                                    .section('\n', 0, 0);
         window = id.toUInt();
-        // A close request within the first moments after the map can go unanswered by Qt's
-        // xcb backend; a person needs longer than this to reach the close button anyway.
-        QTest::qWait(300);
         return window != 0;
     }
 
