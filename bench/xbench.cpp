@@ -116,9 +116,8 @@ class Listener
 public:
     bool start()
     {
-        const pa_sample_spec spec{PA_SAMPLE_S16LE, 48000, 1};
-        const pa_buffer_attr attr{uint32_t(-1), uint32_t(-1), uint32_t(-1), uint32_t(-1),
-                                  128 * 2};
+        const pa_sample_spec spec {PA_SAMPLE_S16LE, 48000, 1};
+        const pa_buffer_attr attr {uint32_t(-1), uint32_t(-1), uint32_t(-1), uint32_t(-1), 128 * 2};
         int error = 0;
         m_pa = pa_simple_new(nullptr, "xbench", PA_STREAM_RECORD, "@DEFAULT_MONITOR@", "listen",
                              &spec, nullptr, &attr, &error);
@@ -166,7 +165,7 @@ private:
                 if (std::abs(block[i]) < threshold)
                     continue;
                 const auto at = now - std::chrono::microseconds(latency)
-                        - std::chrono::microseconds((128 - i) * 1000000LL / 48000);
+                                - std::chrono::microseconds((128 - i) * 1000000LL / 48000);
                 if (at >= m_armed) {
                     m_heard = msSince(m_armed, at);
                     m_waiting = false;

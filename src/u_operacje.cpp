@@ -51,7 +51,8 @@ QString maleASCII(const QString &tekst)
 
 } // namespace
 
-TFOperacje::TFOperacje(QWidget *parent) : QMainWindow(parent)
+TFOperacje::TFOperacje(QWidget *parent)
+    : QMainWindow(parent)
 {
     setupUi(this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
@@ -206,7 +207,7 @@ void TFOperacje::PFullMouseDown(QObject *, Qt::MouseButton, Qt::KeyboardModifier
 void TFOperacje::OdegrajDzwiek(const Panel *kafel)
 {
     const QString sciezka = QStringLiteral("Zasoby") + QDir::separator() + kafel->objectName()
-            + QStringLiteral(".wav");
+                            + QStringLiteral(".wav");
     if (!playSoundAsync(sciezka.toLocal8Bit()))
         showErrorBox(QStringLiteral("wynik<>True - problem z odegraniem dzwieku.."));
 }
@@ -254,16 +255,14 @@ void TFOperacje::FormKeyPress(QObject *, char &Key)
             PowiekszLitery_na_9_panelach();
     }
     if (!PFull->isHidden()) {
-        static const QStringList male = {QStringLiteral("ę"), QStringLiteral("ą"),
-                                         QStringLiteral("ó"), QStringLiteral("y"),
-                                         QStringLiteral("u"), QStringLiteral("o"),
-                                         QStringLiteral("i"), QStringLiteral("e"),
-                                         QStringLiteral("a")};
-        static const QStringList duze = {QStringLiteral("Ę"), QStringLiteral("Ą"),
-                                         QStringLiteral("Ó"), QStringLiteral("Y"),
-                                         QStringLiteral("U"), QStringLiteral("O"),
-                                         QStringLiteral("I"), QStringLiteral("E"),
-                                         QStringLiteral("A")};
+        static const QStringList male
+                = {QStringLiteral("ę"), QStringLiteral("ą"), QStringLiteral("ó"),
+                   QStringLiteral("y"), QStringLiteral("u"), QStringLiteral("o"),
+                   QStringLiteral("i"), QStringLiteral("e"), QStringLiteral("a")};
+        static const QStringList duze
+                = {QStringLiteral("Ę"), QStringLiteral("Ą"), QStringLiteral("Ó"),
+                   QStringLiteral("Y"), QStringLiteral("U"), QStringLiteral("O"),
+                   QStringLiteral("I"), QStringLiteral("E"), QStringLiteral("A")};
         const QString napis = PFull->caption();
         if (male.contains(napis))
             PowiekszLitere_na_PFull();

@@ -40,8 +40,8 @@ public:
     void P1MouseDown(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X,
                      int Y);
     void Timer1Timer(QObject *Sender);
-    void PFullMouseDown(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift,
-                        int X, int Y);
+    void PFullMouseDown(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X,
+                        int Y);
     void BReplayClick(QObject *Sender);
     void TimerBReplayTimer(QObject *Sender);
 

@@ -13,7 +13,8 @@
 
 TFOprogramie *FOprogramie = nullptr;
 
-TFOprogramie::TFOprogramie(QWidget *parent) : QDialog(parent)
+TFOprogramie::TFOprogramie(QWidget *parent)
+    : QDialog(parent)
 {
     setupUi(this);
     applyCharacterHeights(this);

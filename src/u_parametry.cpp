@@ -7,7 +7,8 @@
 
 TFParametry *FParametry = nullptr;
 
-TFParametry::TFParametry(QWidget *parent) : QDialog(parent)
+TFParametry::TFParametry(QWidget *parent)
+    : QDialog(parent)
 {
     setupUi(this);
     // No title-bar buttons: OK is the one way out the dialog offers.
@@ -93,9 +94,11 @@ void TFParametry::RBTimesNewRomanChange(QObject *Sender)
 
 void TFParametry::BOKClick(QObject *)
 {
-    const std::pair<QRadioButton *, qint32> kolory[] = {
-            {RBBlack, 0x000000}, {RBGreen, 0x008000}, {RBBlue, 0xFF0000},
-            {RBMaroon, 0x000080}, {RBRed, 0x0000FF}};
+    const std::pair<QRadioButton *, qint32> kolory[] = {{RBBlack, 0x000000},
+                                                        {RBGreen, 0x008000},
+                                                        {RBBlue, 0xFF0000},
+                                                        {RBMaroon, 0x000080},
+                                                        {RBRed, 0x0000FF}};
     for (const auto &[przycisk, wartosc] : kolory) {
         if (przycisk->isChecked())
             FOperacje->kolor_litery = wartosc;

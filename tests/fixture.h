@@ -19,13 +19,13 @@
 
 // Runs a test class under the program's own application object, so that escaped errors, fonts
 // and resources behave as in the program.
-#define TIRNELA_TEST_MAIN(TestClass)                                                               \
-    int main(int argc, char *argv[])                                                               \
-    {                                                                                              \
-        Application app(argc, argv);                                                               \
-        TestClass tc;                                                                              \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                 \
-        return QTest::qExec(&tc, argc, argv);                                                      \
+#define TIRNELA_TEST_MAIN(TestClass) \
+    int main(int argc, char *argv[]) \
+    { \
+        Application app(argc, argv); \
+        TestClass tc; \
+        QTEST_SET_MAIN_SOURCE_PATH \
+        return QTest::qExec(&tc, argc, argv); \
     }
 
 namespace fixture {

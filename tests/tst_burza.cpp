@@ -21,26 +21,27 @@ enum class Kind { Press, Key, Tick, Settings, About };
 struct Event
 {
     Kind kind;
-    int target = 0;       // Press: tile 0-8, 9 the big letter, 10 the replay button; Tick: timer
-    int variant = 0;      // Press: button; Key: which key
-    QList<int> choices;   // Settings: the buttons clicked, then how it closes
+    int target = 0; // Press: tile 0-8, 9 the big letter, 10 the replay button; Tick: timer
+    int variant = 0; // Press: button; Key: which key
+    QList<int> choices; // Settings: the buttons clicked, then how it closes
 };
 
-const Qt::MouseButton kButtons[] = {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton,
-                                    Qt::XButton1, Qt::XButton2};
+const Qt::MouseButton kButtons[]
+        = {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton, Qt::XButton1, Qt::XButton2};
 const char *const kButtonNames[] = {"left", "right", "middle", "back", "forward"};
-const char *const kSettingsButtons[] = {"CBNoGlos", "CBReplay", "RBSmall", "RBMedium", "RBBig",
-                                        "RBTimesNewRoman", "RBArial", "RBArialBlack", "RBBlack",
-                                        "RBBlue", "RBMaroon", "RBGreen", "RBRed", "BDomyslne"};
+const char *const kSettingsButtons[]
+        = {"CBNoGlos",        "CBReplay", "RBSmall",      "RBMedium", "RBBig",
+           "RBTimesNewRoman", "RBArial",  "RBArialBlack", "RBBlack",  "RBBlue",
+           "RBMaroon",        "RBGreen",  "RBRed",        "BDomyslne"};
 constexpr int kSettingsButtonCount = int(std::size(kSettingsButtons));
 
 QString describe(const Event &e)
 {
     switch (e.kind) {
     case Kind::Press: {
-        const QString target = e.target < 9 ? FOperacje->kafelkiPoKolei()[e.target]->objectName()
-                : e.target == 9             ? QStringLiteral("PFull")
-                                            : QStringLiteral("BReplay");
+        const QString target = e.target < 9    ? FOperacje->kafelkiPoKolei()[e.target]->objectName()
+                               : e.target == 9 ? QStringLiteral("PFull")
+                                               : QStringLiteral("BReplay");
         return QStringLiteral("press %1 %2").arg(target, kButtonNames[e.variant]);
     }
     case Kind::Key: {
@@ -66,7 +67,7 @@ QString describe(const Event &e)
 
 Event randomEvent(QRandomGenerator &random)
 {
-    Event e{Kind::Press, 0, 0, {}};
+    Event e {Kind::Press, 0, 0, {}};
     const int pick = random.bounded(100);
     if (pick < 55) {
         e.kind = Kind::Press;
@@ -94,19 +95,30 @@ void run(const Event &e)
 {
     switch (e.kind) {
     case Kind::Press: {
-        QWidget *target = e.target < 9 ? static_cast<QWidget *>(FOperacje->kafelkiPoKolei()[e.target])
-                : e.target == 9        ? static_cast<QWidget *>(FOperacje->PFull)
-                                       : static_cast<QWidget *>(FOperacje->BReplay);
+        QWidget *target = e.target < 9
+                                  ? static_cast<QWidget *>(FOperacje->kafelkiPoKolei()[e.target])
+                          : e.target == 9 ? static_cast<QWidget *>(FOperacje->PFull)
+                                          : static_cast<QWidget *>(FOperacje->BReplay);
         click(target, kButtons[e.variant]);
         break;
     }
     case Kind::Key:
         switch (e.variant) {
-        case 0: space(); break;
-        case 1: space(true); break;
-        case 2: key(FOperacje, Qt::Key_A, QStringLiteral("a")); break;
-        case 3: key(FOperacje, Qt::Key_Return, QStringLiteral("\r")); break;
-        default: key(FOperacje, Qt::Key_Escape, QStringLiteral("\x1b")); break;
+        case 0:
+            space();
+            break;
+        case 1:
+            space(true);
+            break;
+        case 2:
+            key(FOperacje, Qt::Key_A, QStringLiteral("a"));
+            break;
+        case 3:
+            key(FOperacje, Qt::Key_Return, QStringLiteral("\r"));
+            break;
+        default:
+            key(FOperacje, Qt::Key_Escape, QStringLiteral("\x1b"));
+            break;
         }
         break;
     case Kind::Tick: {
@@ -147,14 +159,18 @@ QString brokenInvariant()
     static const QStringList letters = {"a", "ą", "e", "ę", "i", "o", "ó", "u", "y",
                                         "A", "Ą", "E", "Ę", "I", "O", "Ó", "U", "Y"};
     const QList<Panel *> tiles = FOperacje->kafelki();
-    const bool board = std::all_of(tiles.cbegin(), tiles.cend(), [](Panel *p) { return !p->isHidden(); });
-    const bool noTiles = std::all_of(tiles.cbegin(), tiles.cend(), [](Panel *p) { return p->isHidden(); });
+    const bool board
+            = std::all_of(tiles.cbegin(), tiles.cend(), [](Panel *p) { return !p->isHidden(); });
+    const bool noTiles
+            = std::all_of(tiles.cbegin(), tiles.cend(), [](Panel *p) { return p->isHidden(); });
     const bool big = !FOperacje->PFull->isHidden();
     if (!((board && !big) || (noTiles && big)))
         return QStringLiteral("not exactly one of the two views shows");
     const int locks = int(FOperacje->Timer1->isActive()) + int(FOperacje->TimerBReplay->isActive());
     if (pointerDisplayCount() != -locks)
-        return QStringLiteral("pointer count %1 with %2 locks running").arg(pointerDisplayCount()).arg(locks);
+        return QStringLiteral("pointer count %1 with %2 locks running")
+                .arg(pointerDisplayCount())
+                .arg(locks);
     if (locks == 0) {
         if (!(FOperacje->PFull->onMouseDown()
               == MouseDownHandler::of<&TFOperacje::PFullMouseDown>(FOperacje)))
@@ -252,11 +268,11 @@ QList<Event> TestBurza::shrink(QList<Event> events)
 void TestBurza::storm()
 {
     const quint32 seed = qEnvironmentVariableIsSet("TIRNELA_STORM_SEED")
-            ? quint32(qEnvironmentVariableIntValue("TIRNELA_STORM_SEED"))
-            : 20261215u;
+                                 ? quint32(qEnvironmentVariableIntValue("TIRNELA_STORM_SEED"))
+                                 : 20261215u;
     const int count = qEnvironmentVariableIsSet("TIRNELA_STORM_EVENTS")
-            ? qEnvironmentVariableIntValue("TIRNELA_STORM_EVENTS")
-            : 20000;
+                              ? qEnvironmentVariableIntValue("TIRNELA_STORM_EVENTS")
+                              : 20000;
     QRandomGenerator random(seed);
     QList<Event> events;
     for (int i = 0; i < count; ++i)

@@ -35,7 +35,9 @@ QList<qint16> wavSamples(const QString &path)
 class DiskAudio
 {
 public:
-    explicit DiskAudio(const QString &path) : m_path(path) { }
+    explicit DiskAudio(const QString &path)
+        : m_path(path)
+    { }
     void mark() { m_offset = QFileInfo(m_path).size(); }
     QList<qint16> leftChannel() const
     {
@@ -57,13 +59,13 @@ private:
 // True when the output holds the recording's opening, sample for sample.
 bool played(const QList<qint16> &output, const QList<qint16> &recording)
 {
-    const qsizetype start = std::find_if(recording.cbegin(), recording.cend(),
-                                         [](qint16 s) { return s != 0; })
-            - recording.cbegin();
+    const qsizetype start
+            = std::find_if(recording.cbegin(), recording.cend(), [](qint16 s) { return s != 0; })
+              - recording.cbegin();
     const QList<qint16> opening = recording.mid(start, 400);
     return opening.size() == 400
-            && std::search(output.cbegin(), output.cend(), opening.cbegin(), opening.cend())
-            != output.cend();
+           && std::search(output.cbegin(), output.cend(), opening.cbegin(), opening.cend())
+                      != output.cend();
 }
 
 bool silent(const QList<qint16> &output)
@@ -97,8 +99,8 @@ QByteArray wavFile(int channels, int rate, int bits, bool isFloat, qint64 dataBy
     auto u16 = [](quint16 v) { return QByteArray(reinterpret_cast<const char *>(&v), 2); };
     const int blockAlign = channels * bits / 8;
     return "RIFF" + u32(quint32(36 + claimed)) + "WAVEfmt " + u32(16) + u16(isFloat ? 3 : 1)
-            + u16(quint16(channels)) + u32(quint32(rate)) + u32(quint32(rate * blockAlign))
-            + u16(quint16(blockAlign)) + u16(quint16(bits)) + "data" + u32(quint32(claimed)) + data;
+           + u16(quint16(channels)) + u32(quint32(rate)) + u32(quint32(rate * blockAlign))
+           + u16(quint16(blockAlign)) + u16(quint16(bits)) + "data" + u32(quint32(claimed)) + data;
 }
 
 } // namespace

@@ -177,7 +177,7 @@ void TestOprogramie::logoAndLinkStartTheOpener()
     QVERIFY(opened.open(QIODevice::ReadOnly));
     QCOMPARE(opened.readAll(), QByteArray(TIRNELA_WEB_ADDRESS "\n" TIRNELA_WEB_ADDRESS "\n"));
     const QString line = QStringLiteral("Path=") + bin.filePath(QStringLiteral("xdg-open"))
-            + QStringLiteral(" Params=%s");
+                         + QStringLiteral(" Params=%s");
     QCOMPARE(logLines.count(line), 2);
 }
 
@@ -207,8 +207,8 @@ void TestOprogramie::noOpenerGivesErrorBoxAndCarriesOn()
     QVERIFY(!FOprogramie->isVisible());
     QCOMPARE(boxTitle, QStringLiteral("TirnelaPlus"));
     const QString commandLine = QStringLiteral(" \"" TIRNELA_WEB_ADDRESS "\"");
-    QVERIFY2(boxText.startsWith(QStringLiteral("Failed to execute \"%1\": error 2 (")
-                                        .arg(commandLine)),
+    QVERIFY2(boxText.startsWith(
+                     QStringLiteral("Failed to execute \"%1\": error 2 (").arg(commandLine)),
              qPrintable(boxText));
     QVERIFY(boxText.contains(QStringLiteral(").\n\n")));
     QCOMPARE(logLines.value(0), QStringLiteral("Path= Params=\"%s\""));

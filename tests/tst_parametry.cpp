@@ -106,7 +106,7 @@ void TestParametry::dialogShape()
             w = w->nextInFocusChain();
         }
         QCOMPARE(chain, QList<QWidget *>({d->BOK, d->CBNoGlos, d->CBReplay, d->BDomyslne, d->RBBig,
-                                           d->RBSmall}));
+                                          d->RBSmall}));
         d->close();
     });
 }
@@ -168,13 +168,15 @@ void TestParametry::defaultsRunHandlersInToolkitOrder()
     auto record = [&](QRadioButton *rb) {
         connect(rb, &QRadioButton::toggled, this, [&seen, rb] {
             const QFont f = FOperacje->P5->font();
-            seen << QStringLiteral("%1:%2:%3").arg(rb->objectName()).arg(f.pointSize()).arg(
-                            f.family());
+            seen << QStringLiteral("%1:%2:%3")
+                            .arg(rb->objectName())
+                            .arg(f.pointSize())
+                            .arg(f.family());
         });
     };
-    for (QRadioButton *rb : {FParametry->RBSmall, FParametry->RBMedium, FParametry->RBBig,
-                             FParametry->RBTimesNewRoman, FParametry->RBArial,
-                             FParametry->RBArialBlack})
+    for (QRadioButton *rb :
+         {FParametry->RBSmall, FParametry->RBMedium, FParametry->RBBig, FParametry->RBTimesNewRoman,
+          FParametry->RBArial, FParametry->RBArialBlack})
         record(rb);
 
     inSettings([&](TFParametry *d) {
@@ -229,10 +231,8 @@ void TestParametry::colourOnlyAfterOk()
     tick(FOperacje->Timer1);
     click(FOperacje->PFull);
 
-    const std::pair<const char *, qint32> colours[] = {{"RBGreen", 0x008000},
-                                                       {"RBMaroon", 0x000080},
-                                                       {"RBRed", 0x0000FF},
-                                                       {"RBBlack", 0}};
+    const std::pair<const char *, qint32> colours[]
+            = {{"RBGreen", 0x008000}, {"RBMaroon", 0x000080}, {"RBRed", 0x0000FF}, {"RBBlack", 0}};
     for (const auto &[name, value] : colours) {
         inSettings([name = name](TFParametry *d) {
             choose(d->findChild<QRadioButton *>(name));

@@ -12,11 +12,16 @@ namespace {
 Qt::MouseButton buttonFor(QChar c)
 {
     switch (c.toLatin1()) {
-    case 'R': return Qt::RightButton;
-    case 'M': return Qt::MiddleButton;
-    case '1': return Qt::XButton1;
-    case '2': return Qt::XButton2;
-    default: return Qt::LeftButton;
+    case 'R':
+        return Qt::RightButton;
+    case 'M':
+        return Qt::MiddleButton;
+    case '1':
+        return Qt::XButton1;
+    case '2':
+        return Qt::XButton2;
+    default:
+        return Qt::LeftButton;
     }
 }
 
@@ -31,9 +36,8 @@ void play(const QString &events)
         }
         const QString target = event.section(':', 0, 0);
         const QChar how = event.section(':', 1, 1).at(0);
-        QWidget *widget = target == QLatin1String("F")
-                ? static_cast<QWidget *>(FOperacje->PFull)
-                : FOperacje->findChild<Panel *>(target);
+        QWidget *widget = target == QLatin1String("F") ? static_cast<QWidget *>(FOperacje->PFull)
+                                                       : FOperacje->findChild<Panel *>(target);
         QVERIFY2(widget, qPrintable(event));
         if (how == 'D')
             QTest::mouseDClick(FOperacje->windowHandle(), Qt::LeftButton, {}, centreIn(widget));
@@ -57,7 +61,7 @@ bool tilesHidden()
 bool menuShown()
 {
     return FOperacje->Parametry->isVisible() && FOperacje->OProgramie->isVisible()
-            && FOperacje->MenuItem6->isVisible();
+           && FOperacje->MenuItem6->isVisible();
 }
 
 } // namespace
@@ -282,12 +286,10 @@ void TestPrezentacja::captionsOutsideTheLetters()
     FOperacje->P3->setCaption(QStringLiteral("Xy"));
     FOperacje->P2->setCaption(QStringLiteral("q"));
     space();
-    QCOMPARE(captions(),
-             QStringList({"1ß", "ą", "xy", "ę", "i", "o", "ó", "u", "y"}));
+    QCOMPARE(captions(), QStringList({"1ß", "ą", "xy", "ę", "i", "o", "ó", "u", "y"}));
     FOperacje->P1->setCaption(QStringLiteral("Ab"));
     space();
-    QCOMPARE(captions(),
-             QStringList({"AB", "Ą", "XY", "Ę", "I", "O", "Ó", "U", "Y"}));
+    QCOMPARE(captions(), QStringList({"AB", "Ą", "XY", "Ę", "I", "O", "Ó", "U", "Y"}));
 
     // On the big letter a caption outside the table stays as it is...
     play("P5:L");

@@ -21,8 +21,8 @@ bool pointerHasPixels()
 {
     xcb_connection_t *c = xcb_connect(nullptr, nullptr);
     xcb_discard_reply(c, xcb_xfixes_query_version(c, 4, 0).sequence);
-    xcb_xfixes_get_cursor_image_reply_t *image =
-            xcb_xfixes_get_cursor_image_reply(c, xcb_xfixes_get_cursor_image(c), nullptr);
+    xcb_xfixes_get_cursor_image_reply_t *image
+            = xcb_xfixes_get_cursor_image_reply(c, xcb_xfixes_get_cursor_image(c), nullptr);
     bool visible = false;
     if (image) {
         const uint32_t *pixels = xcb_xfixes_get_cursor_image_cursor_image(image);
@@ -36,8 +36,8 @@ bool pointerHasPixels()
 
 xcb_atom_t atom(xcb_connection_t *c, const char *name)
 {
-    xcb_intern_atom_reply_t *reply =
-            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
+    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+            c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
     const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     free(reply);
     return result;
@@ -47,7 +47,7 @@ xcb_atom_t atom(xcb_connection_t *c, const char *name)
 void requestClose(xcb_window_t window)
 {
     xcb_connection_t *c = xcb_connect(nullptr, nullptr);
-    xcb_client_message_event_t event{};
+    xcb_client_message_event_t event {};
     event.response_type = XCB_CLIENT_MESSAGE;
     event.format = 32;
     event.window = window;
@@ -110,8 +110,9 @@ struct RunningProgram
 QString titleProperties(QWidget *window)
 {
     QProcess xprop;
-    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window->winId()),
-                                          QStringLiteral("WM_NAME"), QStringLiteral("_NET_WM_NAME")});
+    xprop.start(QStringLiteral("xprop"),
+                {QStringLiteral("-id"), QString::number(window->winId()), QStringLiteral("WM_NAME"),
+                 QStringLiteral("_NET_WM_NAME")});
     xprop.waitForFinished();
     return QString::fromUtf8(xprop.readAllStandardOutput());
 }

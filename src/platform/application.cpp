@@ -17,7 +17,8 @@ static void initResources()
     Q_INIT_RESOURCE(tirnela);
 }
 
-Application::Application(int &argc, char **argv) : QApplication(argc, argv)
+Application::Application(int &argc, char **argv)
+    : QApplication(argc, argv)
 {
     initResources();
     setApplicationName(QStringLiteral("TirnelaPlus"));
@@ -44,8 +45,8 @@ QString Application::escapedErrorText(const QString &message)
     if (!text.endsWith(QLatin1Char('.')))
         text += QLatin1Char('.');
     return text
-            + QStringLiteral("\n\nPress OK to carry on; the program may then not work as it should."
-                             "\nPress Cancel to end the program now.");
+           + QStringLiteral("\n\nPress OK to carry on; the program may then not work as it should."
+                            "\nPress Cancel to end the program now.");
 }
 
 void Application::handleEscapedError(const QString &message)

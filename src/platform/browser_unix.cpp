@@ -29,9 +29,9 @@ static std::string launchErrorMessage(const QString &commandLine, int errorCode)
 }
 
 LaunchError::LaunchError(const QString &commandLine, int errorCode)
-    : std::runtime_error(launchErrorMessage(commandLine, errorCode)), m_errorCode(errorCode)
-{
-}
+    : std::runtime_error(launchErrorMessage(commandLine, errorCode))
+    , m_errorCode(errorCode)
+{ }
 
 // Starts argv detached (its parent exits at once, so nothing is left to reap) and returns 0, or the
 // errno of the failed exec, which the grandchild hands back through a close-on-exec pipe.

@@ -7,17 +7,15 @@
 
 /// A reference to an event handler: a method together with the object it runs on. It can be read,
 /// stored, compared, cleared (the control then ignores the event) and put back.
-template<typename... Args>
-class EventHandler
+template<typename... Args> class EventHandler
 {
 public:
     EventHandler() = default;
 
-    template<auto Method, typename T>
-    static EventHandler of(T *object)
+    template<auto Method, typename T> static EventHandler of(T *object)
     {
-        return EventHandler(object,
-                            [](QObject *o, Args... args) { (static_cast<T *>(o)->*Method)(args...); });
+        return EventHandler(
+                object, [](QObject *o, Args... args) { (static_cast<T *>(o)->*Method)(args...); });
     }
 
     explicit operator bool() const { return m_thunk != nullptr; }
@@ -26,7 +24,10 @@ public:
 
 private:
     using Thunk = void (*)(QObject *, Args...);
-    EventHandler(QObject *object, Thunk thunk) : m_object(object), m_thunk(thunk) { }
+    EventHandler(QObject *object, Thunk thunk)
+        : m_object(object)
+        , m_thunk(thunk)
+    { }
 
     QObject *m_object = nullptr;
     Thunk m_thunk = nullptr;

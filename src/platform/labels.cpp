@@ -6,7 +6,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-AutoSizeLabel::AutoSizeLabel(QWidget *parent) : QLabel(parent) { }
+AutoSizeLabel::AutoSizeLabel(QWidget *parent)
+    : QLabel(parent)
+{ }
 
 void AutoSizeLabel::changeEvent(QEvent *event)
 {
@@ -15,7 +17,9 @@ void AutoSizeLabel::changeEvent(QEvent *event)
         adjustSize();
 }
 
-ClickLabel::ClickLabel(QWidget *parent) : QLabel(parent) { }
+ClickLabel::ClickLabel(QWidget *parent)
+    : QLabel(parent)
+{ }
 
 void ClickLabel::mousePressEvent(QMouseEvent *event)
 {
@@ -26,7 +30,7 @@ void ClickLabel::mousePressEvent(QMouseEvent *event)
 void ClickLabel::mouseReleaseEvent(QMouseEvent *event)
 {
     const bool click = m_pressed && event->button() == Qt::LeftButton
-            && rect().contains(event->position().toPoint());
+                       && rect().contains(event->position().toPoint());
     m_pressed = false;
     event->accept();
     if (click)
@@ -45,7 +49,9 @@ void ClickLabel::leaveEvent(QEvent *event)
     emit mouseLeft();
 }
 
-ImageBox::ImageBox(QWidget *parent) : ClickLabel(parent) { }
+ImageBox::ImageBox(QWidget *parent)
+    : ClickLabel(parent)
+{ }
 
 void ImageBox::setPictureFile(const QString &file)
 {

@@ -6,7 +6,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-Panel::Panel(QWidget *parent) : QLabel(parent)
+Panel::Panel(QWidget *parent)
+    : QLabel(parent)
 {
     setFrameShape(QFrame::Panel);
     setFrameShadow(QFrame::Raised);

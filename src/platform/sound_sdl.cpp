@@ -39,8 +39,8 @@ QString resolve(const QByteArray &path)
     // The data folder is found from the program's own place, so that an installation under any
     // prefix speaks.
     const QDir programDir(QCoreApplication::applicationDirPath());
-    const QString dirs[] = {programDir.path(),
-                            programDir.filePath(QStringLiteral("../" TIRNELA_DATADIR))};
+    const QString dirs[]
+            = {programDir.path(), programDir.filePath(QStringLiteral("../" TIRNELA_DATADIR))};
     for (const QString &dir : dirs) {
         const QString candidate = QDir(dir).filePath(name);
         if (QFileInfo::exists(candidate))

@@ -30,8 +30,8 @@ void setShownWindowTitle(QWidget *window, const QString &title)
         return;
     const auto id = xcb_window_t(window->winId());
     const xcb_atom_t utf8 = internAtom(connection, "UTF8_STRING");
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING,
-                        8, 0, "");
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                        0, "");
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id,
                         internAtom(connection, "_NET_WM_NAME"), utf8, 8, 0, "");
     xcb_flush(connection);
