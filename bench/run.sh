@@ -60,28 +60,28 @@ printf '  sound, bare SDL     %s\n' "$(stats sound "$tmp/press-floor")"
 # CPU time of all the process's threads, in nanoseconds
 cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{s += $1} END {print s}'; }
 
-echo "== memory and idle CPU of the real program"
-./tirnela &
-app=$!
-pids+=($app)
-xdotool search --sync --onlyvisible --pid "$app" >/dev/null
-sleep 6
-before=$(cpu_ns "$app")
-sleep 10
-after=$(cpu_ns "$app")
-echo "  resident after start: $(awk '/VmRSS/ {print $2, $3}' /proc/$app/status)"
-echo "  CPU in 10 idle s on the board: $(( (after - before) / 1000000 )) ms"
-kill "$app"
-./bench/bare_qt &
-bare=$!
-pids+=($bare)
-xdotool search --sync --onlyvisible --pid "$bare" >/dev/null
-sleep 2
-before=$(cpu_ns "$bare")
-sleep 10
-after=$(cpu_ns "$bare")
-echo "  CPU in 10 idle s, bare Qt window: $(( (after - before) / 1000000 )) ms"
-kill "$bare"
+# Starts a program, waits until its window shows and SETTLE seconds more, then prints the CPU it
+# uses in 10 seconds, in ms, and its resident memory; then ends it.
+idle() {
+    local settle=$1
+    shift
+    "$@" &
+    local pid=$!
+    pids+=($pid)
+    xdotool search --sync --onlyvisible --pid "$pid" >/dev/null
+    sleep "$settle"
+    local before after
+    before=$(cpu_ns "$pid")
+    sleep 10
+    after=$(cpu_ns "$pid")
+    echo "$(( (after - before) / 1000000 )) ms, resident $(awk '/VmRSS/ {print $2, $3}' /proc/$pid/status)"
+    kill "$pid"
+}
+
+echo "== idle CPU in 10 s on the board, and resident memory after start"
+# After 6 s the title has been cleared: the program is idle for good.
+echo "  tirnela   $(idle 6 ./tirnela)"
+echo "  bare Qt   $(idle 2 ./bench/bare_qt)"
 
 echo "== resident memory over presentations (KiB, the windows driven in one process)"
 ./bench/bench_pamiec 2>/dev/null | sed 's/^/  /'

@@ -235,12 +235,11 @@ void TFOperacje::keyPressEvent(QKeyEvent *event)
     // Without key preview the window's own handler runs only while no control holds the focus;
     // a focused control that ignored the key is not a reason to act on it here.
     QWidget *fokus = focusWidget();
-    const char key = typedByte(event);
-    if ((fokus && fokus != this) || key == 0) {
+    char Key = typedByte(event);
+    if ((fokus && fokus != this) || Key == 0) {
         QMainWindow::keyPressEvent(event);
         return;
     }
-    char Key = key;
     FormKeyPress(this, Key);
 }
 

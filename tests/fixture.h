@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <type_traits>
 
 // Runs a test class under the program's own application object, so that escaped errors, fonts
 // and resources behave as in the program.
@@ -72,10 +73,9 @@ inline void stopProgram()
     cancelModalWatches();
     ZwolnijOkna();
     QCOMPARE(pointerDisplayCount(), 0);
-    QVERIFY(QApplication::topLevelWidgets().isEmpty()
-            || std::none_of(QApplication::topLevelWidgets().cbegin(),
-                            QApplication::topLevelWidgets().cend(),
-                            [](QWidget *w) { return w->isVisible(); }));
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    QVERIFY(std::none_of(windows.cbegin(), windows.cend(),
+                         [](QWidget *w) { return w->isVisible(); }));
 }
 
 /// One tick of a running timer, without waiting for it.
@@ -147,6 +147,21 @@ inline void clickMenu(QAction *action)
     QMenuBar *bar = FOperacje->MainMenu1;
     QTest::mouseClick(FOperacje->windowHandle(), Qt::LeftButton, {},
                       bar->mapTo(FOperacje, bar->actionGeometry(action).center()));
+}
+
+/// Opens a dialog from the main window's menu, as a user does, and runs the steps on it while it is
+/// modal; the steps end by closing it one way or another.
+template<typename Dialog>
+void inDialog(QAction *entry, Dialog *dialog,
+              const std::type_identity_t<std::function<void(Dialog *)>> &steps)
+{
+    bool ran = false;
+    whenModal([&](QWidget *modal) {
+        ran = modal == dialog;
+        steps(dialog);
+    });
+    clickMenu(entry);
+    QVERIFY(ran);
 }
 
 inline QStringList captions()

@@ -24,13 +24,7 @@ void captureLog(QtMsgType, const QMessageLogContext &, const QString &message)
 
 void openAbout(const std::function<void(TFOprogramie *)> &steps)
 {
-    bool ran = false;
-    whenModal([&](QWidget *modal) {
-        ran = modal == FOprogramie;
-        steps(FOprogramie);
-    });
-    clickMenu(FOperacje->OProgramie);
-    QVERIFY(ran);
+    inDialog(FOperacje->OProgramie, FOprogramie, steps);
 }
 
 // A stand-in for the desktop's opener that records the arguments it was started with.

@@ -9,17 +9,9 @@ using namespace fixture;
 
 namespace {
 
-// Opens the dialog from the menu as a user does and runs the steps while it is modal; the steps
-// end by closing it one way or another.
 void inSettings(const std::function<void(TFParametry *)> &steps)
 {
-    bool ran = false;
-    whenModal([&](QWidget *modal) {
-        ran = modal == FParametry;
-        steps(FParametry);
-    });
-    clickMenu(FOperacje->Parametry);
-    QVERIFY(ran);
+    inDialog(FOperacje->Parametry, FParametry, steps);
     QVERIFY(!FParametry->isVisible());
 }
 
