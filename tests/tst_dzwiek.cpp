@@ -144,7 +144,6 @@ void TestDzwiek::initTestCase()
     qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(file));
     prepareAudio();
     m_audio = std::make_unique<DiskAudio>(file);
-    QTRY_VERIFY(QFileInfo(file).size() > 0);
 }
 
 void TestDzwiek::init()

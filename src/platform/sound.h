@@ -10,8 +10,9 @@
 /// own folder, then in its installed data folder. The file is read anew on each call.
 bool playSoundAsync(const QByteArray &path);
 
-/// Opens the audio device ahead of the first sound; playSoundAsync() opens it too, and tries
-/// again on each call while it cannot be opened.
+/// Starts opening the audio device ahead of the first sound, on a thread of its own, and returns
+/// at once. playSoundAsync() waits for that opening if it is still under way, opens the device
+/// itself when there was none, and tries again on each call while it cannot be opened.
 void prepareAudio();
 
 /// Stops the sound playing, if any. The device stays open until the process ends: with
