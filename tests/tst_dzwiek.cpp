@@ -56,16 +56,23 @@ private:
     qint64 m_offset = 0;
 };
 
-// True when the output holds the recording's opening, sample for sample.
-bool played(const QList<qint16> &output, const QList<qint16> &recording)
+// Where the recording's first sample lies in the output, found by its opening sample for
+// sample; -1 when it is not there.
+qsizetype playedAt(const QList<qint16> &output, const QList<qint16> &recording)
 {
     const qsizetype start
             = std::find_if(recording.cbegin(), recording.cend(), [](qint16 s) { return s != 0; })
               - recording.cbegin();
     const QList<qint16> opening = recording.mid(start, 400);
-    return opening.size() == 400
-           && std::search(output.cbegin(), output.cend(), opening.cbegin(), opening.cend())
-                      != output.cend();
+    if (opening.size() != 400)
+        return -1;
+    const auto found = std::search(output.cbegin(), output.cend(), opening.cbegin(), opening.cend());
+    return found == output.cend() ? -1 : found - output.cbegin() - start;
+}
+
+bool played(const QList<qint16> &output, const QList<qint16> &recording)
+{
+    return playedAt(output, recording) >= 0;
 }
 
 bool silent(const QList<qint16> &output)
@@ -122,6 +129,7 @@ private slots:
     void brokenOrOddSoundFiles_data();
     void brokenOrOddSoundFiles();
     void soundFoundFromProgramFolderToo();
+    void idleDeviceSleepsAndNextSoundLeavesFirst();
     void replayPlaysAndLocks();
     void replayOverlappingTileLock();
     void replayFailureLocksOnlyAfterOk();
@@ -338,6 +346,32 @@ void TestDzwiek::soundFoundFromProgramFolderToo()
     QDir(beside).removeRecursively();
     QVERIFY(QApplication::activeModalWidget() == nullptr);
     QVERIFY(heard);
+}
+
+void TestDzwiek::idleDeviceSleepsAndNextSoundLeavesFirst()
+{
+    useRecordings();
+    m_audio->mark();
+    click(FOperacje->P1);
+    QTest::qWait(800);
+    // With the sound over, the audio thread writes nothing more, not even silence...
+    const qsizetype written = m_audio->leftChannel().size();
+    QTest::qWait(300);
+    QCOMPARE(m_audio->leftChannel().size(), written);
+
+    // ...and the next sound follows the last one's end after a few buffers at most, not after
+    // the 1.1 s the program sat idle.
+    tick(FOperacje->Timer1);
+    click(FOperacje->PFull);
+    click(FOperacje->P3);
+    QTest::qWait(800);
+    const QList<qint16> output = m_audio->leftChannel();
+    const QList<qint16> first = wavSamples(QStringLiteral("Zasoby/P1.wav"));
+    const qsizetype firstAt = playedAt(output, first);
+    const qsizetype nextAt = playedAt(output, wavSamples(QStringLiteral("Zasoby/P3.wav")));
+    QVERIFY(firstAt >= 0);
+    const qsizetype gap = nextAt - (firstAt + first.size());
+    QVERIFY2(gap >= 0 && gap < 4 * 512, qPrintable(QString::number(gap)));
 }
 
 void TestDzwiek::replayPlaysAndLocks()
