@@ -4,6 +4,7 @@
 
 #include "platform/fonts.h"
 #include "platform/messages.h"
+#include "platform/pictures.h"
 #include "platform/pointer.h"
 #include "platform/sound.h"
 #include "platform/windowtitle.h"
@@ -66,6 +67,7 @@ TFOperacje::TFOperacje(QWidget *parent)
     // A push button takes only the left button; the others must not fall through to the big
     // letter behind it.
     BReplay->setAttribute(Qt::WA_NoMousePropagation);
+    BReplay->setIcon(QIcon(loadPicture(QStringLiteral(":/replay.png"))));
 
     auto zegar = [this](const char *nazwa, int ms, void (TFOperacje::*tick)(QObject *)) {
         auto *timer = new QTimer(this);

@@ -10,6 +10,7 @@
 
 #include <QShowEvent>
 #include <QTextBlock>
+#include <QTextCursor>
 
 TFOprogramie *FOprogramie = nullptr;
 
@@ -32,9 +33,10 @@ TFOprogramie::TFOprogramie(QWidget *parent)
 
 void TFOprogramie::FormCreate(QObject *)
 {
-    QStringList linie = Memo1->toPlainText().split(QLatin1Char('\n'));
-    linie[0] = QStringLiteral("TirnelaPlus - wersja 1.1");
-    Memo1->setPlainText(linie.join(QLatin1Char('\n')));
+    // Only line 1 is laid out anew, not the whole text.
+    QTextCursor linia(Memo1->document()->firstBlock());
+    linia.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    linia.insertText(QStringLiteral("TirnelaPlus - wersja 1.1"));
 }
 
 void TFOprogramie::showEvent(QShowEvent *event)

@@ -4,6 +4,7 @@
 
 #include "debuglog.h"
 #include "fonts.h"
+#include "pictures.h"
 
 #include <QIcon>
 #include <QMessageBox>
@@ -22,7 +23,10 @@ Application::Application(int &argc, char **argv)
 {
     initResources();
     setApplicationName(QStringLiteral("TirnelaPlus"));
-    setWindowIcon(QIcon(QStringLiteral(":/tirnela.png")));
+    // The menu belongs in the board's own layout, which hides its entries while a letter shows; a
+    // desktop's global menu bar would take it out of the window.
+    setAttribute(Qt::AA_DontUseNativeMenuBar);
+    setWindowIcon(QIcon(loadPicture(QStringLiteral(":/tirnela.png"))));
     installFontSubstitutes();
 }
 

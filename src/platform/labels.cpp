@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "labels.h"
 
+#include "pictures.h"
+
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -13,8 +15,14 @@ AutoSizeLabel::AutoSizeLabel(QWidget *parent)
 void AutoSizeLabel::changeEvent(QEvent *event)
 {
     QLabel::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange && isVisible())
         adjustSize();
+}
+
+void AutoSizeLabel::showEvent(QShowEvent *event)
+{
+    adjustSize();
+    QLabel::showEvent(event);
 }
 
 ClickLabel::ClickLabel(QWidget *parent)
@@ -63,7 +71,7 @@ void ImageBox::setPictureFile(const QString &file)
 QPixmap ImageBox::picture() const
 {
     if (m_picture.isNull() && !m_pictureFile.isEmpty())
-        m_picture.load(m_pictureFile);
+        m_picture = loadPicture(m_pictureFile);
     return m_picture;
 }
 

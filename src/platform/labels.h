@@ -4,8 +4,9 @@
 
 #include <QLabel>
 
-/// A label that sizes itself to its text from its fixed top-left corner, on every change of its
-/// text or font.
+/// A label that sizes itself to its text from its fixed top-left corner: when it shows, and on
+/// every change of its font while it shows. Until then it keeps the bounds it was given, which
+/// spares loading its font while its window is hidden.
 class AutoSizeLabel : public QLabel
 {
     Q_OBJECT
@@ -15,6 +16,7 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 };
 
 /// A label that reports a left click and the pointer entering and leaving it.
