@@ -1,7 +1,8 @@
 // SPDX-FileCopyrightText: 2026 TirnelaPlus developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Resident memory of the real windows after start and after 1,000 and 2,000 presentations, each
-// a tile press (with its sound), the end of the lock and a press on the big letter. The lock's
+// Resident memory of the real windows after start, after each tile has been presented once, and
+// after 1,000 and 2,000 presentations, each a tile press (with its sound), the end of the lock
+// and a press on the big letter. The lock's
 // tick is driven, so that the presentations need not wait two seconds each.
 #include "okna.h"
 #include "platform/application.h"
@@ -45,11 +46,12 @@ int main(int argc, char *argv[])
     QTest::qWait(500);
     std::printf("memory-start %ld\n", residentKiB());
     const QList<Panel *> tiles = FOperacje->kafelkiPoKolei();
-    for (int round = 1; round <= 2; ++round) {
-        for (int i = 0; i < 1000; ++i)
-            present(tiles[i % 9]);
+    int presented = 0;
+    for (const int upTo : {9, 1000, 2000}) {
+        for (; presented < upTo; ++presented)
+            present(tiles[presented % 9]);
         QTest::qWait(200);
-        std::printf("memory-after-%d %ld\n", round * 1000, residentKiB());
+        std::printf("memory-after-%d %ld\n", upTo, residentKiB());
     }
     stopSound();
     ZwolnijOkna();

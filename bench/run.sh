@@ -44,8 +44,11 @@ stats() {
 
 cd "$build"
 echo "== start-up: exec to the first map of the window (ms)"
-"$xbench" startup "$runs" -- ./tirnela >"$tmp/startup"
-"$xbench" startup "$runs" -- ./bench/bare_qt >"$tmp/startup-floor"
+# The two take turns, so that a busy moment of the machine falls on both alike.
+for _ in $(seq "$runs"); do
+    "$xbench" startup 1 -- ./tirnela >>"$tmp/startup"
+    "$xbench" startup 1 -- ./bench/bare_qt >>"$tmp/startup-floor"
+done
 printf '  tirnela   %s\n' "$(stats startup "$tmp/startup")"
 printf '  bare Qt   %s\n' "$(stats startup "$tmp/startup-floor")"
 
