@@ -25,6 +25,7 @@ namespace {
     X(SDL_GetAudioDeviceStatus)                                                                    \
     X(SDL_LockAudioDevice)                                                                         \
     X(SDL_UnlockAudioDevice)                                                                       \
+    X(SDL_TLSCleanup)                                                                              \
     X(Mix_OpenAudio)                                                                               \
     X(Mix_LoadMUSType_RW)                                                                          \
     X(Mix_PlayMusic)                                                                               \
@@ -39,9 +40,11 @@ struct Sdl
     TIRNELA_SDL_FUNCTIONS(TIRNELA_DECLARE)
 #undef TIRNELA_DECLARE
 
+    bool loaded = false;
+
     bool load()
     {
-        if (Mix_HookMusicFinished)
+        if (loaded)
             return true;
         void *library = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
         if (!library)
@@ -53,6 +56,7 @@ struct Sdl
         return false;
         TIRNELA_SDL_FUNCTIONS(TIRNELA_RESOLVE)
 #undef TIRNELA_RESOLVE
+        loaded = true;
         return true;
     }
 };
@@ -169,6 +173,9 @@ void prepareAudio()
         return;
     opening = std::async(std::launch::async, [] {
         const bool opened = openDevice();
+        // SDL keeps per-thread data (its error text) that it frees only for its own threads.
+        if (sdl.loaded)
+            sdl.SDL_TLSCleanup();
         if (QCoreApplication *app = QCoreApplication::instance())
             QMetaObject::invokeMethod(app, collectOpening, Qt::QueuedConnection);
         return opened;
