@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: 2026 TirnelaPlus developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Resident memory of the real windows after start, after each tile has been presented once, and
-// after 1,000, 2,000 and 5,000 presentations, each a tile press (with its sound), the end of the lock
-// and a press on the big letter. The lock's tick is driven, so that the presentations need not wait
-// two seconds each. The presses are sent straight to the widgets: QtTest would add its own
-// library to the figures.
+// after 1,000, 2,000 and 5,000 presentations, each a tile press (with its sound), the end of the
+// lock and a press on the big letter. The lock's tick is driven, so that the presentations need
+// not wait two seconds each. The presses are sent straight to the widgets: QtTest would add its
+// own library to the figures.
 #include "okna.h"
 #include "platform/application.h"
 #include "platform/sound.h"
