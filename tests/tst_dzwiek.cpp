@@ -66,7 +66,8 @@ qsizetype playedAt(const QList<qint16> &output, const QList<qint16> &recording)
     const QList<qint16> opening = recording.mid(start, 400);
     if (opening.size() != 400)
         return -1;
-    const auto found = std::search(output.cbegin(), output.cend(), opening.cbegin(), opening.cend());
+    const auto found
+            = std::search(output.cbegin(), output.cend(), opening.cbegin(), opening.cend());
     return found == output.cend() ? -1 : found - output.cbegin() - start;
 }
 

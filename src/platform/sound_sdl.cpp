@@ -17,28 +17,33 @@ namespace {
 // SDL2_mixer brings some forty libraries with it (codecs, a synthesiser, JACK, ...); loading them
 // at exec took longer than a bare Qt window needs to start. So the library is opened by name,
 // after the board shows, and only these functions are taken from it.
-#define TIRNELA_SDL_FUNCTIONS(X)                                                                   \
-    X(SDL_SetHint)                                                                                 \
-    X(SDL_InitSubSystem)                                                                           \
-    X(SDL_QuitSubSystem)                                                                           \
-    X(SDL_RWFromFile)                                                                              \
-    X(SDL_GetAudioDeviceStatus)                                                                    \
-    X(SDL_LockAudioDevice)                                                                         \
-    X(SDL_UnlockAudioDevice)                                                                       \
-    X(SDL_TLSCleanup)                                                                              \
-    X(Mix_OpenAudio)                                                                               \
-    X(Mix_LoadMUSType_RW)                                                                          \
-    X(Mix_PlayMusic)                                                                               \
-    X(Mix_PlayingMusic)                                                                            \
-    X(Mix_HaltMusic)                                                                               \
-    X(Mix_FreeMusic)                                                                               \
+#define TIRNELA_SDL_FUNCTIONS(X) \
+    X(SDL_SetHint) \
+    X(SDL_InitSubSystem) \
+    X(SDL_QuitSubSystem) \
+    X(SDL_RWFromFile) \
+    X(SDL_GetAudioDeviceStatus) \
+    X(SDL_LockAudioDevice) \
+    X(SDL_UnlockAudioDevice) \
+    X(SDL_TLSCleanup) \
+    X(Mix_OpenAudio) \
+    X(Mix_LoadMUSType_RW) \
+    X(Mix_PlayMusic) \
+    X(Mix_PlayingMusic) \
+    X(Mix_HaltMusic) \
+    X(Mix_FreeMusic) \
     X(Mix_HookMusicFinished)
+
+#define TIRNELA_DECLARE(name) decltype(&::name) name = nullptr;
+// The SDL functions are found through the mixer's own dependency on SDL.
+#define TIRNELA_RESOLVE(name) \
+    name = reinterpret_cast<decltype(name)>(dlsym(library, #name)); \
+    if (!name) \
+        return false;
 
 struct Sdl
 {
-#define TIRNELA_DECLARE(name) decltype(&::name) name = nullptr;
     TIRNELA_SDL_FUNCTIONS(TIRNELA_DECLARE)
-#undef TIRNELA_DECLARE
 
     bool loaded = false;
 
@@ -49,17 +54,14 @@ struct Sdl
         void *library = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
         if (!library)
             return false;
-        // The SDL functions are found through the mixer's own dependency on SDL.
-#define TIRNELA_RESOLVE(name)                                                                      \
-    name = reinterpret_cast<decltype(name)>(dlsym(library, #name));                                \
-    if (!name)                                                                                     \
-        return false;
         TIRNELA_SDL_FUNCTIONS(TIRNELA_RESOLVE)
-#undef TIRNELA_RESOLVE
         loaded = true;
         return true;
     }
 };
+
+#undef TIRNELA_RESOLVE
+#undef TIRNELA_DECLARE
 
 Sdl sdl;
 bool audioOpen = false;
