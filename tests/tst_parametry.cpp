@@ -143,6 +143,8 @@ void TestParametry::previewSizesItselfFromItsCorner()
 {
     const QSize before = FParametry->LLitera->size();
     inSettings([](TFParametry *d) {
+        // Sized to its text as soon as it shows, before any choice.
+        QCOMPARE(d->LLitera->size(), d->LLitera->sizeHint());
         choose(d->RBBig);
         choose(d->RBArialBlack);
         d->close();
