@@ -57,9 +57,10 @@ static void wait(int ms)
 int main(int argc, char *argv[])
 {
     Application app(argc, argv);
+    SoundPlayer sound;
     UtworzOkna();
     FOperacje->show();
-    prepareAudio();
+    sound.prepare();
     wait(500);
     std::printf("memory-start %ld\n", residentKiB());
     const QList<Panel *> tiles = FOperacje->kafelkiPoKolei();
@@ -70,7 +71,6 @@ int main(int argc, char *argv[])
         wait(200);
         std::printf("memory-after-%d %ld\n", upTo, residentKiB());
     }
-    stopSound();
     ZwolnijOkna();
     return 0;
 }

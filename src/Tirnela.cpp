@@ -10,12 +10,12 @@
 int main(int argc, char *argv[])
 {
     Application app(argc, argv);
+    SoundPlayer sound;
     UtworzOkna();
     FOperacje->show();
     // The audio device opens once the board is up, so that it never delays the first paint.
-    QTimer::singleShot(0, &app, prepareAudio);
+    QTimer::singleShot(0, &sound, &SoundPlayer::prepare);
     const int result = app.exec();
-    stopSound();
     ZwolnijOkna();
     return result;
 }

@@ -210,8 +210,11 @@ void TFOperacje::OdegrajDzwiek(const Panel *kafel)
 {
     const QString sciezka = QStringLiteral("Zasoby") + QDir::separator() + kafel->objectName()
                             + QStringLiteral(".wav");
-    if (!playSoundAsync(sciezka.toLocal8Bit()))
-        showErrorBox(QStringLiteral("wynik<>True - problem z odegraniem dzwieku.."));
+    // Whether a sound starts may be known only a moment later; then its box comes then.
+    const auto blad
+            = [] { showErrorBox(QStringLiteral("wynik<>True - problem z odegraniem dzwieku..")); };
+    if (!playSoundAsync(sciezka.toLocal8Bit(), this, blad))
+        blad();
 }
 
 void TFOperacje::BReplayClick(QObject *)

@@ -5,6 +5,7 @@
 #include "okna.h"
 #include "platform/application.h"
 #include "platform/pointer.h"
+#include "platform/sound.h"
 #include "u_operacje.h"
 #include "u_oprogramie.h"
 #include "u_parametry.h"
@@ -24,6 +25,7 @@
     int main(int argc, char *argv[]) \
     { \
         Application app(argc, argv); \
+        SoundPlayer sound; \
         TestClass tc; \
         QTEST_SET_MAIN_SOURCE_PATH \
         return QTest::qExec(&tc, argc, argv); \

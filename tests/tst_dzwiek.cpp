@@ -151,7 +151,7 @@ void TestDzwiek::initTestCase()
     const QString file = m_audioDir.filePath(QStringLiteral("out.raw"));
     qputenv("SDL_AUDIODRIVER", "disk");
     qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(file));
-    prepareAudio();
+    SoundPlayer::instance()->prepare();
     m_audio = std::make_unique<DiskAudio>(file);
 }
 

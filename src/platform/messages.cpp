@@ -4,9 +4,14 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QScopedValueRollback>
 
 void showErrorBox(const QString &text)
 {
+    static bool open = false;
+    if (open)
+        return;
+    const QScopedValueRollback guard(open, true);
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"), text, QMessageBox::Ok,
                     QApplication::activeWindow());
     box.setObjectName(QStringLiteral("errorBox"));

@@ -3,18 +3,59 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
+#include <QObject>
+#include <QPointer>
 
-/// Starts playing the WAV file named by the path and returns at once: true when it plays, false
-/// when the file cannot be found or decoded or there is no audio device. A new sound cuts off one
-/// still playing. A relative path is looked up in the current directory, then in the program's
-/// own folder, then in its installed data folder. The file is read anew on each call.
-bool playSoundAsync(const QByteArray &path);
+#include <functional>
+#include <memory>
+#include <thread>
 
-/// Starts opening the audio device ahead of the first sound, on a thread of its own, and returns
-/// at once. playSoundAsync() waits for that opening if it is still under way, opens the device
-/// itself when there was none, and tries again on each call while it cannot be opened.
-void prepareAudio();
+/// The program's sound player, one per process, made by main(). Its own thread loads SDL2_mixer,
+/// opens the audio device, plays and watches each sound start, so that a sound server that hangs,
+/// restarts or is missing never holds up the GUI thread. A device that was lost is opened anew
+/// for the next sound.
+class SoundPlayer : public QObject
+{
+    Q_OBJECT
 
-/// Stops the sound playing, if any. The device stays open until the process ends: with
-/// PulseAudio, closing it blocks for up to two seconds.
-void stopSound();
+public:
+    SoundPlayer();
+    /// Halts the sound playing and ends the thread. The device is not closed (with PulseAudio that
+    /// blocks for up to two seconds), and a thread stuck on a hung server is left behind.
+    ~SoundPlayer() override;
+
+    /// Starts loading the library and opening the device, and returns at once.
+    void prepare();
+
+    /// The player playSoundAsync() uses, or null.
+    static SoundPlayer *instance();
+
+    /// See playSoundAsync().
+    bool play(const QByteArray &path, QObject *context, std::function<void()> onLateFailure);
+
+    struct Shared;
+
+private:
+    struct Pending
+    {
+        QPointer<QObject> context;
+        std::function<void()> onLateFailure;
+    };
+    void settle(quint64 id, bool started);
+
+    std::shared_ptr<Shared> m_shared;
+    std::thread m_thread;
+    QHash<quint64, Pending> m_pending;
+    quint64 m_lastId = 0;
+};
+
+/// Starts playing the WAV file named by the path and returns at once. It returns false when the
+/// failure is known at once: no player or no sound library, a file that cannot be found or is no
+/// WAV file. Otherwise the outcome follows: if the sound cannot start, onLateFailure runs on the
+/// GUI thread as soon as that is known, and one second after the call at the latest, unless the
+/// context object is gone by then. A sound that could not start within that second is dropped,
+/// never played late. A new sound cuts off one still playing. A relative path is looked up in the
+/// current directory, then in the program's own folder, then in its installed data folder; the
+/// file is read anew on each call.
+bool playSoundAsync(const QByteArray &path, QObject *context, std::function<void()> onLateFailure);

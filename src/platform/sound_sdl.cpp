@@ -4,151 +4,37 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QLibrary>
+#include <QTimer>
 
 #include <SDL.h>
 #include <SDL_mixer.h>
 
-#include <dlfcn.h>
-#include <future>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
 
 namespace {
 
-// SDL2_mixer brings some forty libraries with it (codecs, a synthesiser, JACK, ...); loading them
-// at exec took longer than a bare Qt window needs to start. So the library is opened by name,
-// after the board shows, and only these functions are taken from it.
-#define TIRNELA_SDL_FUNCTIONS(X) \
-    X(SDL_SetHint) \
-    X(SDL_InitSubSystem) \
-    X(SDL_QuitSubSystem) \
-    X(SDL_RWFromFile) \
-    X(SDL_GetAudioDeviceStatus) \
-    X(SDL_LockAudioDevice) \
-    X(SDL_UnlockAudioDevice) \
-    X(SDL_TLSCleanup) \
-    X(Mix_OpenAudio) \
-    X(Mix_LoadMUSType_RW) \
-    X(Mix_PlayMusic) \
-    X(Mix_PlayingMusic) \
-    X(Mix_HaltMusic) \
-    X(Mix_FreeMusic) \
-    X(Mix_HookMusicFinished)
+// How long a sound may take to start. The player's thread gives up a little earlier than the GUI
+// thread does, so that a sound it still starts is never also reported as failed.
+constexpr auto kStartLimit = 1000ms;
+constexpr auto kThreadStartLimit = 900ms;
+// A small buffer lets a new sound cut in soon also while another one plays; while nothing plays
+// the audio thread sleeps, so the buffer's size costs nothing then.
+constexpr int kBufferFrames = 256;
 
-#define TIRNELA_DECLARE(name) decltype(&::name) name = nullptr;
-// The SDL functions are found through the mixer's own dependency on SDL.
-#define TIRNELA_RESOLVE(name) \
-    name = reinterpret_cast<decltype(name)>(dlsym(library, #name)); \
-    if (!name) \
-        return false;
+SoundPlayer *g_instance = nullptr;
 
-struct Sdl
-{
-    TIRNELA_SDL_FUNCTIONS(TIRNELA_DECLARE)
-
-    bool loaded = false;
-
-    bool load()
-    {
-        if (loaded)
-            return true;
-        void *library = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-        if (!library)
-            return false;
-        TIRNELA_SDL_FUNCTIONS(TIRNELA_RESOLVE)
-        loaded = true;
-        return true;
-    }
-};
-
-#undef TIRNELA_RESOLVE
-#undef TIRNELA_DECLARE
-
-Sdl sdl;
-bool audioOpen = false;
-std::future<bool> opening;
-// Streamed from its file rather than loaded whole, so that even a huge file answers at once.
-Mix_Music *current = nullptr;
-
-// SDL's audio thread writes silence for as long as the device is open, paused or not, and
-// closing the device blocks for up to two seconds with PulseAudio. So, while nothing plays, the
-// GUI thread holds the device's lock: the audio thread waits on it, using no CPU, in front of its
-// next buffer, and the next sound goes out in that buffer at once instead of queueing behind
-// silence.
-SDL_AudioDeviceID device = 0;
-bool idleHeld = false;
-
-SDL_AudioDeviceID openedDevice()
-{
-    // The mixer does not say which device it opened; it is the only one playing in this process.
-    for (SDL_AudioDeviceID id = 1; id < 32; ++id)
-        if (sdl.SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_PLAYING)
-            return id;
-    return 0;
-}
-
-void holdIfIdle()
-{
-    if (!audioOpen || !device || idleHeld)
-        return;
-    sdl.SDL_LockAudioDevice(device);
-    if (sdl.Mix_PlayingMusic()) {
-        sdl.SDL_UnlockAudioDevice(device);
-        return;
-    }
-    idleHeld = true;
-}
-
-void releaseHold()
-{
-    if (!idleHeld)
-        return;
-    idleHeld = false;
-    sdl.SDL_UnlockAudioDevice(device);
-}
-
-// Called by the mixer, on the audio thread or inside Mix_HaltMusic().
-void SDLCALL musicFinished()
-{
-    if (QCoreApplication *app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, holdIfIdle, Qt::QueuedConnection);
-}
-
-bool openDevice()
-{
-    if (!sdl.load())
-        return false;
-    // SDL would otherwise take SIGINT and SIGTERM away from the program.
-    sdl.SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (sdl.SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-        return false;
-    if (sdl.Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 512) != 0) {
-        sdl.SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
-    }
-    sdl.Mix_HookMusicFinished(musicFinished);
-    device = openedDevice();
-    return true;
-}
-
-// Takes the result of an opening started by prepareAudio(), waiting for it if need be.
-void collectOpening()
-{
-    if (!opening.valid())
-        return;
-    audioOpen = opening.get();
-    holdIfIdle();
-}
-
-bool openAudio()
-{
-    collectOpening();
-    if (!audioOpen) {
-        audioOpen = openDevice();
-        holdIfIdle();
-    }
-    return audioOpen;
-}
-
+// Where the letter sounds lie when the current directory does not hold them.
 QString resolve(const QByteArray &path)
 {
     const QString name = QString::fromLocal8Bit(path);
@@ -167,47 +53,466 @@ QString resolve(const QByteArray &path)
     return name;
 }
 
-} // namespace
-
-void prepareAudio()
+quint32 littleEndian32(const char *p)
 {
-    if (audioOpen || opening.valid())
-        return;
-    opening = std::async(std::launch::async, [] {
-        const bool opened = openDevice();
-        // SDL keeps per-thread data (its error text) that it frees only for its own threads.
-        if (sdl.loaded)
-            sdl.SDL_TLSCleanup();
-        if (QCoreApplication *app = QCoreApplication::instance())
-            QMetaObject::invokeMethod(app, collectOpening, Qt::QueuedConnection);
-        return opened;
-    });
+    return quint32(quint8(p[0])) | quint32(quint8(p[1])) << 8 | quint32(quint8(p[2])) << 16
+           | quint32(quint8(p[3])) << 24;
 }
 
-bool playSoundAsync(const QByteArray &path)
+// Whether the file is a WAV file the mixer may decode: a format chunk of a kind it knows, then a
+// data chunk. Read on the GUI thread so that a missing or broken file is answered at once; what
+// passes here and still fails in the mixer is answered a moment later.
+bool looksLikeWav(const QString &path)
 {
-    if (!openAudio())
+    if (!QFileInfo(path).isFile())
         return false;
-    SDL_RWops *file = sdl.SDL_RWFromFile(QFile::encodeName(resolve(path)).constData(), "rb");
-    if (!file)
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
         return false;
-    Mix_Music *music = sdl.Mix_LoadMUSType_RW(file, MUS_WAV, 1);
-    if (!music)
+    const QByteArray riff = file.read(12);
+    if (riff.size() != 12 || !riff.startsWith("RIFF") || riff.mid(8) != "WAVE")
         return false;
-    stopSound();
-    current = music;
-    if (sdl.Mix_PlayMusic(music, 0) != 0)
+    bool format = false;
+    for (int chunks = 0; chunks < 64; ++chunks) {
+        const QByteArray header = file.read(8);
+        if (header.size() != 8)
+            return false;
+        const quint32 size = littleEndian32(header.constData() + 4);
+        if (header.startsWith("data"))
+            return format;
+        if (header.startsWith("fmt ")) {
+            const QByteArray fmt = file.read(16);
+            if (fmt.size() != 16)
+                return false;
+            const quint16 tag = quint16(quint8(fmt[0]) | quint8(fmt[1]) << 8);
+            const quint16 channels = quint16(quint8(fmt[2]) | quint8(fmt[3]) << 8);
+            const quint32 rate = littleEndian32(fmt.constData() + 4);
+            // PCM, float, A-law, mu-law and the extensible header.
+            format = (tag == 1 || tag == 3 || tag == 6 || tag == 7 || tag == 0xFFFE) && channels > 0
+                     && rate > 0;
+            if (!format)
+                return false;
+            if (!file.seek(file.pos() - 16))
+                return false;
+        }
+        if (!file.seek(file.pos() + size + (size & 1)))
+            return false;
+    }
+    return false;
+}
+
+// ALSA tells stderr about every missing sound card it probes; nobody asked for that.
+void ignoreAlsaMessage(const char *, int, const char *, int, const char *, ...) { }
+
+void silenceAlsa()
+{
+    using Handler = void (*)(const char *, int, const char *, int, const char *, ...);
+    QLibrary alsa(QStringLiteral("asound"), 2);
+    if (auto set = reinterpret_cast<int (*)(Handler)>(alsa.resolve("snd_lib_error_set_handler")))
+        set(ignoreAlsaMessage);
+}
+
+// SDL2_mixer brings some forty libraries with it (codecs, a synthesiser, JACK, ...); linked in,
+// they made start-up slower than a bare Qt window. So the library is opened by name on the
+// player's thread, and only these functions are taken from it.
+struct Sdl
+{
+    decltype(&::SDL_SetHint) SetHint = nullptr;
+    decltype(&::SDL_InitSubSystem) InitSubSystem = nullptr;
+    decltype(&::SDL_QuitSubSystem) QuitSubSystem = nullptr;
+    decltype(&::SDL_RWFromFile) RWFromFile = nullptr;
+    decltype(&::SDL_GetAudioDeviceStatus) GetAudioDeviceStatus = nullptr;
+    decltype(&::SDL_LockAudioDevice) LockAudioDevice = nullptr;
+    decltype(&::SDL_UnlockAudioDevice) UnlockAudioDevice = nullptr;
+    decltype(&::SDL_TLSCleanup) TLSCleanup = nullptr;
+    decltype(&::Mix_OpenAudio) OpenAudio = nullptr;
+    decltype(&::Mix_CloseAudio) CloseAudio = nullptr;
+    decltype(&::Mix_LoadMUSType_RW) LoadMUSType_RW = nullptr;
+    decltype(&::Mix_PlayMusic) PlayMusic = nullptr;
+    decltype(&::Mix_PlayingMusic) PlayingMusic = nullptr;
+    decltype(&::Mix_HaltMusic) HaltMusic = nullptr;
+    decltype(&::Mix_FreeMusic) FreeMusic = nullptr;
+    decltype(&::Mix_SetPostMix) SetPostMix = nullptr;
+
+    bool load()
+    {
+        // The SDL functions are found through the mixer's own dependency on SDL.
+        QLibrary mixer(QStringLiteral("SDL2_mixer-2.0"), 0);
+        const auto take = [&mixer](auto &function, const char *name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(
+                    mixer.resolve(name));
+            return function != nullptr;
+        };
+        return take(SetHint, "SDL_SetHint") && take(InitSubSystem, "SDL_InitSubSystem")
+               && take(QuitSubSystem, "SDL_QuitSubSystem") && take(RWFromFile, "SDL_RWFromFile")
+               && take(GetAudioDeviceStatus, "SDL_GetAudioDeviceStatus")
+               && take(LockAudioDevice, "SDL_LockAudioDevice")
+               && take(UnlockAudioDevice, "SDL_UnlockAudioDevice")
+               && take(TLSCleanup, "SDL_TLSCleanup") && take(OpenAudio, "Mix_OpenAudio")
+               && take(CloseAudio, "Mix_CloseAudio") && take(LoadMUSType_RW, "Mix_LoadMUSType_RW")
+               && take(PlayMusic, "Mix_PlayMusic") && take(PlayingMusic, "Mix_PlayingMusic")
+               && take(HaltMusic, "Mix_HaltMusic") && take(FreeMusic, "Mix_FreeMusic")
+               && take(SetPostMix, "Mix_SetPostMix");
+    }
+};
+
+struct Request
+{
+    quint64 id;
+    QString file;
+    Clock::time_point deadline;
+};
+
+} // namespace
+
+// What the GUI thread and the player's thread share; the audio thread writes the two counters.
+struct SoundPlayer::Shared
+{
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::condition_variable done;
+    // Guarded by the mutex.
+    std::deque<Request> requests;
+    bool prepareAsked = false;
+    bool quit = false;
+    bool finished = false;
+    bool musicEnded = false;
+    SoundPlayer *player = nullptr;
+
+    std::atomic<bool> libraryMissing {false};
+    std::atomic<unsigned> buffersMixed {0};
+    std::atomic<bool> musicPlaying {false};
+    Sdl sdl;
+
+    void askWake(const std::function<void()> &change)
+    {
+        {
+            std::lock_guard lock(mutex);
+            change();
+        }
+        wake.notify_one();
+    }
+
+    // Hands a sound's outcome to the player on the GUI thread, while there is one.
+    void report(quint64 id, bool started)
+    {
+        std::lock_guard lock(mutex);
+        if (SoundPlayer *to = player) {
+            QMetaObject::invokeMethod(
+                    to, [to, id, started] { to->settle(id, started); }, Qt::QueuedConnection);
+        }
+    }
+};
+
+namespace {
+
+// The player's thread. It owns the library, the device and the sound playing.
+class Worker
+{
+public:
+    explicit Worker(std::shared_ptr<SoundPlayer::Shared> shared)
+        : m_shared(std::move(shared))
+        , m_sdl(m_shared->sdl)
+    { }
+
+    void run();
+
+private:
+    bool ensureDevice();
+    bool openDevice();
+    void closeDevice();
+    void play(const Request &request);
+    void checkStart();
+    void haltMusic();
+    void holdIfIdle();
+    void releaseHold();
+    void report(quint64 id, bool started);
+    static void SDLCALL afterMix(void *shared, Uint8 *, int);
+
+    std::shared_ptr<SoundPlayer::Shared> m_shared;
+    Sdl &m_sdl;
+    bool m_loadTried = false;
+    bool m_open = false;
+    SDL_AudioDeviceID m_device = 0;
+    bool m_held = false;
+    // Streamed from its file rather than loaded whole, so that even a huge file answers at once.
+    Mix_Music *m_music = nullptr;
+    struct Starting
+    {
+        quint64 id;
+        unsigned mixedBefore;
+        Clock::time_point deadline;
+    };
+    std::optional<Starting> m_starting;
+};
+
+void Worker::run()
+{
+    for (;;) {
+        std::deque<Request> requests;
+        bool prepare = false;
+        bool musicEnded = false;
+        {
+            std::unique_lock lock(m_shared->mutex);
+            const auto ready = [this] {
+                return m_shared->quit || m_shared->prepareAsked || m_shared->musicEnded
+                       || !m_shared->requests.empty();
+            };
+            // A sound that is starting is watched closely; otherwise nothing happens here.
+            if (m_starting)
+                m_shared->wake.wait_for(lock, 2ms, ready);
+            else
+                m_shared->wake.wait(lock, ready);
+            if (m_shared->quit)
+                break;
+            requests.swap(m_shared->requests);
+            prepare = std::exchange(m_shared->prepareAsked, false);
+            musicEnded = std::exchange(m_shared->musicEnded, false);
+        }
+        if (prepare)
+            ensureDevice();
+        for (const Request &request : requests)
+            play(request);
+        if (m_starting)
+            checkStart();
+        if (musicEnded)
+            holdIfIdle();
+    }
+    if (m_open) {
+        releaseHold();
+        haltMusic();
+        m_sdl.SetPostMix(nullptr, nullptr);
+    }
+    // SDL keeps per-thread data (its error text) that it frees only for its own threads.
+    if (m_loadTried && !m_shared->libraryMissing)
+        m_sdl.TLSCleanup();
+    {
+        std::lock_guard lock(m_shared->mutex);
+        m_shared->finished = true;
+    }
+    m_shared->done.notify_all();
+}
+
+bool Worker::ensureDevice()
+{
+    if (!m_loadTried) {
+        m_loadTried = true;
+        if (!m_sdl.load()) {
+            m_shared->libraryMissing = true;
+            return false;
+        }
+        // SDL would otherwise take SIGINT and SIGTERM away from the program.
+        m_sdl.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        silenceAlsa();
+    }
+    if (m_shared->libraryMissing)
         return false;
-    releaseHold();
+    // A device whose server went away is disabled by SDL; only a new one can play again.
+    if (m_open && m_sdl.GetAudioDeviceStatus(m_device) == SDL_AUDIO_PLAYING)
+        return true;
+    if (m_open)
+        closeDevice();
+    m_open = openDevice();
+    return m_open;
+}
+
+bool Worker::openDevice()
+{
+    if (m_sdl.InitSubSystem(SDL_INIT_AUDIO) != 0)
+        return false;
+    if (m_sdl.OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, kBufferFrames) != 0) {
+        m_sdl.QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    m_sdl.SetPostMix(afterMix, m_shared.get());
+    // The mixer does not say which device it opened; it is the only one playing in this process.
+    m_device = 0;
+    for (SDL_AudioDeviceID id = 1; id < 64 && !m_device; ++id) {
+        if (m_sdl.GetAudioDeviceStatus(id) == SDL_AUDIO_PLAYING)
+            m_device = id;
+    }
+    m_open = true;
+    holdIfIdle();
     return true;
 }
 
-void stopSound()
+void Worker::closeDevice()
 {
-    collectOpening();
-    if (!current)
+    releaseHold();
+    haltMusic();
+    m_sdl.CloseAudio();
+    // A new connection to the sound server comes only with a new start of SDL's audio.
+    m_sdl.QuitSubSystem(SDL_INIT_AUDIO);
+    m_open = false;
+    m_device = 0;
+}
+
+void Worker::play(const Request &request)
+{
+    if (Clock::now() > request.deadline || !ensureDevice() || Clock::now() > request.deadline) {
+        report(request.id, false);
         return;
-    sdl.Mix_HaltMusic();
-    sdl.Mix_FreeMusic(current);
-    current = nullptr;
+    }
+    SDL_RWops *file = m_sdl.RWFromFile(QFile::encodeName(request.file).constData(), "rb");
+    Mix_Music *music = file ? m_sdl.LoadMUSType_RW(file, MUS_WAV, 1) : nullptr;
+    if (!music) {
+        report(request.id, false);
+        return;
+    }
+    haltMusic();
+    m_music = music;
+    m_shared->musicPlaying = true;
+    if (m_sdl.PlayMusic(music, 0) != 0) {
+        haltMusic();
+        report(request.id, false);
+        return;
+    }
+    m_starting = Starting {request.id, m_shared->buffersMixed.load(), request.deadline};
+    releaseHold();
+}
+
+// A sound has started once the device has taken its first buffer and asked for the next one.
+void Worker::checkStart()
+{
+    const bool lost = m_sdl.GetAudioDeviceStatus(m_device) != SDL_AUDIO_PLAYING;
+    const bool started = m_shared->buffersMixed.load() - m_starting->mixedBefore >= 2;
+    if (!lost && !started && Clock::now() <= m_starting->deadline)
+        return;
+    const quint64 id = m_starting->id;
+    m_starting.reset();
+    if (!lost && started) {
+        report(id, true);
+        return;
+    }
+    // Lost, or too late: the sound must not come out later, when the server is back.
+    haltMusic();
+    holdIfIdle();
+    report(id, false);
+}
+
+void Worker::haltMusic()
+{
+    if (m_starting) {
+        // Cut off by a newer sound: that is no failure of its own.
+        report(m_starting->id, true);
+        m_starting.reset();
+    }
+    if (!m_music)
+        return;
+    m_sdl.HaltMusic();
+    m_sdl.FreeMusic(m_music);
+    m_music = nullptr;
+    m_shared->musicPlaying = false;
+}
+
+// SDL's audio thread writes silence for as long as the device is open, and closing the device
+// blocks for up to two seconds with PulseAudio. So, while nothing plays, this thread holds the
+// device's lock: the audio thread waits on it, using no CPU, in front of its next buffer, and
+// the next sound goes out in that buffer at once instead of queueing behind silence.
+void Worker::holdIfIdle()
+{
+    if (!m_open || !m_device || m_held)
+        return;
+    m_sdl.LockAudioDevice(m_device);
+    if (m_sdl.PlayingMusic()) {
+        m_sdl.UnlockAudioDevice(m_device);
+        return;
+    }
+    m_held = true;
+}
+
+void Worker::releaseHold()
+{
+    if (!m_held)
+        return;
+    m_held = false;
+    m_sdl.UnlockAudioDevice(m_device);
+}
+
+void Worker::report(quint64 id, bool started)
+{
+    m_shared->report(id, started);
+}
+
+// Runs on SDL's audio thread after each buffer is mixed, with the device's lock held.
+void SDLCALL Worker::afterMix(void *data, Uint8 *, int)
+{
+    auto *shared = static_cast<SoundPlayer::Shared *>(data);
+    ++shared->buffersMixed;
+    if (shared->musicPlaying && !shared->sdl.PlayingMusic()) {
+        shared->musicPlaying = false;
+        shared->askWake([shared] { shared->musicEnded = true; });
+    }
+}
+
+} // namespace
+
+SoundPlayer::SoundPlayer()
+    : m_shared(std::make_shared<Shared>())
+{
+    Q_ASSERT(!g_instance);
+    g_instance = this;
+    m_shared->player = this;
+    m_thread = std::thread([shared = m_shared] { Worker(shared).run(); });
+}
+
+SoundPlayer::~SoundPlayer()
+{
+    g_instance = nullptr;
+    {
+        std::unique_lock lock(m_shared->mutex);
+        m_shared->player = nullptr;
+        m_shared->quit = true;
+        m_shared->wake.notify_one();
+        // A thread that waits on a hung server is not waited for.
+        if (!m_shared->done.wait_for(lock, 200ms, [this] { return m_shared->finished; })) {
+            m_thread.detach();
+            return;
+        }
+    }
+    m_thread.join();
+}
+
+void SoundPlayer::prepare()
+{
+    m_shared->askWake([this] { m_shared->prepareAsked = true; });
+}
+
+SoundPlayer *SoundPlayer::instance()
+{
+    return g_instance;
+}
+
+bool SoundPlayer::play(const QByteArray &path, QObject *context,
+                       std::function<void()> onLateFailure)
+{
+    if (m_shared->libraryMissing)
+        return false;
+    const QString file = resolve(path);
+    if (!looksLikeWav(file))
+        return false;
+    const quint64 id = ++m_lastId;
+    m_pending.insert(id, {context, std::move(onLateFailure)});
+    QTimer::singleShot(kStartLimit, this, [this, id] { settle(id, false); });
+    m_shared->askWake([this, id, &file] {
+        m_shared->requests.push_back({id, file, Clock::now() + kThreadStartLimit});
+    });
+    return true;
+}
+
+void SoundPlayer::settle(quint64 id, bool started)
+{
+    const auto found = m_pending.constFind(id);
+    if (found == m_pending.cend())
+        return;
+    const Pending pending = *found;
+    m_pending.erase(found);
+    if (!started && pending.context && pending.onLateFailure)
+        pending.onLateFailure();
+}
+
+bool playSoundAsync(const QByteArray &path, QObject *context, std::function<void()> onLateFailure)
+{
+    SoundPlayer *player = SoundPlayer::instance();
+    return player && player->play(path, context, std::move(onLateFailure));
 }
