@@ -9,12 +9,12 @@ packages=(
     fonts-liberation2 fonts-dejavu-core fonts-roboto-unhinted
     xvfb xauth xdotool x11-utils imagemagick
     appstream desktop-file-utils dpkg-dev
-    espeak-ng sox
+    espeak-ng sox pulseaudio pulseaudio-utils
 )
 
 # `install-deps.sh bench` adds what the benchmark needs.
 if [ "${1:-}" = bench ]; then
-    packages+=(pulseaudio pulseaudio-utils libpulse-dev libxcb-xtest0-dev libxcb-damage0-dev)
+    packages+=(libpulse-dev libxcb-xtest0-dev libxcb-damage0-dev)
 fi
 
 missing=()

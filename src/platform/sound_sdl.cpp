@@ -30,7 +30,7 @@ constexpr auto kStartLimit = 1000ms;
 constexpr auto kThreadStartLimit = 900ms;
 // A small buffer lets a new sound cut in soon also while another one plays; while nothing plays
 // the audio thread sleeps, so the buffer's size costs nothing then.
-constexpr int kBufferFrames = 256;
+constexpr int kBufferFrames = 512;
 
 SoundPlayer *g_instance = nullptr;
 
@@ -361,8 +361,12 @@ void Worker::play(const Request &request)
     }
     haltMusic();
     m_music = music;
-    m_shared->musicPlaying = true;
-    if (m_sdl.PlayMusic(music, 0) != 0) {
+    // Under the device's lock, so that the audio thread never sees the flag before the music.
+    m_sdl.LockAudioDevice(m_device);
+    const bool playing = m_sdl.PlayMusic(music, 0) == 0;
+    m_shared->musicPlaying = playing;
+    m_sdl.UnlockAudioDevice(m_device);
+    if (!playing) {
         haltMusic();
         report(request.id, false);
         return;
@@ -371,17 +375,19 @@ void Worker::play(const Request &request)
     releaseHold();
 }
 
-// A sound has started once the device has taken its first buffer and asked for the next one.
+// A sound has started once the device has gone on taking buffers for a while: a server that
+// hangs still takes the two or three that fit into its client's buffer.
 void Worker::checkStart()
 {
     const bool lost = m_sdl.GetAudioDeviceStatus(m_device) != SDL_AUDIO_PLAYING;
-    const bool started = m_shared->buffersMixed.load() - m_starting->mixedBefore >= 2;
+    const bool started = m_shared->buffersMixed.load() - m_starting->mixedBefore >= 6;
     if (!lost && !started && Clock::now() <= m_starting->deadline)
         return;
     const quint64 id = m_starting->id;
     m_starting.reset();
     if (!lost && started) {
         report(id, true);
+        holdIfIdle();
         return;
     }
     // Lost, or too late: the sound must not come out later, when the server is back.
@@ -411,7 +417,9 @@ void Worker::haltMusic()
 // the next sound goes out in that buffer at once instead of queueing behind silence.
 void Worker::holdIfIdle()
 {
-    if (!m_open || !m_device || m_held)
+    // A short sound may be over before it is known to have started; the buffers of silence
+    // after it tell.
+    if (!m_open || !m_device || m_held || m_starting)
         return;
     m_sdl.LockAudioDevice(m_device);
     if (m_sdl.PlayingMusic()) {

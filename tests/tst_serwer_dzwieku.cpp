@@ -1,0 +1,342 @@
+// SPDX-FileCopyrightText: 2026 TirnelaPlus developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The letter sounds against a real, private PulseAudio server that goes away, comes back, hangs
+// and is missing, as a family's desktop may do. The cases run in order, one program throughout.
+#include "fixture.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMessageBox>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace fixture;
+
+namespace {
+
+// A PulseAudio server of the test's own, with a null sink whose monitor is recorded.
+class PulseServer
+{
+public:
+    explicit PulseServer(const QString &dir)
+        : m_dir(dir)
+    { }
+    ~PulseServer() { kill(); }
+
+    bool start()
+    {
+        m_server.setProgram(QStringLiteral("pulseaudio"));
+        m_server.setArguments({"-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
+                               "--log-target=stderr", "-L", "module-null-sink sink_name=null", "-L",
+                               "module-native-protocol-unix auth-anonymous=1 socket=" + socket()});
+        m_server.setStandardErrorFile(m_dir + QStringLiteral("/pulse.log"), QIODevice::Append);
+        m_server.start();
+        if (!m_server.waitForStarted())
+            return false;
+        for (int i = 0; i < 100; ++i) {
+            QProcess info;
+            info.start(QStringLiteral("pactl"), {"info"});
+            if (info.waitForFinished() && info.exitCode() == 0)
+                return startRecording();
+            QThread::msleep(50);
+        }
+        return false;
+    }
+
+    void kill()
+    {
+        resume();
+        for (QProcess *p : {&m_monitor, &m_server}) {
+            p->kill();
+            p->waitForFinished();
+        }
+        QFile::remove(socket());
+    }
+    void pause() { ::kill(pid_t(m_server.processId()), SIGSTOP); }
+    void resume()
+    {
+        if (m_server.state() == QProcess::Running)
+            ::kill(pid_t(m_server.processId()), SIGCONT);
+    }
+
+    QString socket() const { return m_dir + QStringLiteral("/pulse.sock"); }
+
+    void mark() { m_offset = QFileInfo(recording()).size(); }
+    // Whether anything above -30 dBFS reached the sink since mark().
+    bool heard() const
+    {
+        QFile f(recording());
+        if (!f.open(QIODevice::ReadOnly) || !f.seek(m_offset))
+            return false;
+        const QByteArray bytes = f.readAll();
+        for (qsizetype i = 0; i + 1 < bytes.size(); i += 2) {
+            if (std::abs(qint16(quint8(bytes[i]) | (quint8(bytes[i + 1]) << 8))) > 1000)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    QString recording() const { return m_dir + QStringLiteral("/monitor.raw"); }
+    bool startRecording()
+    {
+        QFile::remove(recording());
+        m_offset = 0;
+        m_monitor.setProgram(QStringLiteral("parec"));
+        m_monitor.setArguments({"-d", "null.monitor", "--raw", "--format=s16le", "--channels=1",
+                                "--rate=44100", "--latency-msec=20"});
+        m_monitor.setStandardOutputFile(recording());
+        m_monitor.start();
+        if (!m_monitor.waitForStarted())
+            return false;
+        // Recording sets the null sink's latency low, as a real sound card's is; until its
+        // first two-second block is over, it takes sound in such blocks.
+        static const QRegularExpression latency(QStringLiteral("\\sLatency: (\\d+) usec"));
+        for (int i = 0; i < 200; ++i) {
+            QProcess list;
+            list.start(QStringLiteral("pactl"), {"list", "sinks"});
+            list.waitForFinished();
+            const QRegularExpressionMatch m
+                    = latency.match(QString::fromUtf8(list.readAllStandardOutput()));
+            if (m.hasMatch() && m.captured(1).toLongLong() < 100000)
+                return true;
+            QThread::msleep(20);
+        }
+        return false;
+    }
+
+    QString m_dir;
+    QProcess m_server;
+    QProcess m_monitor;
+    qint64 m_offset = 0;
+};
+
+const QString kBoxText = QStringLiteral("wynik<>True - problem z odegraniem dzwieku..");
+
+QMessageBox *errorBox()
+{
+    return qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+}
+
+} // namespace
+
+class TestSerwerDzwieku : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+
+    void heardWithTheServer();
+    void serverKilledGivesTheBox();
+    void serverBackIsHeardAtTheNextClick();
+    void serverHungAfterOpeningAnswersAndBoxFollows();
+    void serverHungBeforeOpeningAnswersAndBoxFollows();
+    void noServerGivesTheBoxWithoutCostOrNoise();
+
+private:
+    // Presents the tile's letter; returns how long the click kept the GUI thread.
+    qint64 present(Panel *tile);
+    // Presents the letter, waits for the error box and closes it; returns the time from the
+    // click to the box, or -1 when none came.
+    qint64 presentExpectingBox(Panel *tile, qint64 *kept);
+    void dismiss();
+    QTemporaryDir m_dir;
+    std::unique_ptr<PulseServer> m_server;
+};
+
+void TestSerwerDzwieku::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    // Never a server the machine may have, and no server started on demand.
+    const QString config = m_dir.filePath(QStringLiteral("client.conf"));
+    QFile conf(config);
+    QVERIFY(conf.open(QIODevice::WriteOnly));
+    conf.write("autospawn = no\n");
+    conf.close();
+    qputenv("PULSE_CLIENTCONFIG", QFile::encodeName(config));
+    qputenv("PULSE_RUNTIME_PATH", QFile::encodeName(m_dir.filePath(QStringLiteral("runtime"))));
+    qputenv("PULSE_SERVER", QFile::encodeName("unix:" + m_dir.filePath("pulse.sock")));
+    qputenv("SDL_AUDIODRIVER", "pulseaudio");
+
+    QVERIFY(QDir::setCurrent(m_dir.path()));
+    const QDir source(QStringLiteral(TIRNELA_SOURCE_DIR "/Zasoby"));
+    QVERIFY(QDir().mkdir(QStringLiteral("Zasoby")));
+    for (const QString &name : source.entryList({QStringLiteral("*.wav")}))
+        QVERIFY(QFile::copy(source.filePath(name), QStringLiteral("Zasoby/") + name));
+
+    m_server = std::make_unique<PulseServer>(m_dir.path());
+    QVERIFY(m_server->start());
+    startProgram();
+    SoundPlayer::instance()->prepare();
+}
+
+void TestSerwerDzwieku::cleanupTestCase()
+{
+    stopProgram();
+    m_server.reset();
+}
+
+void TestSerwerDzwieku::cleanup()
+{
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+qint64 TestSerwerDzwieku::present(Panel *tile)
+{
+    m_server->mark();
+    QElapsedTimer kept;
+    kept.start();
+    click(tile);
+    const qint64 ms = kept.elapsed();
+    if (!FOperacje->PFull->isVisible())
+        return -1;
+    return ms;
+}
+
+qint64 TestSerwerDzwieku::presentExpectingBox(Panel *tile, qint64 *kept)
+{
+    QElapsedTimer sinceClick;
+    qint64 shownAfter = -1;
+    whenModal([&](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        if (box && box->text() == kBoxText)
+            shownAfter = sinceClick.elapsed();
+        modal->close();
+    });
+    sinceClick.start();
+    *kept = present(tile);
+    return QTest::qWaitFor([&] { return shownAfter >= 0; }, 1500) ? shownAfter : -1;
+}
+
+void TestSerwerDzwieku::dismiss()
+{
+    if (FOperacje->Timer1->isActive())
+        tick(FOperacje->Timer1);
+    click(FOperacje->PFull);
+    QVERIFY(FOperacje->P1->isVisible());
+}
+
+void TestSerwerDzwieku::heardWithTheServer()
+{
+    // The device may still be opening: the first sound waits for it, well within the second.
+    QVERIFY(present(FOperacje->P1) >= 0);
+    QTRY_VERIFY_WITH_TIMEOUT(m_server->heard(), 2000);
+    QTest::qWait(1100);
+    QVERIFY(!errorBox());
+    dismiss();
+}
+
+void TestSerwerDzwieku::serverKilledGivesTheBox()
+{
+    m_server->kill();
+    for (Panel *tile : {FOperacje->P3, FOperacje->P5}) {
+        qint64 kept = 0;
+        const qint64 ms = presentExpectingBox(tile, &kept);
+        QVERIFY2(ms >= 0 && ms <= 1100, qPrintable(QString::number(ms)));
+        QVERIFY(kept >= 0);
+        dismiss();
+    }
+}
+
+void TestSerwerDzwieku::serverBackIsHeardAtTheNextClick()
+{
+    QVERIFY(m_server->start());
+    QVERIFY(present(FOperacje->P6) >= 0);
+    QTRY_VERIFY_WITH_TIMEOUT(m_server->heard(), 2000);
+    QTest::qWait(1100);
+    QVERIFY(!errorBox());
+    dismiss();
+}
+
+void TestSerwerDzwieku::serverHungAfterOpeningAnswersAndBoxFollows()
+{
+    m_server->pause();
+    qint64 kept = 0;
+    const qint64 ms = presentExpectingBox(FOperacje->P2, &kept);
+    QVERIFY2(kept >= 0 && kept < 100, qPrintable(QString::number(kept)));
+    QVERIFY2(ms >= 0 && ms <= 1100, qPrintable(QString::number(ms)));
+    dismiss();
+
+    // Once it answers again, so does the program; the dropped sound does not come out late.
+    m_server->resume();
+    QTest::qWait(300);
+    m_server->mark();
+    QTest::qWait(300);
+    QVERIFY(!m_server->heard());
+    QVERIFY(present(FOperacje->P4) >= 0);
+    QTRY_VERIFY_WITH_TIMEOUT(m_server->heard(), 2000);
+    QTest::qWait(1100);
+    QVERIFY(!errorBox());
+    dismiss();
+}
+
+void TestSerwerDzwieku::serverHungBeforeOpeningAnswersAndBoxFollows()
+{
+    // A new server that hangs as soon as it listens: the first click finds the old device lost,
+    // the second one must open anew and meets the hung server.
+    m_server->kill();
+    QVERIFY(m_server->start());
+    m_server->pause();
+    for (Panel *tile : {FOperacje->P7, FOperacje->P8}) {
+        qint64 kept = 0;
+        const qint64 ms = presentExpectingBox(tile, &kept);
+        QVERIFY2(kept >= 0 && kept < 100, qPrintable(QString::number(kept)));
+        QVERIFY2(ms >= 0 && ms <= 1100, qPrintable(QString::number(ms)));
+        dismiss();
+    }
+    m_server->resume();
+    // The opening that waited on the hung server goes on; the next sound is heard.
+    QTest::qWait(500);
+    QVERIFY(present(FOperacje->P9) >= 0);
+    QTRY_VERIFY_WITH_TIMEOUT(m_server->heard(), 2000);
+    QTest::qWait(1100);
+    QVERIFY(!errorBox());
+    dismiss();
+}
+
+void TestSerwerDzwieku::noServerGivesTheBoxWithoutCostOrNoise()
+{
+    m_server->kill();
+    // SDL's own choice of driver, as on a machine without sound: PulseAudio, then ALSA, which
+    // finds no card.
+    qunsetenv("SDL_AUDIODRIVER");
+    // What the sound layer prints while it probes for a device, caught from this process's stderr.
+    const QString errFile = m_dir.filePath(QStringLiteral("stderr.txt"));
+    const int savedErr = ::dup(STDERR_FILENO);
+    const int captured = ::open(QFile::encodeName(errFile).constData(), O_WRONLY | O_CREAT, 0600);
+    ::dup2(captured, STDERR_FILENO);
+    QList<qint64> costs;
+    QList<qint64> boxes;
+    for (Panel *tile : {FOperacje->P1, FOperacje->P2, FOperacje->P3}) {
+        qint64 kept = 0;
+        boxes << presentExpectingBox(tile, &kept);
+        costs << kept;
+        if (FOperacje->Timer1->isActive())
+            tick(FOperacje->Timer1);
+        click(FOperacje->PFull);
+    }
+    ::dup2(savedErr, STDERR_FILENO);
+    ::close(captured);
+    ::close(savedErr);
+    for (int i = 0; i < costs.size(); ++i) {
+        QVERIFY2(costs[i] >= 0 && costs[i] <= 20, qPrintable(QString::number(costs[i])));
+        QVERIFY2(boxes[i] >= 0 && boxes[i] <= 1100, qPrintable(QString::number(boxes[i])));
+    }
+    QFile err(errFile);
+    QVERIFY(err.open(QIODevice::ReadOnly));
+    const QByteArray printed = err.readAll();
+    QVERIFY2(printed.isEmpty(), printed.constData());
+}
+
+TIRNELA_TEST_MAIN(TestSerwerDzwieku)
+#include "tst_serwer_dzwieku.moc"
