@@ -60,6 +60,11 @@ printf '  frame, tirnela      %s\n' "$(stats frame "$tmp/press")"
 printf '  sound, tirnela      %s\n' "$(stats sound "$tmp/press")"
 printf '  sound, bare SDL     %s\n' "$(stats sound "$tmp/press-floor")"
 
+echo "== the sound layer alone: call to the first loud sample, idle and while a sound plays (ms)"
+./bench/bench_dzwiek "$presses" >"$tmp/sound"
+printf '  idle device         %s\n' "$(stats sound-idle "$tmp/sound")"
+printf '  another sound plays %s\n' "$(stats sound-busy "$tmp/sound")"
+
 # CPU time of all the process's threads, in nanoseconds
 cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{s += $1} END {print s}'; }
 

@@ -3,11 +3,13 @@
 #pragma once
 
 #include <QByteArray>
-#include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 
+#include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <thread>
 
@@ -41,12 +43,16 @@ private:
     {
         QPointer<QObject> context;
         std::function<void()> onLateFailure;
+        std::chrono::steady_clock::time_point deadline;
     };
     void settle(quint64 id, bool started);
+    void settleOverdue();
 
     std::shared_ptr<Shared> m_shared;
     std::thread m_thread;
-    QHash<quint64, Pending> m_pending;
+    // In the order of the calls, which is also the order of their deadlines.
+    std::map<quint64, Pending> m_pending;
+    QTimer m_deadline;
     quint64 m_lastId = 0;
 };
 

@@ -30,7 +30,7 @@ constexpr auto kStartLimit = 1000ms;
 constexpr auto kThreadStartLimit = 900ms;
 // A small buffer lets a new sound cut in soon also while another one plays; while nothing plays
 // the audio thread sleeps, so the buffer's size costs nothing then.
-constexpr int kBufferFrames = 512;
+constexpr int kBufferFrames = 256;
 
 SoundPlayer *g_instance = nullptr;
 
@@ -461,6 +461,8 @@ SoundPlayer::SoundPlayer()
     Q_ASSERT(!g_instance);
     g_instance = this;
     m_shared->player = this;
+    m_deadline.setSingleShot(true);
+    connect(&m_deadline, &QTimer::timeout, this, &SoundPlayer::settleOverdue);
     m_thread = std::thread([shared = m_shared] { Worker(shared).run(); });
 }
 
@@ -500,8 +502,9 @@ bool SoundPlayer::play(const QByteArray &path, QObject *context,
     if (!looksLikeWav(file))
         return false;
     const quint64 id = ++m_lastId;
-    m_pending.insert(id, {context, std::move(onLateFailure)});
-    QTimer::singleShot(kStartLimit, this, [this, id] { settle(id, false); });
+    m_pending.emplace(id, Pending {context, std::move(onLateFailure), Clock::now() + kStartLimit});
+    if (!m_deadline.isActive())
+        m_deadline.start(kStartLimit);
     m_shared->askWake([this, id, &file] {
         m_shared->requests.push_back({id, file, Clock::now() + kThreadStartLimit});
     });
@@ -510,13 +513,33 @@ bool SoundPlayer::play(const QByteArray &path, QObject *context,
 
 void SoundPlayer::settle(quint64 id, bool started)
 {
-    const auto found = m_pending.constFind(id);
-    if (found == m_pending.cend())
+    const auto found = m_pending.find(id);
+    if (found == m_pending.end())
         return;
-    const Pending pending = *found;
+    const Pending pending = std::move(found->second);
     m_pending.erase(found);
     if (!started && pending.context && pending.onLateFailure)
         pending.onLateFailure();
+}
+
+// Sounds that have not started within their second have failed. Their handlers run last: each
+// may open a modal box, inside which other outcomes arrive.
+void SoundPlayer::settleOverdue()
+{
+    const auto now = Clock::now();
+    std::vector<Pending> overdue;
+    while (!m_pending.empty() && m_pending.begin()->second.deadline <= now) {
+        overdue.push_back(std::move(m_pending.begin()->second));
+        m_pending.erase(m_pending.begin());
+    }
+    if (!m_pending.empty()) {
+        const auto left = m_pending.begin()->second.deadline - now;
+        m_deadline.start(std::chrono::ceil<std::chrono::milliseconds>(left));
+    }
+    for (const Pending &pending : overdue) {
+        if (pending.context && pending.onLateFailure)
+            pending.onLateFailure();
+    }
 }
 
 bool playSoundAsync(const QByteArray &path, QObject *context, std::function<void()> onLateFailure)
