@@ -4,6 +4,7 @@
 
 #include "platform/fonts.h"
 #include "platform/messages.h"
+#include "platform/palette.h"
 #include "platform/pictures.h"
 #include "platform/pointer.h"
 #include "platform/sound.h"
@@ -56,6 +57,7 @@ TFOperacje::TFOperacje(QWidget *parent)
     : QMainWindow(parent)
 {
     setupUi(this);
+    useLayoutPalette(this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint);
@@ -231,7 +233,9 @@ void TFOperacje::BReplayClick(QObject *)
 void TFOperacje::TimerBReplayTimer(QObject *)
 {
     ZakonczBlokade();
-    BReplay->show();
+    // The option may have been switched off meanwhile; a button shown without it is a fault.
+    if (FParametry->CBReplay->isChecked())
+        BReplay->show();
     TimerBReplay->stop();
 }
 

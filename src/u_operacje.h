@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/handler.h"
+#include "widgets/handler.h"
 #include "ui_u_operacje.h"
 
 #include <QMainWindow>

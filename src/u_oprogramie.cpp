@@ -3,9 +3,11 @@
 #include "u_oprogramie.h"
 
 #include "maker.h"
+#include "platform/application.h"
 #include "platform/browser.h"
 #include "platform/debuglog.h"
 #include "platform/fonts.h"
+#include "platform/palette.h"
 #include "u_operacje.h"
 
 #include <QShowEvent>
@@ -18,11 +20,19 @@ TFOprogramie::TFOprogramie(QWidget *parent)
     : QDialog(parent)
 {
     setupUi(this);
+    useLayoutPalette(this);
+    // A dialog's default title-bar buttons, minimise and maximise included.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+                   | Qt::WindowCloseButtonHint);
     applyCharacterHeights(this);
 
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(Button1); });
-    connect(Image1, &ImageBox::clicked, this, [this] { Image1Click(Image1); });
-    connect(LWebLink, &ClickLabel::clicked, this, [this] { Image1Click(LWebLink); });
+    // A browser that cannot be started raises an error, which must not unwind through Qt.
+    connect(Image1, &ImageBox::clicked, this,
+            [this] { withDefaultErrorHandling([this] { Image1Click(Image1); }); });
+    connect(LWebLink, &ClickLabel::clicked, this,
+            [this] { withDefaultErrorHandling([this] { Image1Click(LWebLink); }); });
     connect(Image1, &ImageBox::mouseEntered, this, [this] { Image1MouseEnter(Image1); });
     connect(Image1, &ImageBox::mouseLeft, this, [this] { Image1MouseLeave(Image1); });
     connect(LWebLink, &ClickLabel::mouseEntered, this, [this] { LWebLinkMouseEnter(LWebLink); });

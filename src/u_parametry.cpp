@@ -3,6 +3,7 @@
 #include "u_parametry.h"
 
 #include "platform/fonts.h"
+#include "platform/palette.h"
 #include "u_operacje.h"
 
 TFParametry *FParametry = nullptr;
@@ -11,6 +12,7 @@ TFParametry::TFParametry(QWidget *parent)
     : QDialog(parent)
 {
     setupUi(this);
+    useLayoutPalette(this);
     // No title-bar buttons: OK is the one way out the dialog offers.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     applyCharacterHeights(this);

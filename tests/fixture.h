@@ -40,10 +40,20 @@ inline std::shared_ptr<bool> &modalWatchAlive()
     return alive;
 }
 
+// How many of this test's pollers never found their modal widget.
+inline int &unansweredModalWatches()
+{
+    static int count = 0;
+    return count;
+}
+
+/// Cancels the pollers left over; one that never found its modal widget fails the test.
 inline void cancelModalWatches()
 {
     *modalWatchAlive() = false;
     modalWatchAlive() = std::make_shared<bool>(true);
+    const int unanswered = std::exchange(unansweredModalWatches(), 0);
+    QVERIFY2(unanswered == 0, "a modal window the test waited for never showed");
 }
 
 /// Creates the three windows as the program does and shows the board, active.
@@ -127,6 +137,7 @@ inline void watchForModal(std::function<void(QWidget *)> action, std::shared_ptr
         if (!*alive)
             return;
         if (QWidget *modal = QApplication::activeModalWidget()) {
+            --unansweredModalWatches();
             action(modal);
             if (modal->isVisible())
                 modal->close();
@@ -137,18 +148,65 @@ inline void watchForModal(std::function<void(QWidget *)> action, std::shared_ptr
 }
 
 /// Runs the action on the next modal widget as soon as it shows, and closes the widget after it
-/// if the action left it open (a failed check returns early).
+/// if the action left it open (a failed check returns early). If no modal widget shows before
+/// the test ends, the test fails.
 inline void whenModal(std::function<void(QWidget *)> action)
 {
+    ++unansweredModalWatches();
     watchForModal(std::move(action), modalWatchAlive(), 0);
 }
 
-/// A click on a menu entry of the main window, as a user does it.
-inline void clickMenu(QAction *action)
+/// For steps after which no modal window may show: while it lives, it closes any that does and
+/// remembers that one did.
+class NoModalWatch
+{
+public:
+    NoModalWatch()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                m_seen = true;
+                modal->close();
+            }
+        });
+        m_timer.start(5);
+    }
+    bool seen() const { return m_seen; }
+
+private:
+    QTimer m_timer;
+    bool m_seen = false;
+};
+
+/// A click on a menu entry of the main window, as a user does it; the entry must be on screen.
+/// Returns whether the entry was triggered.
+inline bool clickMenu(QAction *action)
 {
     QMenuBar *bar = FOperacje->MainMenu1;
+    const QRect where = bar->actionGeometry(action);
+    [&] { QVERIFY2(action->isVisible() && !where.isEmpty(), "the menu entry is not on screen"); }();
+    if (!action->isVisible() || where.isEmpty())
+        return false;
+    bool triggered = false;
+    const QMetaObject::Connection seen
+            = QObject::connect(action, &QAction::triggered, [&] { triggered = true; });
     QTest::mouseClick(FOperacje->windowHandle(), Qt::LeftButton, {},
-                      bar->mapTo(FOperacje, bar->actionGeometry(action).center()));
+                      bar->mapTo(FOperacje, where.center()));
+    QObject::disconnect(seen);
+    return triggered;
+}
+
+/// Lets another window take the activation and gives it back to the board, as Alt+Tab does.
+inline void reactivateBoard()
+{
+    QWidget other;
+    other.resize(50, 50);
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    other.close();
+    FOperacje->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(FOperacje));
 }
 
 /// Opens a dialog from the main window's menu, as a user does, and runs the steps on it while it is
@@ -162,7 +220,7 @@ void inDialog(QAction *entry, Dialog *dialog,
         ran = modal == dialog;
         steps(dialog);
     });
-    clickMenu(entry);
+    QVERIFY(clickMenu(entry));
     QVERIFY(ran);
 }
 

@@ -1,7 +1,8 @@
 // SPDX-FileCopyrightText: 2026 TirnelaPlus developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-// An event storm against the real windows: a seeded random sequence of clicks, keys, timer ticks
-// and dialog visits, with the program's invariants checked after every event. On a failure it
+// An event storm against the real windows: a seeded random sequence of clicks, keys, timer ticks,
+// dialog visits and changes of the active window, with the program's invariants checked after
+// every event. On a failure it
 // prints the seed and the shortest failing sequence it could find.
 // TIRNELA_STORM_SEED and TIRNELA_STORM_EVENTS override the seed and the length.
 #include "fixture.h"
@@ -16,7 +17,7 @@ using namespace fixture;
 
 namespace {
 
-enum class Kind { Press, Key, Tick, Settings, About };
+enum class Kind { Press, Key, Tick, Settings, About, Reactivate };
 
 struct Event
 {
@@ -45,7 +46,7 @@ QString describe(const Event &e)
         return QStringLiteral("press %1 %2").arg(target, kButtonNames[e.variant]);
     }
     case Kind::Key: {
-        const char *keys[] = {"space", "space (auto-repeat)", "a", "Enter", "Escape"};
+        const char *keys[] = {"space", "space (auto-repeat)", "a", "Enter", "Escape", "Tab"};
         return QStringLiteral("key ") + keys[e.variant];
     }
     case Kind::Tick: {
@@ -61,6 +62,8 @@ QString describe(const Event &e)
     }
     case Kind::About:
         return QStringLiteral("about dialog, OK");
+    case Kind::Reactivate:
+        return QStringLiteral("another window active, then the board again");
     }
     return {};
 }
@@ -75,18 +78,20 @@ Event randomEvent(QRandomGenerator &random)
         e.variant = random.bounded(5);
     } else if (pick < 75) {
         e.kind = Kind::Key;
-        e.variant = random.bounded(5);
-    } else if (pick < 94) {
+        e.variant = random.bounded(6);
+    } else if (pick < 93) {
         e.kind = Kind::Tick;
         e.target = random.bounded(3);
-    } else if (pick < 98) {
+    } else if (pick < 97) {
         e.kind = Kind::Settings;
         const int n = random.bounded(4);
         for (int i = 0; i < n; ++i)
             e.choices << random.bounded(kSettingsButtonCount);
         e.choices << random.bounded(2);
-    } else {
+    } else if (pick < 98) {
         e.kind = Kind::About;
+    } else {
+        e.kind = Kind::Reactivate;
     }
     return e;
 }
@@ -116,8 +121,11 @@ void run(const Event &e)
         case 3:
             key(FOperacje, Qt::Key_Return, QStringLiteral("\r"));
             break;
-        default:
+        case 4:
             key(FOperacje, Qt::Key_Escape, QStringLiteral("\x1b"));
+            break;
+        default:
+            key(FOperacje, Qt::Key_Tab, QStringLiteral("\t"));
             break;
         }
         break;
@@ -150,7 +158,51 @@ void run(const Event &e)
         whenModal([](QWidget *dialog) { static_cast<TFOprogramie *>(dialog)->Button1->click(); });
         clickMenu(FOperacje->OProgramie);
         break;
+    case Kind::Reactivate:
+        reactivateBoard();
+        break;
     }
+}
+
+// What an event may change depends on what showed before it.
+struct Before
+{
+    bool board;
+    bool replayButtonShown;
+    bool replayLock;
+    QStringList captions;
+};
+
+Before before()
+{
+    return {!FOperacje->P1->isHidden(), FOperacje->BReplay->isVisible(),
+            FOperacje->TimerBReplay->isActive(), captions()};
+}
+
+bool isSpace(const Event &e)
+{
+    return e.kind == Kind::Key && e.variant <= 1;
+}
+
+// An empty text when the event did only what it may, otherwise what else it did.
+QString brokenStep(const Event &e, const Before &was)
+{
+    if (!was.replayLock && FOperacje->TimerBReplay->isActive()) {
+        const bool replayClick
+                = (e.kind == Kind::Press && e.target == 10 && e.variant == 0) || isSpace(e);
+        if (!(replayClick && !was.board && was.replayButtonShown))
+            return QStringLiteral("the replay lock began without a click on the replay button");
+    }
+    if (was.board && isSpace(e)) {
+        QStringList switched;
+        for (const QString &c : was.captions)
+            switched << (c == c.toUpper() ? c.toLower() : c.toUpper());
+        if (FOperacje->P1->isHidden() || captions() != switched)
+            return QStringLiteral("a space on the board did not switch the tiles' case");
+        if (FOperacje->TimerBReplay->isActive() != was.replayLock)
+            return QStringLiteral("a space on the board did more than switch the case");
+    }
+    return {};
 }
 
 // An empty text when every invariant holds, otherwise what broke.
@@ -186,6 +238,12 @@ QString brokenInvariant()
         return QStringLiteral("the big letter shows \"%1\"").arg(FOperacje->PFull->caption());
     if (QApplication::activeModalWidget())
         return QStringLiteral("a modal window stayed open");
+    if (!FOperacje->BReplay->isHidden() && !FParametry->CBReplay->isChecked())
+        return QStringLiteral("the replay button shows with its option off");
+    // The board's own focus, where its keys go while it is active. (Offscreen, a closed dialog
+    // stays the active window, holding a focus of its own that no key reaches.)
+    if (QWidget *focus = FOperacje->focusWidget(); focus && !focus->isVisible())
+        return QStringLiteral("the focus is on the hidden %1").arg(focus->objectName());
     return {};
 }
 
@@ -237,8 +295,14 @@ qsizetype TestBurza::replay(const QList<Event> &events, QString *what)
 {
     start();
     for (qsizetype i = 0; i < events.size(); ++i) {
+        const Before was = before();
         run(events[i]);
-        *what = brokenInvariant();
+        // What the window system does in reply, such as giving the activation back to the board
+        // when a dialog closes.
+        QCoreApplication::processEvents();
+        *what = brokenStep(events[i], was);
+        if (what->isEmpty())
+            *what = brokenInvariant();
         if (!what->isEmpty())
             return i;
     }

@@ -135,6 +135,9 @@ private slots:
     void replayOverlappingTileLock();
     void replayFailureLocksOnlyAfterOk();
     void spaceAfterReplaySwitchesOnce();
+    void spaceOnBoardAfterReplayButtonHeldFocus_data();
+    void spaceOnBoardAfterReplayButtonHeldFocus();
+    void replayOptionOffDuringLockKeepsButtonHidden();
     void lockBegunTwiceUnderOneTimerKeepsCount();
 
 private:
@@ -309,19 +312,24 @@ void TestDzwiek::brokenOrOddSoundFiles()
     }
 
     bool boxShown = false;
-    whenModal([&](QWidget *modal) {
-        boxShown = static_cast<QMessageBox *>(modal)->text() == kBoxText;
-        modal->close();
-    });
+    NoModalWatch noBox;
+    if (!plays) {
+        whenModal([&](QWidget *modal) {
+            boxShown = static_cast<QMessageBox *>(modal)->text() == kBoxText;
+            modal->close();
+        });
+    }
     m_audio->mark();
     QElapsedTimer answered;
     answered.start();
     click(FOperacje->P1);
     const qint64 ms = answered.elapsed();
-    QTest::qWait(500);
     // A hang guard, far above the time it takes.
     QVERIFY2(ms < 2000, qPrintable(QString::number(ms)));
+    // A file the mixer turns down after all gets its box within the second.
+    QTest::qWait(1100);
     QCOMPARE(boxShown, !plays);
+    QVERIFY(!noBox.seen());
     if (plays && kind != "huge")
         QVERIFY(!silent(m_audio->leftChannel()));
 
@@ -464,6 +472,67 @@ void TestDzwiek::spaceAfterReplaySwitchesOnce()
     QCOMPARE(captions(), QStringList({"A", "Ą", "E", "Ę", "I", "O", "Ó", "U", "Y"}));
     space();
     QCOMPARE(FOperacje->P1->caption(), QStringLiteral("a"));
+}
+
+void TestDzwiek::spaceOnBoardAfterReplayButtonHeldFocus_data()
+{
+    QTest::addColumn<QString>("how");
+    for (const char *how : {"right press", "middle press", "back press", "forward press",
+                            "left press slid off", "Tab", "window activated again"})
+        QTest::newRow(how) << QString::fromLatin1(how);
+}
+
+void TestDzwiek::spaceOnBoardAfterReplayButtonHeldFocus()
+{
+    QFETCH(QString, how);
+    FParametry->CBReplay->setChecked(true);
+    FParametry->CBNoGlos->setChecked(true);
+    click(FOperacje->P1);
+    tick(FOperacje->Timer1);
+    QPushButton *button = FOperacje->BReplay;
+    QWindow *window = FOperacje->windowHandle();
+    const QMap<QString, Qt::MouseButton> buttons = {{"right press", Qt::RightButton},
+                                                    {"middle press", Qt::MiddleButton},
+                                                    {"back press", Qt::XButton1},
+                                                    {"forward press", Qt::XButton2}};
+    if (buttons.contains(how)) {
+        click(button, buttons[how]);
+    } else if (how == "left press slid off") {
+        QTest::mousePress(window, Qt::LeftButton, {}, centreIn(button));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, centreIn(button) + QPoint(80, 80));
+    } else if (how == "Tab") {
+        key(FOperacje, Qt::Key_Tab, QStringLiteral("\t"));
+    } else {
+        reactivateBoard();
+    }
+    // The button took the focus without a click that replays.
+    QVERIFY(button->hasFocus());
+    QVERIFY(!FOperacje->TimerBReplay->isActive());
+
+    click(FOperacje->PFull);
+    QVERIFY(FOperacje->P1->isVisible());
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY(!focus || focus->isVisible());
+    space();
+    QCOMPARE(captions(), QStringList({"A", "Ą", "E", "Ę", "I", "O", "Ó", "U", "Y"}));
+    QVERIFY(!FOperacje->TimerBReplay->isActive());
+    QCOMPARE(pointerDisplayCount(), 0);
+    space();
+    QCOMPARE(FOperacje->P1->caption(), QStringLiteral("a"));
+}
+
+void TestDzwiek::replayOptionOffDuringLockKeepsButtonHidden()
+{
+    useRecordings();
+    FParametry->CBReplay->setChecked(true);
+    FParametry->CBNoGlos->setChecked(true);
+    click(FOperacje->P9);
+    tick(FOperacje->Timer1);
+    click(FOperacje->BReplay);
+    FParametry->CBReplay->setChecked(false);
+    tick(FOperacje->TimerBReplay);
+    QVERIFY(FOperacje->BReplay->isHidden());
+    QCOMPARE(pointerDisplayCount(), 0);
 }
 
 void TestDzwiek::lockBegunTwiceUnderOneTimerKeepsCount()

@@ -49,6 +49,7 @@ private slots:
 
     void text();
     void placedBesideMainWindow();
+    void titleBarButtons();
     void pointerShapes();
     void addressInsertion_data();
     void addressInsertion();
@@ -113,6 +114,14 @@ void TestOprogramie::placedBesideMainWindow()
         QCOMPARE(size, QSize(671, 451));
         QVERIFY(!FOprogramie->isVisible());
     }
+}
+
+void TestOprogramie::titleBarButtons()
+{
+    const Qt::WindowFlags flags = FOprogramie->windowFlags();
+    for (const Qt::WindowType button : {Qt::WindowSystemMenuHint, Qt::WindowCloseButtonHint,
+                                        Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint})
+        QVERIFY(flags.testFlag(button));
 }
 
 void TestOprogramie::pointerShapes()

@@ -58,6 +58,7 @@ private slots:
     void closeShortcutDoesNotApplyColour_data();
     void closeShortcutDoesNotApplyColour();
     void replayOption();
+    void enterClosesNothing();
     void reopeningShowsLastChoices();
 };
 
@@ -277,6 +278,22 @@ void TestParametry::replayOption()
     });
     click(FOperacje->P3);
     QVERIFY(FOperacje->BReplay->isVisible());
+}
+
+void TestParametry::enterClosesNothing()
+{
+    inSettings([](TFParametry *d) {
+        for (QAbstractButton *focused : std::initializer_list<QAbstractButton *> {
+                     d->RBBlue, d->CBReplay, d->RBBig, d->RBTimesNewRoman}) {
+            choose(focused);
+            QCOMPARE(QApplication::focusWidget(), focused);
+            QTest::keyClick(d->windowHandle(), Qt::Key_Return);
+            QTest::keyClick(d->windowHandle(), Qt::Key_Enter);
+            QVERIFY(d->isVisible());
+        }
+        d->close();
+    });
+    QCOMPARE(FOperacje->kolor_litery, 0);
 }
 
 void TestParametry::reopeningShowsLastChoices()

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStyle>
 
 using namespace fixture;
 
@@ -29,6 +30,7 @@ private slots:
     void settingsOpenModallyBesideTheBoard();
     void aboutOpensModally();
     void dialogKeepsItsStateBetweenOpenings();
+    void layoutColoursUnderDarkTheme();
 };
 
 void TestPlansza::windowsCreatedInOrderAndHidden()
@@ -151,18 +153,10 @@ void TestPlansza::menuEntries()
 
 void TestPlansza::spacerCannotBeChosen()
 {
-    bool opened = false;
-    QTimer watch;
-    connect(&watch, &QTimer::timeout, [&] {
-        if (QWidget *modal = QApplication::activeModalWidget()) {
-            opened = true;
-            modal->close();
-        }
-    });
-    watch.start(5);
-    clickMenu(FOperacje->MenuItem6);
+    NoModalWatch nothing;
+    QVERIFY(!clickMenu(FOperacje->MenuItem6));
     QTest::qWait(50);
-    QVERIFY(!opened);
+    QVERIFY(!nothing.seen());
 }
 
 void TestPlansza::settingsOpenModallyBesideTheBoard()
@@ -176,7 +170,7 @@ void TestPlansza::settingsOpenModallyBesideTheBoard()
             seenAt = dialog->pos();
             dialog->close();
         });
-        clickMenu(FOperacje->Parametry);
+        QVERIFY(clickMenu(FOperacje->Parametry));
         QVERIFY(modal);
         QCOMPARE(seenAt, FOperacje->pos() + QPoint(8, 20));
         QVERIFY(!FParametry->isVisible());
@@ -190,7 +184,7 @@ void TestPlansza::aboutOpensModally()
         seen = dialog;
         dialog->close();
     });
-    clickMenu(FOperacje->OProgramie);
+    QVERIFY(clickMenu(FOperacje->OProgramie));
     QCOMPARE(seen, FOprogramie);
     QVERIFY(!FOprogramie->isVisible());
 }
@@ -203,15 +197,53 @@ void TestPlansza::dialogKeepsItsStateBetweenOpenings()
         QTest::mouseClick(d->CBNoGlos, Qt::LeftButton, {}, QPoint(5, d->CBNoGlos->height() / 2));
         d->close();
     });
-    clickMenu(FOperacje->Parametry);
+    QVERIFY(clickMenu(FOperacje->Parametry));
     bool stillChecked = false;
     whenModal([&](QWidget *dialog) {
         stillChecked = static_cast<TFParametry *>(dialog)->CBNoGlos->isChecked();
         dialog->close();
     });
-    clickMenu(FOperacje->Parametry);
+    QVERIFY(clickMenu(FOperacje->Parametry));
     QCOMPARE(FParametry, first);
     QVERIFY(stillChecked);
+}
+
+void TestPlansza::layoutColoursUnderDarkTheme()
+{
+    // A dark desktop theme, in force from before the windows exist and changed while they show.
+    stopProgram();
+    const QPalette desktop = QApplication::palette();
+    QPalette dark(QColor(45, 45, 45), QColor(30, 30, 30));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    dark.setColor(QPalette::Text, Qt::white);
+    dark.setColor(QPalette::Base, QColor(20, 20, 20));
+    QApplication::setPalette(dark);
+    startProgram();
+    const QColor light = QApplication::style()->standardPalette().color(QPalette::Window);
+    for (const QPalette &theme : {dark, QPalette(QColor(20, 20, 80))}) {
+        QApplication::setPalette(theme);
+        QCOMPARE(FOperacje->palette().color(QPalette::Window), light);
+        for (Panel *tile : FOperacje->kafelki()) {
+            QCOMPARE(tile->fontColor(), QColor(Qt::black));
+            QCOMPARE(tile->color(), QColor(0xC0, 0xC0, 0xC0));
+        }
+        QCOMPARE(FOperacje->PFull->palette().color(QPalette::Window), light);
+        QCOMPARE(FOprogramie->Memo1->palette().color(QPalette::Text), QColor(Qt::black));
+        QCOMPARE(FOprogramie->Memo1->palette().color(QPalette::Base), QColor(Qt::white));
+        QCOMPARE(FOprogramie->palette().color(QPalette::Window), light);
+        QCOMPARE(FParametry->palette().color(QPalette::Window), light);
+        QCOMPARE(FParametry->RBBlack->palette().color(QPalette::WindowText), QColor(Qt::black));
+        QCOMPARE(FParametry->CBNoGlos->palette().color(QPalette::WindowText), QColor(Qt::black));
+        // What is painted inside the bevel: the tile's letter as dark as the layout has it.
+        const QImage tile
+                = FOperacje->P5->grab(FOperacje->P5->rect().adjusted(4, 4, -4, -4)).toImage();
+        int darkest = 255;
+        for (int y = 0; y < tile.height(); ++y)
+            for (int x = 0; x < tile.width(); ++x)
+                darkest = std::min(darkest, qGray(tile.pixel(x, y)));
+        QVERIFY2(darkest < 40, qPrintable(QString::number(darkest)));
+    }
+    QApplication::setPalette(desktop);
 }
 
 TIRNELA_TEST_MAIN(TestPlansza)

@@ -188,7 +188,11 @@ void TestSerwerDzwieku::cleanupTestCase()
 
 void TestSerwerDzwieku::cleanup()
 {
-    QVERIFY(!QApplication::activeModalWidget());
+    // The board stays up from case to case; nothing else may.
+    cancelModalWatches();
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    QVERIFY(std::none_of(windows.cbegin(), windows.cend(),
+                         [](QWidget *w) { return w->isVisible() && w != FOperacje; }));
 }
 
 qint64 TestSerwerDzwieku::present(Panel *tile)

@@ -32,15 +32,10 @@ Application::Application(int &argc, char **argv)
 
 bool Application::notify(QObject *receiver, QEvent *event)
 {
-    // An exception must never unwind through Qt's event loop: that aborts the program.
-    try {
-        return QApplication::notify(receiver, event);
-    } catch (const std::exception &e) {
-        handleEscapedError(QString::fromUtf8(e.what()));
-    } catch (...) {
-        handleEscapedError(QStringLiteral("Unknown error"));
-    }
-    return false;
+    // The last net: an exception must never unwind through Qt's event loop, which aborts.
+    bool handled = false;
+    withDefaultErrorHandling([&] { handled = QApplication::notify(receiver, event); });
+    return handled;
 }
 
 QString Application::escapedErrorText(const QString &message)

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 
+#include <exception>
+
 /// The program's application object. It loads the resources, sets up the font substitutes and the
 /// icon, and handles an error that escapes an event handler: the error goes to the debug log and
 /// into a modal box titled with the program's name, where OK carries on and Cancel (or closing the
@@ -23,3 +25,16 @@ public:
     /// The box's text for an error message: the message with a full stop, then the instruction.
     static QString escapedErrorText(const QString &message);
 };
+
+/// Runs an event handler from a slot and gives an error that escapes it the default handling
+/// there, before it could unwind through Qt's signal and event code, which is not exception safe.
+template<typename Handler> void withDefaultErrorHandling(Handler handler)
+{
+    try {
+        handler();
+    } catch (const std::exception &e) {
+        Application::handleEscapedError(QString::fromUtf8(e.what()));
+    } catch (...) {
+        Application::handleEscapedError(QStringLiteral("Unknown error"));
+    }
+}

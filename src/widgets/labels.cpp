@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "labels.h"
 
-#include "pictures.h"
+#include "platform/pictures.h"
 
 #include <QEvent>
 #include <QMouseEvent>

@@ -66,6 +66,15 @@ bool Panel::eventFilter(QObject *watched, QEvent *event)
     return QLabel::eventFilter(watched, event);
 }
 
+void Panel::hideEvent(QHideEvent *event)
+{
+    QLabel::hideEvent(event);
+    // Qt leaves the focus on a hidden widget when nothing else in the window can take it.
+    QWidget *focus = window()->focusWidget();
+    if (focus && (focus == this || isAncestorOf(focus)))
+        focus->clearFocus();
+}
+
 void Panel::mousePressEvent(QMouseEvent *event)
 {
     event->accept();

@@ -9,7 +9,9 @@
 /// A captioned, bevelled panel with centred text. Its mouse-down and key-press handlers are
 /// handler references; mouse-down fires for every button, key-press for every typed character
 /// while the panel holds the focus. A panel aligned to the client area covers its parent and
-/// follows its size; aligned back to none it returns to its earlier bounds.
+/// follows its size; aligned back to none it returns to its earlier bounds. A panel that hides
+/// while it or one of its children holds the focus gives the focus back to its window, so that
+/// keys reach the window's own handler instead of a control nobody sees.
 class Panel : public QLabel
 {
     Q_OBJECT
@@ -41,6 +43,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     MouseDownHandler m_onMouseDown;
