@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: run test test-sanitizers deps build bench package clean
+.PHONY: run test test-sanitizers test-package deps build bench package clean
 
 run: build
 	cd $(BUILD) && ./tirnela
@@ -37,12 +37,17 @@ bench:
 	cmake --build build-bench -j $(JOBS)
 	bash bench/run.sh build-bench
 
-# The package is built for /usr, in a build folder of its own.
+# The package is built for /usr, in a build folder of its own, without the tests.
 package: deps
 	@[ -f build-deb/CMakeCache.txt ] || cmake -S . -B build-deb -DCMAKE_BUILD_TYPE=Release \
-		-DCMAKE_INSTALL_PREFIX=/usr
+		-DCMAKE_INSTALL_PREFIX=/usr -DBUILD_TESTING=OFF
 	cmake --build build-deb -j $(JOBS)
 	cd build-deb && cpack -G DEB
+
+# The package checked by lintian, installed with apt, run, and removed again (as root).
+test-package: package
+	@bash tools/install-deps.sh package
+	bash tests/package_test.sh build-deb/tirnela_1.1_amd64.deb
 
 clean:
 	rm -rf $(BUILD)

@@ -10,7 +10,7 @@ trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$tmp"' EXIT
 
 cmake --install "$build" --prefix "$tmp/prefix" >/dev/null
 desktop-file-validate "$tmp"/prefix/share/applications/*.desktop
-appstreamcli validate --no-net "$tmp"/prefix/share/metainfo/*.metainfo.xml
+appstreamcli validate --pedantic --no-net "$tmp"/prefix/share/metainfo/*.metainfo.xml
 
 mkdir "$tmp/elsewhere"
 cd "$tmp/elsewhere"

@@ -120,6 +120,13 @@ private:
 
 const QString kBoxText = QStringLiteral("wynik<>True - problem z odegraniem dzwieku..");
 
+// What a click may cost the GUI thread; a build with sanitizers runs some four times slower.
+#ifdef TIRNELA_SANITIZED
+constexpr qint64 kClickBudgetMs = 80;
+#else
+constexpr qint64 kClickBudgetMs = 20;
+#endif
+
 QMessageBox *errorBox()
 {
     return qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
@@ -333,7 +340,8 @@ void TestSerwerDzwieku::noServerGivesTheBoxWithoutCostOrNoise()
     ::close(captured);
     ::close(savedErr);
     for (int i = 0; i < costs.size(); ++i) {
-        QVERIFY2(costs[i] >= 0 && costs[i] <= 20, qPrintable(QString::number(costs[i])));
+        QVERIFY2(costs[i] >= 0 && costs[i] <= kClickBudgetMs,
+                 qPrintable(QString::number(costs[i])));
         QVERIFY2(boxes[i] >= 0 && boxes[i] <= 1100, qPrintable(QString::number(boxes[i])));
     }
     QFile err(errFile);

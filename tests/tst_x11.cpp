@@ -93,6 +93,9 @@ struct RunningProgram
         return window != 0;
     }
 
+    // SDL's disk driver makes its file when the device opens.
+    bool audioOpen() const { return QFileInfo::exists(audio.filePath(QStringLiteral("out.raw"))); }
+
     bool soundHeard() const
     {
         QFile out(audio.filePath(QStringLiteral("out.raw")));
@@ -166,6 +169,9 @@ void TestX11::closingEndsTheProgram()
     RunningProgram program;
     QVERIFY(program.start());
     if (presenting) {
+        // A sound that cannot start within a second of its click is dropped; a slow build may
+        // take that long to open the device.
+        QTRY_VERIFY_WITH_TIMEOUT(program.audioOpen(), 20000);
         program.clickAt(100, 120);
         QTRY_VERIFY(program.soundHeard());
     }

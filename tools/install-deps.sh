@@ -12,10 +12,11 @@ packages=(
     espeak-ng sox pulseaudio pulseaudio-utils
 )
 
-# `install-deps.sh bench` adds what the benchmark needs.
-if [ "${1:-}" = bench ]; then
-    packages+=(libpulse-dev libxcb-xtest0-dev libxcb-damage0-dev)
-fi
+# `install-deps.sh bench` adds what the benchmark needs, `package` what checks the package.
+case "${1:-}" in
+bench) packages+=(libpulse-dev libxcb-xtest0-dev libxcb-damage0-dev) ;;
+package) packages+=(lintian) ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Draws the program's pictures into resources/: the application icon (150 x 150, 256 colours),
-# the replay button's speaker and the about dialog's logo (100 x 100 JPEG). Needs imagemagick
+# the same icon at 48, 64, 128 and 256 pixels for the desktop's icon theme, the replay button's
+# speaker and the about dialog's logo (100 x 100 JPEG). Needs imagemagick
 # and fonts-roboto-unhinted.
 set -euo pipefail
 cd "$(dirname "$0")/../resources"
 font=/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Black.ttf
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
 
 # A bright letter on a sunny disc.
 convert -size 150x150 xc:none \
@@ -13,6 +16,19 @@ convert -size 150x150 xc:none \
     -font "$font" -pointsize 118 -fill '#e53935' -stroke '#8e0000' -strokewidth 3 \
     -gravity center -annotate +0-8 'a' \
     -colors 256 -type PaletteAlpha PNG8:tirnela.png
+
+# The same picture for the desktop's icon theme, drawn at each size from a large one.
+mkdir -p icons
+convert -size 512x512 xc:none \
+    -fill '#ffb300' -draw 'circle 256,256 256,14' \
+    -fill '#ffd54f' -draw 'circle 256,256 256,48' \
+    -font "$font" -pointsize 403 -fill '#e53935' -stroke '#8e0000' -strokewidth 10 \
+    -gravity center -annotate +0-27 'a' \
+    PNG32:"$tmp/icon.png"
+for size in 48 64 128 256; do
+    convert "$tmp/icon.png" -resize "${size}x${size}" -define png:exclude-chunks=date,time \
+        PNG32:"icons/$size.png"
+done
 
 # A small loudspeaker with two sound waves.
 convert -size 16x16 xc:none -fill '#1e5bbf' -stroke none \

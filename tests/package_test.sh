@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# The Debian package as a packager and a parent meet it: lintian finds nothing to say, apt
+# installs it into this machine, the installed program started from / plays its sound (SDL's
+# disk driver) under a private Xvfb, and apt's removal leaves none of its files behind.
+# Usage: package_test.sh PACKAGE.deb
+set -euo pipefail
+deb=$(realpath "$1")
+
+if [ "$(id -u)" -ne 0 ]; then
+    echo "SKIPPED: installing the package into the machine needs root; run this as root"
+    exit 0
+fi
+if dpkg-query -W -f='${Status}' tirnela 2>/dev/null | grep -q 'install ok installed'; then
+    echo "FAIL: a tirnela package is installed already; remove it first" >&2
+    exit 1
+fi
+
+# lintian's only words for a clean package, as root, are its notice about running as root.
+said=$(lintian --tag-display-limit 0 "$deb" 2>&1 | grep -v 'running with root privileges' || true)
+if [ -n "$said" ]; then
+    echo "FAIL: lintian:" >&2
+    echo "$said" >&2
+    exit 1
+fi
+
+tmp=$(mktemp -d)
+pids=()
+cleanup() {
+    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+    if dpkg-query -W -f='${Status}' tirnela 2>/dev/null | grep -q 'install ok installed'; then
+        DEBIAN_FRONTEND=noninteractive apt-get remove -y -q tirnela >/dev/null 2>&1 || true
+    fi
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "$deb" >"$tmp/apt.log" 2>&1 ||
+    { cat "$tmp/apt.log" >&2; echo "FAIL: apt-get install" >&2; exit 1; }
+files=$(dpkg-query -L tirnela | sort)
+
+display=:$((100 + RANDOM % 50))
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+pids+=($!)
+export DISPLAY=$display
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+cd /
+QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$tmp/out.raw" tirnela 2>"$tmp/stderr" &
+pids+=($!)
+window=$(xdotool search --sync --onlyvisible --class tirnela | head -n 1)
+sleep 0.5
+# The first tile's middle, below the menu bar.
+xdotool mousemove --window "$window" 100 120 click 1
+sleep 1.5
+if xdotool search --onlyvisible --name '^Error$' >/dev/null; then
+    echo "FAIL: the installed program showed its sound error box" >&2
+    exit 1
+fi
+sound=$(tr -d '\000' <"$tmp/out.raw" | wc -c)
+if [ "$sound" -lt 10000 ]; then
+    echo "FAIL: the installed program played nothing ($sound non-zero bytes)" >&2
+    cat "$tmp/stderr" >&2
+    exit 1
+fi
+kill "${pids[1]}"
+
+DEBIAN_FRONTEND=noninteractive apt-get remove -y -q tirnela >"$tmp/apt.log" 2>&1 ||
+    { cat "$tmp/apt.log" >&2; echo "FAIL: apt-get remove" >&2; exit 1; }
+left=()
+while read -r f; do
+    # Folders the package shares with others (/usr, /usr/share, ...) stay, as they should.
+    [ -e "$f" ] && [ ! -d "$f" ] && left+=("$f")
+done <<<"$files"
+if [ ${#left[@]} -gt 0 ]; then
+    echo "FAIL: left behind after removal: ${left[*]}" >&2
+    exit 1
+fi
+for d in /usr/share/tirnela /usr/share/doc/tirnela; do
+    [ -e "$d" ] && { echo "FAIL: left behind after removal: $d" >&2; exit 1; }
+done
+echo "package: lintian clean; installed, played $sound non-zero bytes from /, removed without a trace"
