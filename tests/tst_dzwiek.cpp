@@ -51,6 +51,10 @@ public:
         return left;
     }
 
+    // Whether the recording came out from its start to its end, but for what the driver's file
+    // buffer may still hold back.
+    bool cameOutWhole(const QList<qint16> &recording) const;
+
 private:
     QString m_path;
     qint64 m_offset = 0;
@@ -71,9 +75,12 @@ qsizetype playedAt(const QList<qint16> &output, const QList<qint16> &recording)
     return found == output.cend() ? -1 : found - output.cbegin() - start;
 }
 
-bool played(const QList<qint16> &output, const QList<qint16> &recording)
+bool DiskAudio::cameOutWhole(const QList<qint16> &recording) const
 {
-    return playedAt(output, recording) >= 0;
+    // SDL writes the file through stdio, whose 4 KiB buffer is 1,024 stereo frames.
+    const QList<qint16> output = leftChannel();
+    const qsizetype at = playedAt(output, recording);
+    return at >= 0 && output.size() + 1024 >= at + recording.size();
 }
 
 bool silent(const QList<qint16> &output)
@@ -141,7 +148,7 @@ private slots:
     void lockBegunTwiceUnderOneTimerKeepsCount();
 
 private:
-    void clickAndListen(QWidget *target);
+    bool clickAndHear(QWidget *target, const QString &recording);
     void useRecordings();
     QTemporaryDir m_audioDir;
     std::unique_ptr<QTemporaryDir> m_cwd;
@@ -180,12 +187,14 @@ void TestDzwiek::useRecordings()
         QVERIFY(QFile::copy(source.filePath(name), QStringLiteral("Zasoby/") + name));
 }
 
-void TestDzwiek::clickAndListen(QWidget *target)
+// Clicks, and waits for the whole recording to come out of the disk driver, which writes in real
+// time.
+bool TestDzwiek::clickAndHear(QWidget *target, const QString &recording)
 {
     m_audio->mark();
     click(target);
-    // The disk driver writes in real time; the recordings are under 0.6 s.
-    QTest::qWait(800);
+    const QList<qint16> samples = wavSamples(recording);
+    return QTest::qWaitFor([&] { return m_audio->cameOutWhole(samples); }, 2000);
 }
 
 void TestDzwiek::tileClickPlaysItsRecording_data()
@@ -205,15 +214,18 @@ void TestDzwiek::tileClickPlaysItsRecording()
     useRecordings();
     if (upperCase)
         space();
-    clickAndListen(FOperacje->findChild<Panel *>(tile));
+    QVERIFY(clickAndHear(FOperacje->findChild<Panel *>(tile),
+                         QStringLiteral("Zasoby/%1.wav").arg(tile)));
     QVERIFY(QApplication::activeModalWidget() == nullptr);
-    QVERIFY(played(m_audio->leftChannel(), wavSamples(QStringLiteral("Zasoby/%1.wav").arg(tile))));
 }
 
 void TestDzwiek::voiceOffPlaysNothingEvenWithoutFolder()
 {
     FParametry->CBNoGlos->setChecked(true);
-    clickAndListen(FOperacje->P3);
+    m_audio->mark();
+    click(FOperacje->P3);
+    // Nothing to wait for: a sound would have begun within this time.
+    QTest::qWait(800);
     QVERIFY(FOperacje->PFull->isVisible());
     QVERIFY(QApplication::activeModalWidget() == nullptr);
     QVERIFY(silent(m_audio->leftChannel()));
@@ -338,8 +350,7 @@ void TestDzwiek::brokenOrOddSoundFiles()
     click(FOperacje->PFull);
     QDir(QStringLiteral("Zasoby")).removeRecursively();
     useRecordings();
-    clickAndListen(FOperacje->P2);
-    QVERIFY(played(m_audio->leftChannel(), wavSamples(QStringLiteral("Zasoby/P2.wav"))));
+    QVERIFY(clickAndHear(FOperacje->P2, QStringLiteral("Zasoby/P2.wav")));
 }
 
 void TestDzwiek::soundFoundFromProgramFolderToo()
@@ -350,8 +361,7 @@ void TestDzwiek::soundFoundFromProgramFolderToo()
     const QString wav = beside + QStringLiteral("/P5.wav");
     QFile::remove(wav);
     QVERIFY(QFile::copy(QStringLiteral(TIRNELA_SOURCE_DIR "/Zasoby/P5.wav"), wav));
-    clickAndListen(FOperacje->P5);
-    const bool heard = played(m_audio->leftChannel(), wavSamples(wav));
+    const bool heard = clickAndHear(FOperacje->P5, wav);
     QDir(beside).removeRecursively();
     QVERIFY(QApplication::activeModalWidget() == nullptr);
     QVERIFY(heard);
@@ -360,10 +370,19 @@ void TestDzwiek::soundFoundFromProgramFolderToo()
 void TestDzwiek::idleDeviceSleepsAndNextSoundLeavesFirst()
 {
     useRecordings();
+    const QList<qint16> first = wavSamples(QStringLiteral("Zasoby/P1.wav"));
+    const QList<qint16> next = wavSamples(QStringLiteral("Zasoby/P3.wav"));
     m_audio->mark();
     click(FOperacje->P1);
-    QTest::qWait(800);
-    // With the sound over, the audio thread writes nothing more, not even silence...
+    QVERIFY(QTest::qWaitFor([&] { return m_audio->cameOutWhole(first); }, 2000));
+    // With the sound over, the audio thread soon writes nothing more, not even silence...
+    QVERIFY(QTest::qWaitFor(
+            [this] {
+                const qsizetype before = m_audio->leftChannel().size();
+                QTest::qWait(30);
+                return m_audio->leftChannel().size() == before;
+            },
+            1000));
     const qsizetype written = m_audio->leftChannel().size();
     QTest::qWait(300);
     QCOMPARE(m_audio->leftChannel().size(), written);
@@ -373,11 +392,10 @@ void TestDzwiek::idleDeviceSleepsAndNextSoundLeavesFirst()
     tick(FOperacje->Timer1);
     click(FOperacje->PFull);
     click(FOperacje->P3);
-    QTest::qWait(800);
+    QVERIFY(QTest::qWaitFor([&] { return m_audio->cameOutWhole(next); }, 2000));
     const QList<qint16> output = m_audio->leftChannel();
-    const QList<qint16> first = wavSamples(QStringLiteral("Zasoby/P1.wav"));
     const qsizetype firstAt = playedAt(output, first);
-    const qsizetype nextAt = playedAt(output, wavSamples(QStringLiteral("Zasoby/P3.wav")));
+    const qsizetype nextAt = playedAt(output, next);
     QVERIFY(firstAt >= 0);
     const qsizetype gap = nextAt - (firstAt + first.size());
     QVERIFY2(gap >= 0 && gap < 4 * 512, qPrintable(QString::number(gap)));
@@ -394,8 +412,7 @@ void TestDzwiek::replayPlaysAndLocks()
     QCOMPARE(FOperacje->PFull->caption(), QStringLiteral("O"));
 
     // The replay plays the tile's own file, in either case and with the voice off.
-    clickAndListen(FOperacje->BReplay);
-    QVERIFY(played(m_audio->leftChannel(), wavSamples(QStringLiteral("Zasoby/P6.wav"))));
+    QVERIFY(clickAndHear(FOperacje->BReplay, QStringLiteral("Zasoby/P6.wav")));
     QVERIFY(FOperacje->PFull->hasFocus());
     QVERIFY(FOperacje->PFull->onKeyPress()
             == KeyPressHandler::of<&TFOperacje::FormKeyPress>(FOperacje));
