@@ -4,9 +4,9 @@
 # runs in and clicks the "a" tile: the sound must play (SDL's disk driver) and no error box show.
 set -euo pipefail
 build=$1
+here=$(cd "$(dirname "$0")" && pwd)
 tmp=$(mktemp -d)
-pid=
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$tmp"' EXIT
+trap 'rm -rf "$tmp"' EXIT
 
 cmake --install "$build" --prefix "$tmp/prefix" >/dev/null
 desktop-file-validate "$tmp"/prefix/share/applications/*.desktop
@@ -14,26 +14,4 @@ appstreamcli validate --pedantic --no-net "$tmp"/prefix/share/metainfo/*.metainf
 
 mkdir "$tmp/elsewhere"
 cd "$tmp/elsewhere"
-export QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$tmp/out.raw"
-"$tmp/prefix/bin/tirnela" 2>"$tmp/stderr" &
-pid=$!
-window=$(xdotool search --sync --onlyvisible --class tirnela | head -n 1)
-sleep 0.5
-# The first tile's middle, below the menu bar.
-xdotool mousemove --window "$window" 100 120 click 1
-sleep 1.5
-
-if xdotool search --onlyvisible --name '^Error$' >/dev/null; then
-    echo "FAIL: the installed program showed its sound error box" >&2
-    exit 1
-fi
-sound=$(tr -d '\000' <"$tmp/out.raw" | wc -c)
-if [ "$sound" -lt 10000 ]; then
-    echo "FAIL: nothing was played ($sound non-zero bytes)" >&2
-    cat "$tmp/stderr" >&2
-    exit 1
-fi
-kill "$pid"
-wait "$pid" || true
-pid=
-echo "installed program played $sound non-zero bytes from $PWD"
+bash "$here/speaks.sh" "$tmp/prefix/bin/tirnela"

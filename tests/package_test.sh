@@ -5,6 +5,7 @@
 # Usage: package_test.sh PACKAGE.deb
 set -euo pipefail
 deb=$(realpath "$1")
+here=$(cd "$(dirname "$0")" && pwd)
 
 if [ "$(id -u)" -ne 0 ]; then
     echo "SKIPPED: installing the package into the machine needs root; run this as root"
@@ -45,24 +46,7 @@ export DISPLAY=$display
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
 cd /
-QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$tmp/out.raw" tirnela 2>"$tmp/stderr" &
-pids+=($!)
-window=$(xdotool search --sync --onlyvisible --class tirnela | head -n 1)
-sleep 0.5
-# The first tile's middle, below the menu bar.
-xdotool mousemove --window "$window" 100 120 click 1
-sleep 1.5
-if xdotool search --onlyvisible --name '^Error$' >/dev/null; then
-    echo "FAIL: the installed program showed its sound error box" >&2
-    exit 1
-fi
-sound=$(tr -d '\000' <"$tmp/out.raw" | wc -c)
-if [ "$sound" -lt 10000 ]; then
-    echo "FAIL: the installed program played nothing ($sound non-zero bytes)" >&2
-    cat "$tmp/stderr" >&2
-    exit 1
-fi
-kill "${pids[1]}"
+played=$(bash "$here/speaks.sh" tirnela)
 
 DEBIAN_FRONTEND=noninteractive apt-get remove -y -q tirnela >"$tmp/apt.log" 2>&1 ||
     { cat "$tmp/apt.log" >&2; echo "FAIL: apt-get remove" >&2; exit 1; }
@@ -78,4 +62,4 @@ fi
 for d in /usr/share/tirnela /usr/share/doc/tirnela; do
     [ -e "$d" ] && { echo "FAIL: left behind after removal: $d" >&2; exit 1; }
 done
-echo "package: lintian clean; installed, played $sound non-zero bytes from /, removed without a trace"
+echo "package: lintian clean; installed; $played; removed without a trace"

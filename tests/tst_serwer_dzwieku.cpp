@@ -127,11 +127,6 @@ constexpr qint64 kClickBudgetMs = 80;
 constexpr qint64 kClickBudgetMs = 20;
 #endif
 
-QMessageBox *errorBox()
-{
-    return qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-}
-
 } // namespace
 
 class TestSerwerDzwieku : public QObject
@@ -156,6 +151,11 @@ private:
     // Presents the letter, waits for the error box and closes it; returns the time from the
     // click to the box, or -1 when none came.
     qint64 presentExpectingBox(Panel *tile, qint64 *kept);
+    // Presents the letter: the click keeps the GUI thread less than the budget, and the box
+    // follows within the second.
+    void presentExpectingBoxInTime(Panel *tile, qint64 budgetMs);
+    // Presents the letter: it is heard, and no box follows in the second after the click.
+    void presentExpectingSound(Panel *tile);
     void dismiss();
     QTemporaryDir m_dir;
     std::unique_ptr<PulseServer> m_server;
@@ -229,6 +229,26 @@ qint64 TestSerwerDzwieku::presentExpectingBox(Panel *tile, qint64 *kept)
     return QTest::qWaitFor([&] { return shownAfter >= 0; }, 1500) ? shownAfter : -1;
 }
 
+void TestSerwerDzwieku::presentExpectingBoxInTime(Panel *tile, qint64 budgetMs)
+{
+    qint64 kept = 0;
+    const qint64 ms = presentExpectingBox(tile, &kept);
+    QVERIFY2(kept >= 0 && kept < budgetMs, qPrintable(QString::number(kept)));
+    QVERIFY2(ms >= 0 && ms <= 1100, qPrintable(QString::number(ms)));
+    dismiss();
+}
+
+void TestSerwerDzwieku::presentExpectingSound(Panel *tile)
+{
+    NoModalWatch noBox;
+    QVERIFY(present(tile) >= 0);
+    QTRY_VERIFY_WITH_TIMEOUT(m_server->heard(), 2000);
+    // The second in which a failure could still be reported.
+    QTest::qWait(1100);
+    QVERIFY(!noBox.seen());
+    dismiss();
+}
+
 void TestSerwerDzwieku::dismiss()
 {
     if (FOperacje->Timer1->isActive())
@@ -240,43 +260,26 @@ void TestSerwerDzwieku::dismiss()
 void TestSerwerDzwieku::heardWithTheServer()
 {
     // The device may still be opening: the first sound waits for it, well within the second.
-    QVERIFY(present(FOperacje->P1) >= 0);
-    QTRY_VERIFY_WITH_TIMEOUT(m_server->heard(), 2000);
-    QTest::qWait(1100);
-    QVERIFY(!errorBox());
-    dismiss();
+    presentExpectingSound(FOperacje->P1);
 }
 
 void TestSerwerDzwieku::serverKilledGivesTheBox()
 {
     m_server->kill();
-    for (Panel *tile : {FOperacje->P3, FOperacje->P5}) {
-        qint64 kept = 0;
-        const qint64 ms = presentExpectingBox(tile, &kept);
-        QVERIFY2(ms >= 0 && ms <= 1100, qPrintable(QString::number(ms)));
-        QVERIFY(kept >= 0);
-        dismiss();
-    }
+    for (Panel *tile : {FOperacje->P3, FOperacje->P5})
+        presentExpectingBoxInTime(tile, 100);
 }
 
 void TestSerwerDzwieku::serverBackIsHeardAtTheNextClick()
 {
     QVERIFY(m_server->start());
-    QVERIFY(present(FOperacje->P6) >= 0);
-    QTRY_VERIFY_WITH_TIMEOUT(m_server->heard(), 2000);
-    QTest::qWait(1100);
-    QVERIFY(!errorBox());
-    dismiss();
+    presentExpectingSound(FOperacje->P6);
 }
 
 void TestSerwerDzwieku::serverHungAfterOpeningAnswersAndBoxFollows()
 {
     m_server->pause();
-    qint64 kept = 0;
-    const qint64 ms = presentExpectingBox(FOperacje->P2, &kept);
-    QVERIFY2(kept >= 0 && kept < 100, qPrintable(QString::number(kept)));
-    QVERIFY2(ms >= 0 && ms <= 1100, qPrintable(QString::number(ms)));
-    dismiss();
+    presentExpectingBoxInTime(FOperacje->P2, 100);
 
     // Once it answers again, so does the program; the dropped sound does not come out late.
     m_server->resume();
@@ -284,11 +287,7 @@ void TestSerwerDzwieku::serverHungAfterOpeningAnswersAndBoxFollows()
     m_server->mark();
     QTest::qWait(300);
     QVERIFY(!m_server->heard());
-    QVERIFY(present(FOperacje->P4) >= 0);
-    QTRY_VERIFY_WITH_TIMEOUT(m_server->heard(), 2000);
-    QTest::qWait(1100);
-    QVERIFY(!errorBox());
-    dismiss();
+    presentExpectingSound(FOperacje->P4);
 }
 
 void TestSerwerDzwieku::serverHungBeforeOpeningAnswersAndBoxFollows()
@@ -298,21 +297,12 @@ void TestSerwerDzwieku::serverHungBeforeOpeningAnswersAndBoxFollows()
     m_server->kill();
     QVERIFY(m_server->start());
     m_server->pause();
-    for (Panel *tile : {FOperacje->P7, FOperacje->P8}) {
-        qint64 kept = 0;
-        const qint64 ms = presentExpectingBox(tile, &kept);
-        QVERIFY2(kept >= 0 && kept < 100, qPrintable(QString::number(kept)));
-        QVERIFY2(ms >= 0 && ms <= 1100, qPrintable(QString::number(ms)));
-        dismiss();
-    }
+    for (Panel *tile : {FOperacje->P7, FOperacje->P8})
+        presentExpectingBoxInTime(tile, 100);
     m_server->resume();
     // The opening that waited on the hung server goes on; the next sound is heard.
     QTest::qWait(500);
-    QVERIFY(present(FOperacje->P9) >= 0);
-    QTRY_VERIFY_WITH_TIMEOUT(m_server->heard(), 2000);
-    QTest::qWait(1100);
-    QVERIFY(!errorBox());
-    dismiss();
+    presentExpectingSound(FOperacje->P9);
 }
 
 void TestSerwerDzwieku::noServerGivesTheBoxWithoutCostOrNoise()
@@ -326,24 +316,11 @@ void TestSerwerDzwieku::noServerGivesTheBoxWithoutCostOrNoise()
     const int savedErr = ::dup(STDERR_FILENO);
     const int captured = ::open(QFile::encodeName(errFile).constData(), O_WRONLY | O_CREAT, 0600);
     ::dup2(captured, STDERR_FILENO);
-    QList<qint64> costs;
-    QList<qint64> boxes;
-    for (Panel *tile : {FOperacje->P1, FOperacje->P2, FOperacje->P3}) {
-        qint64 kept = 0;
-        boxes << presentExpectingBox(tile, &kept);
-        costs << kept;
-        if (FOperacje->Timer1->isActive())
-            tick(FOperacje->Timer1);
-        click(FOperacje->PFull);
-    }
+    for (Panel *tile : {FOperacje->P1, FOperacje->P2, FOperacje->P3})
+        presentExpectingBoxInTime(tile, kClickBudgetMs);
     ::dup2(savedErr, STDERR_FILENO);
     ::close(captured);
     ::close(savedErr);
-    for (int i = 0; i < costs.size(); ++i) {
-        QVERIFY2(costs[i] >= 0 && costs[i] <= kClickBudgetMs,
-                 qPrintable(QString::number(costs[i])));
-        QVERIFY2(boxes[i] >= 0 && boxes[i] <= 1100, qPrintable(QString::number(boxes[i])));
-    }
     QFile err(errFile);
     QVERIFY(err.open(QIODevice::ReadOnly));
     const QByteArray printed = err.readAll();
