@@ -212,7 +212,7 @@ void TFOperacje::OdegrajDzwiek(const Panel *kafel)
 {
     const QString sciezka = QStringLiteral("Zasoby") + QDir::separator() + kafel->objectName()
                             + QStringLiteral(".wav");
-    // Whether a sound starts may be known only a moment later; then its box comes then.
+    // Whether the sound starts may be known only a moment later: its box follows then.
     const auto blad
             = [] { showErrorBox(QStringLiteral("wynik<>True - problem z odegraniem dzwieku..")); };
     if (!playSoundAsync(sciezka.toLocal8Bit(), this, blad))

@@ -165,7 +165,8 @@ struct Request
 
 } // namespace
 
-// What the GUI thread and the player's thread share; the audio thread writes the two counters.
+// What the GUI thread and the player's thread share; SDL's audio thread counts the buffers it
+// mixes and tells when the music has ended.
 struct SoundPlayer::Shared
 {
     std::mutex mutex;
@@ -312,8 +313,7 @@ bool Worker::ensureDevice()
         return true;
     if (m_open)
         closeDevice();
-    m_open = openDevice();
-    return m_open;
+    return openDevice();
 }
 
 bool Worker::openDevice()
