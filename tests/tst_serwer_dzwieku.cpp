@@ -233,6 +233,7 @@ void TestSerwerDzwieku::presentExpectingBoxInTime(Panel *tile, qint64 budgetMs)
 {
     qint64 kept = 0;
     const qint64 ms = presentExpectingBox(tile, &kept);
+    qInfo("the click kept the GUI thread %lld ms; the box came %lld ms after it", kept, ms);
     QVERIFY2(kept >= 0 && kept < budgetMs, qPrintable(QString::number(kept)));
     QVERIFY2(ms >= 0 && ms <= 1100, qPrintable(QString::number(ms)));
     dismiss();
