@@ -184,8 +184,9 @@ inline bool clickMenu(QAction *action)
 {
     QMenuBar *bar = FOperacje->MainMenu1;
     const QRect where = bar->actionGeometry(action);
-    [&] { QVERIFY2(action->isVisible() && !where.isEmpty(), "the menu entry is not on screen"); }();
-    if (!action->isVisible() || where.isEmpty())
+    const bool onScreen = action->isVisible() && !where.isEmpty();
+    [onScreen] { QVERIFY2(onScreen, "the menu entry is not on screen"); }();
+    if (!onScreen)
         return false;
     bool triggered = false;
     const QMetaObject::Connection seen
