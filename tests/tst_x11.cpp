@@ -136,6 +136,7 @@ private slots:
     void closingEndsTheProgram_data();
     void closingEndsTheProgram();
     void sigtermEndsTheProgram();
+    void tileCentresPresentTheirLetters();
 };
 
 void TestX11::titleBarReallyEmptyAfterTimer()
@@ -194,6 +195,26 @@ void TestX11::sigtermEndsTheProgram()
     program.process.terminate();
     QVERIFY(program.process.waitForFinished(60000));
     QCOMPARE(program.process.exitStatus(), QProcess::CrashExit);
+}
+
+void TestX11::tileCentresPresentTheirLetters()
+{
+    // Clicked by the X server at each tile's centre in screen pixels, so that a scaled screen
+    // (QT_SCALE_FACTOR) must map them back onto the right tile.
+    FOperacje->move(0, 0);
+    QTRY_COMPARE(FOperacje->pos(), QPoint(0, 0));
+    const qreal scale = FOperacje->devicePixelRatioF();
+    qInfo("screen pixels per window pixel: %g", scale);
+    for (Panel *tile : FOperacje->kafelkiPoKolei()) {
+        const QPoint centre = tile->mapToGlobal(tile->rect().center()) * scale;
+        xdotool({QStringLiteral("mousemove"), QString::number(centre.x()),
+                 QString::number(centre.y()), QStringLiteral("click"), QStringLiteral("1")});
+        QTRY_VERIFY(FOperacje->PFull->isVisible());
+        QCOMPARE(FOperacje->PFull->caption(), tile->caption());
+        tick(FOperacje->Timer1);
+        click(FOperacje->PFull);
+        QVERIFY(tile->isVisible());
+    }
 }
 
 TIRNELA_TEST_MAIN(TestX11)
