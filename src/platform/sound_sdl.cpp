@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QLibrary>
 #include <QTimer>
+#include <QtEndian>
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -53,12 +54,6 @@ QString resolve(const QByteArray &path)
     return name;
 }
 
-quint32 littleEndian32(const char *p)
-{
-    return quint32(quint8(p[0])) | quint32(quint8(p[1])) << 8 | quint32(quint8(p[2])) << 16
-           | quint32(quint8(p[3])) << 24;
-}
-
 // Whether the file is a WAV file the mixer may decode: a format chunk of a kind it knows, then a
 // data chunk. Read on the GUI thread so that a missing or broken file is answered at once; what
 // passes here and still fails in the mixer is answered a moment later.
@@ -77,25 +72,24 @@ bool looksLikeWav(const QString &path)
         const QByteArray header = file.read(8);
         if (header.size() != 8)
             return false;
-        const quint32 size = littleEndian32(header.constData() + 4);
+        const quint32 size = qFromLittleEndian<quint32>(header.constData() + 4);
         if (header.startsWith("data"))
             return format;
+        const qint64 next = file.pos() + size + (size & 1);
         if (header.startsWith("fmt ")) {
             const QByteArray fmt = file.read(16);
             if (fmt.size() != 16)
                 return false;
-            const quint16 tag = quint16(quint8(fmt[0]) | quint8(fmt[1]) << 8);
-            const quint16 channels = quint16(quint8(fmt[2]) | quint8(fmt[3]) << 8);
-            const quint32 rate = littleEndian32(fmt.constData() + 4);
+            const auto tag = qFromLittleEndian<quint16>(fmt.constData());
+            const auto channels = qFromLittleEndian<quint16>(fmt.constData() + 2);
+            const auto rate = qFromLittleEndian<quint32>(fmt.constData() + 4);
             // PCM, float, A-law, mu-law and the extensible header.
             format = (tag == 1 || tag == 3 || tag == 6 || tag == 7 || tag == 0xFFFE) && channels > 0
                      && rate > 0;
             if (!format)
                 return false;
-            if (!file.seek(file.pos() - 16))
-                return false;
         }
-        if (!file.seek(file.pos() + size + (size & 1)))
+        if (!file.seek(next))
             return false;
     }
     return false;
@@ -224,10 +218,10 @@ private:
     void closeDevice();
     void play(const Request &request);
     void checkStart();
+    void settleStarting(bool started);
     void haltMusic();
     void holdIfIdle();
     void releaseHold();
-    void report(quint64 id, bool started);
     static void SDLCALL afterMix(void *shared, Uint8 *, int);
 
     std::shared_ptr<SoundPlayer::Shared> m_shared;
@@ -338,6 +332,8 @@ bool Worker::openDevice()
 
 void Worker::closeDevice()
 {
+    // A sound still starting on a device that is given up has not been heard.
+    settleStarting(false);
     releaseHold();
     haltMusic();
     m_sdl.CloseAudio();
@@ -350,15 +346,17 @@ void Worker::closeDevice()
 void Worker::play(const Request &request)
 {
     if (Clock::now() > request.deadline || !ensureDevice() || Clock::now() > request.deadline) {
-        report(request.id, false);
+        m_shared->report(request.id, false);
         return;
     }
     SDL_RWops *file = m_sdl.RWFromFile(QFile::encodeName(request.file).constData(), "rb");
     Mix_Music *music = file ? m_sdl.LoadMUSType_RW(file, MUS_WAV, 1) : nullptr;
     if (!music) {
-        report(request.id, false);
+        m_shared->report(request.id, false);
         return;
     }
+    // The sound playing is cut off by this one: that is no failure of its own.
+    settleStarting(true);
     haltMusic();
     m_music = music;
     // Under the device's lock, so that the audio thread never sees the flag before the music.
@@ -368,7 +366,7 @@ void Worker::play(const Request &request)
     m_sdl.UnlockAudioDevice(m_device);
     if (!playing) {
         haltMusic();
-        report(request.id, false);
+        m_shared->report(request.id, false);
         return;
     }
     m_starting = Starting {request.id, m_shared->buffersMixed.load(), request.deadline};
@@ -383,26 +381,23 @@ void Worker::checkStart()
     const bool started = m_shared->buffersMixed.load() - m_starting->mixedBefore >= 6;
     if (!lost && !started && Clock::now() <= m_starting->deadline)
         return;
-    const quint64 id = m_starting->id;
-    m_starting.reset();
-    if (!lost && started) {
-        report(id, true);
-        holdIfIdle();
-        return;
-    }
+    settleStarting(!lost && started);
     // Lost, or too late: the sound must not come out later, when the server is back.
-    haltMusic();
+    if (lost || !started)
+        haltMusic();
     holdIfIdle();
-    report(id, false);
+}
+
+void Worker::settleStarting(bool started)
+{
+    if (!m_starting)
+        return;
+    m_shared->report(m_starting->id, started);
+    m_starting.reset();
 }
 
 void Worker::haltMusic()
 {
-    if (m_starting) {
-        // Cut off by a newer sound: that is no failure of its own.
-        report(m_starting->id, true);
-        m_starting.reset();
-    }
     if (!m_music)
         return;
     m_sdl.HaltMusic();
@@ -435,11 +430,6 @@ void Worker::releaseHold()
         return;
     m_held = false;
     m_sdl.UnlockAudioDevice(m_device);
-}
-
-void Worker::report(quint64 id, bool started)
-{
-    m_shared->report(id, started);
 }
 
 // Runs on SDL's audio thread after each buffer is mixed, with the device's lock held.
