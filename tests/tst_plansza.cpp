@@ -5,6 +5,7 @@
 
 #include <QGuiApplication>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStyle>
 
@@ -212,7 +213,8 @@ void TestPlansza::layoutColoursUnderDarkTheme()
 {
     // A dark desktop theme, in force from before the windows exist and changed while they show.
     stopProgram();
-    const QPalette desktop = QApplication::palette();
+    const auto restore = qScopeGuard(
+            [desktop = QApplication::palette()] { QApplication::setPalette(desktop); });
     QPalette dark(QColor(45, 45, 45), QColor(30, 30, 30));
     dark.setColor(QPalette::WindowText, Qt::white);
     dark.setColor(QPalette::Text, Qt::white);
@@ -243,7 +245,6 @@ void TestPlansza::layoutColoursUnderDarkTheme()
                 darkest = std::min(darkest, qGray(tile.pixel(x, y)));
         QVERIFY2(darkest < 40, qPrintable(QString::number(darkest)));
     }
-    QApplication::setPalette(desktop);
 }
 
 TIRNELA_TEST_MAIN(TestPlansza)
