@@ -3,13 +3,16 @@
 #include "okna.h"
 #include "platform/application.h"
 #include "platform/sound.h"
+#include "platform/windowsystem.h"
 #include "u_operacje.h"
 
 #include <QTimer>
 
 int main(int argc, char *argv[])
 {
+    chooseWindowSystem(argc, argv);
     Application app(argc, argv);
+    restoreWindowSystemChoice();
     SoundPlayer sound;
     UtworzOkna();
     FOperacje->show();

@@ -8,6 +8,7 @@
 #include "platform/pictures.h"
 #include "platform/pointer.h"
 #include "platform/sound.h"
+#include "platform/windowsystem.h"
 #include "platform/windowtitle.h"
 #include "u_oprogramie.h"
 #include "u_parametry.h"
@@ -61,6 +62,7 @@ TFOperacje::TFOperacje(QWidget *parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint);
+    keepWindowSize(this);
     applyCharacterHeights(this);
     // uic drops a text made of blanks only; the spacer is 23 of them.
     MenuItem6->setText(QString(23, QLatin1Char(' ')));
@@ -135,6 +137,7 @@ void TFOperacje::showEvent(QShowEvent *event)
     const QRect ekran = QGuiApplication::primaryScreen()->geometry();
     move(ekran.x() + (ekran.width() - width()) / 2, ekran.y() + (ekran.height() - height()) / 2);
     FormShow(this);
+    placeFrameAtPos(this);
 }
 
 void TFOperacje::FormShow(QObject *)
@@ -153,6 +156,7 @@ void TFOperacje::TimerBelkaTimer(QObject *)
 void TFOperacje::ParametryClick(QObject *)
 {
     FParametry->move(pos().x() + 8, pos().y() + 20);
+    placeFrameAtPos(FParametry);
     FParametry->exec();
 }
 

@@ -8,6 +8,7 @@
 #include "platform/debuglog.h"
 #include "platform/fonts.h"
 #include "platform/palette.h"
+#include "platform/windowsystem.h"
 #include "u_operacje.h"
 
 #include <QShowEvent>
@@ -52,8 +53,10 @@ void TFOprogramie::FormCreate(QObject *)
 void TFOprogramie::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormShow(this);
+    if (event->spontaneous())
+        return;
+    FormShow(this);
+    placeFrameAtPos(this);
 }
 
 void TFOprogramie::FormShow(QObject *)

@@ -62,7 +62,11 @@ inline void startProgram()
     UtworzOkna();
     FOperacje->show();
     FOperacje->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(FOperacje));
+    // A Wayland client cannot tell whether it is active; there the board only needs to show.
+    if (QGuiApplication::platformName() == QLatin1String("wayland"))
+        QVERIFY(QTest::qWaitForWindowExposed(FOperacje));
+    else
+        QVERIFY(QTest::qWaitForWindowActive(FOperacje));
 }
 
 /// The same, with the voice off: for tests about other things, where a missing sound would only

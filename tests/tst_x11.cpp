@@ -1,6 +1,8 @@
 // SPDX-FileCopyrightText: 2026 TirnelaPlus developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What the X server really shows: the title bar's text and the pointer's pixels. Runs under Xvfb.
+// What the X server really shows: the title bar's text, the pointer's pixels, where the windows
+// are and which is on top. Runs under Xvfb, also with a real window manager
+// (TIRNELA_TEST_WM=openbox), which the test starts and ends itself.
 #include "fixture.h"
 
 #include <QCursor>
@@ -110,6 +112,118 @@ struct RunningProgram
     }
 };
 
+// The X server as another client sees it, on a connection of the test's own.
+class XView
+{
+public:
+    XView() : m_c(xcb_connect(nullptr, nullptr)), m_root(xcb_setup_roots_iterator(xcb_get_setup(m_c)).data->root) {}
+    ~XView() { xcb_disconnect(m_c); }
+
+    // The outer frame of a client window: the root's child that holds it, in screen pixels.
+    xcb_window_t frameOf(xcb_window_t window) const
+    {
+        for (;;) {
+            xcb_query_tree_reply_t *tree
+                    = xcb_query_tree_reply(m_c, xcb_query_tree(m_c, window), nullptr);
+            if (!tree)
+                return XCB_WINDOW_NONE;
+            const xcb_window_t parent = tree->parent;
+            free(tree);
+            if (parent == m_root)
+                return window;
+            window = parent;
+        }
+    }
+
+    QRect frameGeometry(QWidget *window) const
+    {
+        const xcb_window_t frame = frameOf(xcb_window_t(window->winId()));
+        xcb_get_geometry_reply_t *g
+                = xcb_get_geometry_reply(m_c, xcb_get_geometry(m_c, frame), nullptr);
+        QRect result;
+        if (g) {
+            // The border is part of the frame the user sees.
+            result = QRect(g->x, g->y, g->width + 2 * g->border_width,
+                           g->height + 2 * g->border_width);
+            free(g);
+        }
+        const qreal scale = window->devicePixelRatioF();
+        return QRectF(QPointF(result.topLeft()) / scale, QSizeF(result.size()) / scale).toRect();
+    }
+
+    // Whether `upper`'s frame is stacked above `lower`'s.
+    bool above(QWidget *upper, QWidget *lower) const
+    {
+        xcb_query_tree_reply_t *tree
+                = xcb_query_tree_reply(m_c, xcb_query_tree(m_c, m_root), nullptr);
+        if (!tree)
+            return false;
+        const xcb_window_t *children = xcb_query_tree_children(tree);
+        const xcb_window_t *end = children + xcb_query_tree_children_length(tree);
+        const auto *u = std::find(children, end, frameOf(xcb_window_t(upper->winId())));
+        const auto *l = std::find(children, end, frameOf(xcb_window_t(lower->winId())));
+        free(tree);
+        return u != end && l != end && u > l;
+    }
+
+    QList<uint32_t> property(xcb_window_t window, const char *name) const
+    {
+        xcb_get_property_reply_t *reply = xcb_get_property_reply(
+                m_c, xcb_get_property(m_c, 0, window, atom(m_c, name), XCB_GET_PROPERTY_TYPE_ANY, 0,
+                                      64),
+                nullptr);
+        QList<uint32_t> values;
+        if (reply && reply->format == 32) {
+            const auto *data = static_cast<const uint32_t *>(xcb_get_property_value(reply));
+            values = QList<uint32_t>(data, data + xcb_get_property_value_length(reply) / 4);
+        }
+        free(reply);
+        return values;
+    }
+
+    bool hasWindowManager() const { return !property(m_root, "_NET_SUPPORTING_WM_CHECK").isEmpty(); }
+
+    xcb_atom_t atomNamed(const char *name) const { return atom(m_c, name); }
+
+    // What a pager or a title-bar button sends: a _NET_WM_STATE change, 1 adds and 0 removes.
+    void requestState(QWidget *window, uint32_t add, const char *first, const char *second = nullptr) const
+    {
+        xcb_client_message_event_t event {};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = xcb_window_t(window->winId());
+        event.type = atom(m_c, "_NET_WM_STATE");
+        event.data.data32[0] = add;
+        event.data.data32[1] = atom(m_c, first);
+        event.data.data32[2] = second ? atom(m_c, second) : 0;
+        event.data.data32[3] = 1;
+        xcb_send_event(m_c, 0, m_root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char *>(&event));
+        xcb_flush(m_c);
+    }
+
+    // Returns once the window manager has handled everything sent to it before: it handles
+    // requests in order, and this one shows in a property.
+    void waitForWindowManager(QWidget *window) const
+    {
+        if (!hasWindowManager())
+            return;
+        const xcb_atom_t skipPager = atom(m_c, "_NET_WM_STATE_SKIP_PAGER");
+        const auto marked = [&] {
+            return property(xcb_window_t(window->winId()), "_NET_WM_STATE").contains(skipPager);
+        };
+        requestState(window, 1, "_NET_WM_STATE_SKIP_PAGER");
+        QTRY_VERIFY(marked());
+        requestState(window, 0, "_NET_WM_STATE_SKIP_PAGER");
+        QTRY_VERIFY(!marked());
+    }
+
+private:
+    xcb_connection_t *m_c;
+    xcb_window_t m_root;
+};
+
 QString titleProperties(QWidget *window)
 {
     QProcess xprop;
@@ -127,9 +241,15 @@ class TestX11 : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb")); }
+    void initTestCase();
+    void cleanupTestCase();
     void init() { startSilentProgram(); }
     void cleanup() { stopProgram(); }
+
+    void boardCentredInOneSize_data();
+    void boardCentredInOneSize();
+    void dialogsAtTheirOffsetsAboveTheBoard_data();
+    void dialogsAtTheirOffsetsAboveTheBoard();
 
     void titleBarReallyEmptyAfterTimer();
     void pointerReallyVanishesDuringLock();
@@ -137,7 +257,125 @@ private slots:
     void closingEndsTheProgram();
     void sigtermEndsTheProgram();
     void tileCentresPresentTheirLetters();
+
+private:
+    QProcess m_windowManager;
 };
+
+void TestX11::initTestCase()
+{
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    const QByteArray manager = qgetenv("TIRNELA_TEST_WM");
+    if (manager.isEmpty())
+        return;
+    m_windowManager.start(QString::fromLocal8Bit(manager), {});
+    QVERIFY2(m_windowManager.waitForStarted(), manager.constData());
+    QTRY_VERIFY_WITH_TIMEOUT(XView().hasWindowManager(), 20000);
+}
+
+void TestX11::cleanupTestCase()
+{
+    if (m_windowManager.state() == QProcess::NotRunning)
+        return;
+    m_windowManager.terminate();
+    QVERIFY(m_windowManager.waitForFinished());
+}
+
+void TestX11::boardCentredInOneSize_data()
+{
+    QTest::addColumn<QByteArray>("first");
+    QTest::addColumn<QByteArray>("second");
+    QTest::newRow("maximised") << QByteArray("_NET_WM_STATE_MAXIMIZED_VERT")
+                               << QByteArray("_NET_WM_STATE_MAXIMIZED_HORZ");
+    QTest::newRow("full screen") << QByteArray("_NET_WM_STATE_FULLSCREEN") << QByteArray();
+}
+
+void TestX11::boardCentredInOneSize()
+{
+    QFETCH(QByteArray, first);
+    QFETCH(QByteArray, second);
+    const XView x;
+    // The outer frame centred from the layout's size, before the window grew by 20.
+    const QRect screen = FOperacje->screen()->geometry();
+    const QPoint centred(screen.x() + (screen.width() - FOperacje->width()) / 2,
+                         screen.y() + (screen.height() - (FOperacje->height() - 20)) / 2);
+    QTRY_COMPARE(x.frameGeometry(FOperacje).topLeft(), centred);
+    const QRect frame = x.frameGeometry(FOperacje);
+
+    const QList<uint32_t> hints = x.property(xcb_window_t(FOperacje->winId()), "WM_NORMAL_HINTS");
+    QVERIFY(hints.size() >= 9);
+    constexpr uint32_t minAndMaxSize = 16 | 32;
+    QCOMPARE(hints[0] & minAndMaxSize, minAndMaxSize);
+    const QSize size = FOperacje->size() * FOperacje->devicePixelRatioF();
+    QCOMPARE(QSize(int(hints[5]), int(hints[6])), size);
+    QCOMPARE(QSize(int(hints[7]), int(hints[8])), size);
+    if (x.hasWindowManager()) {
+        const QList<uint32_t> actions
+                = x.property(xcb_window_t(FOperacje->winId()), "_NET_WM_ALLOWED_ACTIONS");
+        QVERIFY(!actions.isEmpty());
+        for (const char *action : {"_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT",
+                                   "_NET_WM_ACTION_RESIZE"})
+            QVERIFY2(!actions.contains(x.atomNamed(action)), action);
+    }
+
+    // Asked anyway, as a pager or a keyboard shortcut can: the board stays as it was.
+    x.requestState(FOperacje, 1, first.constData(), second.isEmpty() ? nullptr : second.constData());
+    x.waitForWindowManager(FOperacje);
+    QTRY_COMPARE(x.frameGeometry(FOperacje), frame);
+    QCOMPARE(FOperacje->windowState(), Qt::WindowNoState);
+    const QList<uint32_t> state = x.property(xcb_window_t(FOperacje->winId()), "_NET_WM_STATE");
+    QVERIFY(!state.contains(x.atomNamed(first.constData())));
+}
+
+void TestX11::dialogsAtTheirOffsetsAboveTheBoard_data()
+{
+    QTest::addColumn<bool>("settings");
+    QTest::addColumn<QPoint>("offset");
+    QTest::newRow("settings") << true << QPoint(8, 20);
+    QTest::newRow("about") << false << QPoint(8, 37);
+}
+
+void TestX11::dialogsAtTheirOffsetsAboveTheBoard()
+{
+    QFETCH(bool, settings);
+    QFETCH(QPoint, offset);
+    QWidget *dialog = settings ? static_cast<QWidget *>(FParametry) : FOprogramie;
+    const XView x;
+    // The offsets follow the board where the user moved it.
+    const QPoint centred = x.frameGeometry(FOperacje).topLeft();
+    FOperacje->move(40, 30);
+    QTRY_VERIFY(x.frameGeometry(FOperacje).topLeft() != centred);
+    const QPoint board = x.frameGeometry(FOperacje).topLeft();
+    QTRY_COMPARE(FOperacje->pos(), board);
+
+    bool checked = false;
+    whenModal([&](QWidget *modal) {
+        QCOMPARE(modal, dialog);
+        QTRY_COMPARE(x.frameGeometry(dialog).topLeft(), board + offset);
+        QVERIFY(x.above(dialog, FOperacje));
+        // A click on the board where the dialog leaves it uncovered keeps the dialog on top.
+        const QPoint spot = FOperacje->P9->mapToGlobal(FOperacje->P9->rect().bottomRight()
+                                                       - QPoint(10, 10))
+                * FOperacje->devicePixelRatioF();
+        QVERIFY(!x.frameGeometry(dialog).contains(spot / FOperacje->devicePixelRatioF()));
+        xdotool({QStringLiteral("mousemove"), QString::number(spot.x()),
+                 QString::number(spot.y()), QStringLiteral("click"), QStringLiteral("1")});
+        x.waitForWindowManager(FOperacje);
+        QVERIFY(x.above(dialog, FOperacje));
+        QVERIFY(!FOperacje->PFull->isVisible());
+        checked = true;
+    });
+    // Clicked through the X server: a window manager that prevents focus stealing judges the
+    // new dialog by the time of the user's last real input.
+    QAction *entry = settings ? FOperacje->Parametry : FOperacje->OProgramie;
+    QMenuBar *bar = FOperacje->MainMenu1;
+    QVERIFY(!bar->actionGeometry(entry).isEmpty());
+    const QPoint where = bar->mapToGlobal(bar->actionGeometry(entry).center())
+            * FOperacje->devicePixelRatioF();
+    xdotool({QStringLiteral("mousemove"), QString::number(where.x()), QString::number(where.y()),
+             QStringLiteral("click"), QStringLiteral("1")});
+    QTRY_VERIFY(checked);
+}
 
 void TestX11::titleBarReallyEmptyAfterTimer()
 {

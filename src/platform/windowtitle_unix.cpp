@@ -21,6 +21,13 @@ static xcb_atom_t internAtom(xcb_connection_t *connection, const char *name)
 
 void setShownWindowTitle(QWidget *window, const QString &title)
 {
+    if (title.isEmpty() && QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        // The title goes to the compositor as it is given; a blank is the nearest to none. Qt
+        // draws its own title bar again only with the window's next frame.
+        window->setWindowTitle(QStringLiteral(" "));
+        window->update();
+        return;
+    }
     window->setWindowTitle(title);
     if (!title.isEmpty() || !window->testAttribute(Qt::WA_WState_Created))
         return;

@@ -1,0 +1,23 @@
+// SPDX-FileCopyrightText: 2026 TirnelaPlus developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+class QWidget;
+
+/// Chooses X11 in a Wayland session that also offers it (XWayland), unless the user named a
+/// platform: a Wayland client cannot place its windows, and there Qt draws a title bar of its own
+/// with a maximise button. Called before
+/// the application object is made; `restoreWindowSystemChoice` afterwards keeps the choice from
+/// passing on to the programs this one starts.
+void chooseWindowSystem(int argc, char **argv);
+void restoreWindowSystemChoice();
+
+/// Asks the window manager to put the window's outer frame where `pos()` says, as Qt means it;
+/// Qt's own request would put the client area there until the manager has framed the window once.
+/// Called last before the window shows: a resize or move after it and before the show undoes it.
+void placeFrameAtPos(QWidget *window);
+
+/// Keeps a window of one size at that size: a desktop that maximises or fills the screen with it
+/// anyway (window managers offer full screen whatever the window's size hints say) has the
+/// change undone.
+void keepWindowSize(QWidget *window);

@@ -1,0 +1,217 @@
+// SPDX-FileCopyrightText: 2026 TirnelaPlus developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The program on Wayland, under a private headless weston (tests/with_weston.sh --xwayland):
+// what the compositor really shows, taken with its screenshooter, and which window system the
+// real program picks when the session offers both.
+#include "fixture.h"
+
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+using namespace fixture;
+
+namespace {
+
+// with_weston.sh paints nothing but this behind the windows.
+constexpr QRgb background = 0xff204060;
+
+QImage screenshot()
+{
+    QTemporaryDir dir;
+    QProcess shooter;
+    shooter.setWorkingDirectory(dir.path());
+    shooter.start(QStringLiteral("weston-screenshooter"), {});
+    if (!shooter.waitForFinished(10000) || shooter.exitCode() != 0)
+        return {};
+    const QStringList shots = QDir(dir.path()).entryList({QStringLiteral("*.png")});
+    return shots.isEmpty() ? QImage() : QImage(dir.filePath(shots.first())).convertToFormat(QImage::Format_RGB32);
+}
+
+// Everything the compositor shows in front of its background.
+QRect windowsOn(const QImage &shot)
+{
+    QRect all;
+    for (int y = 0; y < shot.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(shot.constScanLine(y));
+        for (int x = 0; x < shot.width(); ++x) {
+            if ((line[x] | 0xff000000) != background)
+                all |= QRect(x, y, 1, 1);
+        }
+    }
+    return all;
+}
+
+// Pixels unlike the title bar's own colour between the icon and the buttons: the title's text.
+int titleInk(const QImage &shot)
+{
+    const QRect window = windowsOn(shot);
+    const QRect strip(window.left() + 60, window.top() + 6, window.width() - 180, 18);
+    const QRgb bar = shot.pixel(strip.topLeft());
+    int ink = 0;
+    for (int y = strip.top(); y <= strip.bottom(); ++y) {
+        for (int x = strip.left(); x <= strip.right(); ++x)
+            ink += shot.pixel(x, y) != bar;
+    }
+    return ink;
+}
+
+QString run(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(20000);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+// The real program, started from its build folder, with the window systems the test gives it.
+struct StartedProgram
+{
+    QProcess process;
+
+    explicit StartedProgram(const QProcessEnvironment &env)
+    {
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(QFileInfo(QStringLiteral(TIRNELA_EXECUTABLE)).path());
+        process.start(QStringLiteral(TIRNELA_EXECUTABLE), {});
+    }
+    ~StartedProgram()
+    {
+        process.terminate();
+        process.waitForFinished();
+    }
+
+    QString xWindow() const
+    {
+        return run(QStringLiteral("xdotool"),
+                   {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                    QStringLiteral("--pid"), QString::number(process.processId())});
+    }
+};
+
+} // namespace
+
+class TestWayland : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup() { stopProgram(); }
+
+    void titleBlankAfterTimer();
+    void maximiseUndone();
+    void dialogsShowOverTheBoard_data();
+    void dialogsShowOverTheBoard();
+    void startedProgramPrefersXWayland_data();
+    void startedProgramPrefersXWayland();
+};
+
+void TestWayland::initTestCase()
+{
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("wayland"));
+    QVERIFY2(!screenshot().isNull(), "weston-screenshooter took no picture");
+}
+
+void TestWayland::titleBlankAfterTimer()
+{
+    startSilentProgram();
+    QTRY_VERIFY(titleInk(screenshot()) > 50);
+    tick(FOperacje->TimerBelka);
+    QTRY_COMPARE(titleInk(screenshot()), 0);
+}
+
+void TestWayland::maximiseUndone()
+{
+    startSilentProgram();
+    QRect shown;
+    QTRY_VERIFY((shown = windowsOn(screenshot())).width() > FOperacje->width());
+    // What Qt's own title bar does with its maximise button.
+    FOperacje->windowHandle()->setWindowStates(Qt::WindowMaximized);
+    QTRY_COMPARE(FOperacje->windowState(), Qt::WindowNoState);
+    QTRY_COMPARE(windowsOn(screenshot()).size(), shown.size());
+    QCOMPARE(FOperacje->size(), QSize(601, 615));
+}
+
+void TestWayland::dialogsShowOverTheBoard_data()
+{
+    QTest::addColumn<bool>("settings");
+    QTest::newRow("settings") << true;
+    QTest::newRow("about") << false;
+}
+
+void TestWayland::dialogsShowOverTheBoard()
+{
+    QFETCH(bool, settings);
+    startSilentProgram();
+    QWidget *dialog = settings ? static_cast<QWidget *>(FParametry) : FOprogramie;
+    QImage before;
+    QTRY_VERIFY(windowsOn(before = screenshot()).width() > FOperacje->width());
+    bool checked = false;
+    whenModal([&](QWidget *modal) {
+        QCOMPARE(modal, dialog);
+        // Where the compositor put it: the pixels that changed, all of them on the screen.
+        QRect changed;
+        QTRY_VERIFY_WITH_TIMEOUT(
+                [&] {
+                    const QImage now = screenshot();
+                    changed = {};
+                    for (int y = 0; y < now.height(); y += 2)
+                        for (int x = 0; x < now.width(); x += 2)
+                            if (now.pixel(x, y) != before.pixel(x, y))
+                                changed |= QRect(x, y, 1, 1);
+                    return changed.width() >= dialog->width() - 2
+                            && changed.height() >= dialog->height() - 2;
+                }(),
+                10000);
+        qInfo("board at %d,%d; dialog drawn within %d,%d %dx%d", windowsOn(before).x(),
+              windowsOn(before).y(), changed.x(), changed.y(), changed.width(), changed.height());
+        checked = true;
+    });
+    QVERIFY(clickMenu(settings ? FOperacje->Parametry : FOperacje->OProgramie));
+    QVERIFY(checked);
+}
+
+void TestWayland::startedProgramPrefersXWayland_data()
+{
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<bool>("xServer");
+    QTest::addColumn<bool>("onX");
+    QTest::newRow("both offered") << QString() << true << true;
+    QTest::newRow("Wayland chosen by the user") << QStringLiteral("wayland") << true << false;
+    QTest::newRow("no X server") << QString() << false << false;
+}
+
+void TestWayland::startedProgramPrefersXWayland()
+{
+    QFETCH(QString, platform);
+    QFETCH(bool, xServer);
+    QFETCH(bool, onX);
+    QVERIFY2(qEnvironmentVariableIsSet("DISPLAY"), "weston was started without --xwayland");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    if (!platform.isEmpty())
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    if (!xServer)
+        env.remove(QStringLiteral("DISPLAY"));
+    env.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+               QStringLiteral("unix:path=/nonexistent/tirnela-test-bus"));
+
+    QTRY_VERIFY2(windowsOn(screenshot()).isEmpty(), "the screen is not empty before the start");
+    StartedProgram program(env);
+    QVERIFY(program.process.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(windowsOn(screenshot()).width() > 600, 20000);
+    QCOMPARE(!program.xWindow().isEmpty(), onX);
+    if (onX) {
+        // The title goes as on a bare X server: blank after five seconds, with no name in it.
+        const QString id = program.xWindow().section('\n', 0, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(run(QStringLiteral("xprop"), {QStringLiteral("-id"), id,
+                                                                QStringLiteral("_NET_WM_NAME")}),
+                                  QStringLiteral("_NET_WM_NAME(UTF8_STRING) ="), 10000);
+    }
+}
+
+TIRNELA_TEST_MAIN(TestWayland)
+#include "tst_wayland.moc"
