@@ -4,6 +4,7 @@
 #include "platform/application.h"
 #include "platform/sound.h"
 #include "platform/windowsystem.h"
+#include "u_nagraj.h"
 #include "u_operacje.h"
 
 #include <QTimer>
@@ -14,6 +15,12 @@ int main(int argc, char *argv[])
     Application app(argc, argv);
     restoreWindowSystemChoice();
     SoundPlayer sound;
+    // A parent's own window, apart from the board, so that no child's click can reach it.
+    if (app.arguments().contains(QStringLiteral("--nagraj"))) {
+        TFNagraj nagraj;
+        nagraj.show();
+        return app.exec();
+    }
     UtworzOkna();
     FOperacje->show();
     // The audio device opens once the board is up, so that it never delays the first paint.

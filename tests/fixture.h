@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -20,10 +21,13 @@
 #include <type_traits>
 
 // Runs a test class under the program's own application object, so that escaped errors, fonts
-// and resources behave as in the program.
+// and resources behave as in the program. The user's data folder is a fresh one, so that no
+// recording of the developer's own is heard.
 #define TIRNELA_TEST_MAIN(TestClass) \
     int main(int argc, char *argv[]) \
     { \
+        QTemporaryDir userData; \
+        qputenv("XDG_DATA_HOME", QFile::encodeName(userData.path())); \
         Application app(argc, argv); \
         SoundPlayer sound; \
         TestClass tc; \

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Letter sounds played for real into SDL's disk driver, the error box, and the replay button.
 #include "fixture.h"
+#include "recording.h"
 
 #include "platform/sound.h"
 
@@ -137,6 +138,7 @@ private slots:
     void brokenOrOddSoundFiles_data();
     void brokenOrOddSoundFiles();
     void soundFoundFromProgramFolderToo();
+    void usersOwnRecordingWinsForItsTileOnly();
     void idleDeviceSleepsAndNextSoundLeavesFirst();
     void replayPlaysAndLocks();
     void replayOverlappingTileLock();
@@ -365,6 +367,28 @@ void TestDzwiek::soundFoundFromProgramFolderToo()
     QDir(beside).removeRecursively();
     QVERIFY(QApplication::activeModalWidget() == nullptr);
     QVERIFY(heard);
+}
+
+void TestDzwiek::usersOwnRecordingWinsForItsTileOnly()
+{
+    // The program's voice in the working folder, where the desktop entry starts the program.
+    useRecordings();
+    const QString own = userSoundFolder() + QStringLiteral("/Zasoby/P1.wav");
+    std::vector<qint16> tone;
+    for (int i = 0; i < 44100 * 3 / 10; ++i)
+        tone.push_back(qint16(12000 * std::sin(2 * M_PI * 330 * i / 44100)));
+    QCOMPARE(saveWhole(own, ::wavFile(tone)), QString());
+    const auto presentAndHear = [this](Panel *tile, const QString &recording) {
+        const bool heard = clickAndHear(tile, recording);
+        tick(FOperacje->Timer1);
+        click(FOperacje->PFull);
+        return heard;
+    };
+    QVERIFY(presentAndHear(FOperacje->P1, own));
+    QVERIFY(presentAndHear(FOperacje->P2, QStringLiteral("Zasoby/P2.wav")));
+    QVERIFY(QFile::remove(own));
+    QVERIFY(presentAndHear(FOperacje->P1, QStringLiteral("Zasoby/P1.wav")));
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
 }
 
 void TestDzwiek::idleDeviceSleepsAndNextSoundLeavesFirst()

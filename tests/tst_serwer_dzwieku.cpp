@@ -3,6 +3,7 @@
 // The letter sounds against a real, private PulseAudio server that goes away, comes back, hangs
 // and is missing, as a family's desktop may do. The cases run in order, one program throughout.
 #include "fixture.h"
+#include "pulse.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -20,103 +21,6 @@
 using namespace fixture;
 
 namespace {
-
-// A PulseAudio server of the test's own, with a null sink whose monitor is recorded.
-class PulseServer
-{
-public:
-    explicit PulseServer(const QString &dir)
-        : m_dir(dir)
-    { }
-    ~PulseServer() { kill(); }
-
-    bool start()
-    {
-        m_server.setProgram(QStringLiteral("pulseaudio"));
-        m_server.setArguments({"-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
-                               "--log-target=stderr", "-L", "module-null-sink sink_name=null", "-L",
-                               "module-native-protocol-unix auth-anonymous=1 socket=" + socket()});
-        m_server.setStandardErrorFile(m_dir + QStringLiteral("/pulse.log"), QIODevice::Append);
-        m_server.start();
-        if (!m_server.waitForStarted())
-            return false;
-        for (int i = 0; i < 100; ++i) {
-            QProcess info;
-            info.start(QStringLiteral("pactl"), {"info"});
-            if (info.waitForFinished() && info.exitCode() == 0)
-                return startRecording();
-            QThread::msleep(50);
-        }
-        return false;
-    }
-
-    void kill()
-    {
-        resume();
-        for (QProcess *p : {&m_monitor, &m_server}) {
-            p->kill();
-            p->waitForFinished();
-        }
-        QFile::remove(socket());
-    }
-    void pause() { ::kill(pid_t(m_server.processId()), SIGSTOP); }
-    void resume()
-    {
-        if (m_server.state() == QProcess::Running)
-            ::kill(pid_t(m_server.processId()), SIGCONT);
-    }
-
-    QString socket() const { return m_dir + QStringLiteral("/pulse.sock"); }
-
-    void mark() { m_offset = QFileInfo(recording()).size(); }
-    // Whether anything above -30 dBFS reached the sink since mark().
-    bool heard() const
-    {
-        QFile f(recording());
-        if (!f.open(QIODevice::ReadOnly) || !f.seek(m_offset))
-            return false;
-        const QByteArray bytes = f.readAll();
-        for (qsizetype i = 0; i + 1 < bytes.size(); i += 2) {
-            if (std::abs(qint16(quint8(bytes[i]) | (quint8(bytes[i + 1]) << 8))) > 1000)
-                return true;
-        }
-        return false;
-    }
-
-private:
-    QString recording() const { return m_dir + QStringLiteral("/monitor.raw"); }
-    bool startRecording()
-    {
-        QFile::remove(recording());
-        m_offset = 0;
-        m_monitor.setProgram(QStringLiteral("parec"));
-        m_monitor.setArguments({"-d", "null.monitor", "--raw", "--format=s16le", "--channels=1",
-                                "--rate=44100", "--latency-msec=20"});
-        m_monitor.setStandardOutputFile(recording());
-        m_monitor.start();
-        if (!m_monitor.waitForStarted())
-            return false;
-        // Recording sets the null sink's latency low, as a real sound card's is; until its
-        // first two-second block is over, it takes sound in such blocks.
-        static const QRegularExpression latency(QStringLiteral("\\sLatency: (\\d+) usec"));
-        for (int i = 0; i < 200; ++i) {
-            QProcess list;
-            list.start(QStringLiteral("pactl"), {"list", "sinks"});
-            list.waitForFinished();
-            const QRegularExpressionMatch m
-                    = latency.match(QString::fromUtf8(list.readAllStandardOutput()));
-            if (m.hasMatch() && m.captured(1).toLongLong() < 100000)
-                return true;
-            QThread::msleep(20);
-        }
-        return false;
-    }
-
-    QString m_dir;
-    QProcess m_server;
-    QProcess m_monitor;
-    qint64 m_offset = 0;
-};
 
 const QString kBoxText = QStringLiteral("wynik<>True - problem z odegraniem dzwieku..");
 
@@ -164,16 +68,7 @@ private:
 void TestSerwerDzwieku::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    // Never a server the machine may have, and no server started on demand.
-    const QString config = m_dir.filePath(QStringLiteral("client.conf"));
-    QFile conf(config);
-    QVERIFY(conf.open(QIODevice::WriteOnly));
-    conf.write("autospawn = no\n");
-    conf.close();
-    qputenv("PULSE_CLIENTCONFIG", QFile::encodeName(config));
-    qputenv("PULSE_RUNTIME_PATH", QFile::encodeName(m_dir.filePath(QStringLiteral("runtime"))));
-    qputenv("PULSE_SERVER", QFile::encodeName("unix:" + m_dir.filePath("pulse.sock")));
-    qputenv("SDL_AUDIODRIVER", "pulseaudio");
+    QVERIFY(PulseServer::useOnly(m_dir.path()));
 
     QVERIFY(QDir::setCurrent(m_dir.path()));
     const QDir source(QStringLiteral(TIRNELA_SOURCE_DIR "/Zasoby"));

@@ -75,16 +75,17 @@ struct RunningProgram
 {
     QProcess process;
     xcb_window_t window = 0;
+    QStringList windows;
     QTemporaryDir audio;
 
-    bool start()
+    bool start(const QStringList &arguments = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("disk"));
         env.insert(QStringLiteral("SDL_DISKAUDIOFILE"), audio.filePath(QStringLiteral("out.raw")));
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(QFileInfo(QStringLiteral(TIRNELA_EXECUTABLE)).path());
-        process.start(QStringLiteral(TIRNELA_EXECUTABLE), {});
+        process.start(QStringLiteral(TIRNELA_EXECUTABLE), arguments);
         if (!process.waitForStarted())
             return false;
         const QString id = xdotool({QStringLiteral("search"), QStringLiteral("--sync"),
@@ -92,6 +93,9 @@ struct RunningProgram
                                     QString::number(process.processId())})
                                    .section('\n', 0, 0);
         window = id.toUInt();
+        windows = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                           QStringLiteral("--pid"), QString::number(process.processId())})
+                          .split('\n');
         return window != 0;
     }
 
@@ -256,6 +260,7 @@ private slots:
     void closingEndsTheProgram_data();
     void closingEndsTheProgram();
     void sigtermEndsTheProgram();
+    void recordingWindowOpensWithoutTheBoard();
     void tileCentresPresentTheirLetters();
 
 private:
@@ -433,6 +438,22 @@ void TestX11::sigtermEndsTheProgram()
     program.process.terminate();
     QVERIFY(program.process.waitForFinished(60000));
     QCOMPARE(program.process.exitStatus(), QProcess::CrashExit);
+}
+
+void TestX11::recordingWindowOpensWithoutTheBoard()
+{
+    RunningProgram program;
+    QVERIFY(program.start({QStringLiteral("--nagraj")}));
+    QCOMPARE(program.windows.size(), 1);
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(program.window),
+                                          QStringLiteral("_NET_WM_NAME")});
+    xprop.waitForFinished();
+    QCOMPARE(QString::fromUtf8(xprop.readAllStandardOutput()).trimmed(),
+             QStringLiteral("_NET_WM_NAME(UTF8_STRING) = \"Nagraj własny głos\""));
+    requestClose(program.window);
+    QVERIFY(program.process.waitForFinished(60000));
+    QCOMPARE(program.process.exitCode(), 0);
 }
 
 void TestX11::tileCentresPresentTheirLetters()

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Makes the README's pictures under Xvfb: the board, a presented letter, the settings dialog.
+# Makes the README's pictures under Xvfb: the board, a presented letter, the settings dialog and
+# the parent's recording window.
 # Needs a build in build/ (or $BUILD), xvfb, xdotool and imagemagick.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,3 +17,7 @@ convert /tmp/tirnela-letter.png "${crop[@]}" docs/letter.png
 $shot /tmp/tirnela-settings.png "mousemove 140 61 click 1" "mousemove 365 290 click 1" \
     "mousemove 320 290 click 1"
 convert /tmp/tirnela-settings.png "${crop[@]}" docs/settings.png
+
+# The recording window, 720 x 500, centred by Qt on the same screen.
+TIRNELA_ARGS=--nagraj $shot /tmp/tirnela-nagraj.png
+convert /tmp/tirnela-nagraj.png -trim +repage docs/nagraj.png

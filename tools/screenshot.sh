@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Takes a screenshot of the running program under Xvfb: tools/screenshot.sh OUT.png [xdotool steps...]
 # Each step is a quoted xdotool command line run after the board is up, e.g. "mousemove 300 200 click 1".
+# $TIRNELA_ARGS are passed to the program.
 set -euo pipefail
 out=$1; shift
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -11,7 +12,8 @@ xvfb=$!
 trap 'kill $app $xvfb 2>/dev/null || true' EXIT
 sleep 0.5
 export DISPLAY=$display SDL_AUDIODRIVER=dummy
-(cd "$build" && exec ./tirnela) &
+# shellcheck disable=SC2086
+(cd "$build" && exec ./tirnela ${TIRNELA_ARGS:-}) &
 app=$!
 xdotool search --sync --onlyvisible --class tirnela >/dev/null
 sleep 0.7

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>
+#include <QString>
 #include <QTimer>
 
 #include <chrono>
@@ -12,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <thread>
+#include <vector>
 
 /// The program's sound player, one per process, made by main(). Its own thread loads SDL2_mixer,
 /// opens the audio device, plays and watches each sound start, so that a sound server that hangs,
@@ -36,6 +38,19 @@ public:
     /// See playSoundAsync().
     bool play(const QByteArray &path, QObject *context, std::function<void()> onLateFailure);
 
+    /// Recordings are mono 16-bit samples at this rate.
+    static constexpr int kRecordingRate = 44100;
+    using RecordingDone = std::function<void(std::vector<qint16> samples, const QString &error)>;
+
+    /// Starts recording from the default capture device for at most `limit` and returns at once;
+    /// the device is opened on the player's thread. When the recording ends (stopRecording(), the
+    /// limit, or a device that cannot be opened), onDone runs on the GUI thread with the samples
+    /// or with SDL's error text, unless the context is gone. A new recording drops the old one.
+    void startRecording(std::chrono::milliseconds limit, QObject *context, RecordingDone onDone);
+    void stopRecording();
+    /// The loudest sample of the last buffer recorded, 0 to 1.
+    float recordingLevel() const;
+
     struct Shared;
 
 private:
@@ -46,6 +61,7 @@ private:
         std::chrono::steady_clock::time_point deadline;
     };
     void settle(quint64 id, bool started);
+    void settleRecording(quint64 id, std::vector<qint16> samples, const QString &error);
     void settleOverdue();
 
     std::shared_ptr<Shared> m_shared;
@@ -54,6 +70,14 @@ private:
     std::map<quint64, Pending> m_pending;
     QTimer m_deadline;
     quint64 m_lastId = 0;
+    struct Recording
+    {
+        QPointer<QObject> context;
+        RecordingDone onDone;
+        quint64 id = 0;
+    };
+    Recording m_recording;
+    quint64 m_lastRecording = 0;
 };
 
 /// Starts playing the WAV file named by the path and returns at once. It returns false when the
@@ -62,6 +86,10 @@ private:
 /// GUI thread as soon as that is known, and one second after the call at the latest, unless the
 /// context object is gone by then. A sound that could not start within that second is dropped,
 /// never played late. A new sound cuts off one still playing. A relative path is looked up in the
-/// current directory, then in the program's own folder, then in its installed data folder; the
-/// file is read anew on each call.
+/// user's own folder (userSoundFolder()), in the current directory, then in the program's own
+/// folder, then in its installed data folder; the file is read anew on each call.
 bool playSoundAsync(const QByteArray &path, QObject *context, std::function<void()> onLateFailure);
+
+/// The user's own sounds: `$XDG_DATA_HOME/tirnela` (`~/.local/share/tirnela`), which holds
+/// `Zasoby/P1.wav` and so on, each of which wins over the program's file of the same name.
+QString userSoundFolder();

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLibrary>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QtEndian>
 
@@ -35,11 +36,19 @@ constexpr int kBufferFrames = 256;
 
 SoundPlayer *g_instance = nullptr;
 
-// Where the letter sounds lie when the current directory does not hold them.
+constexpr int kRecordingRate = SoundPlayer::kRecordingRate;
+
+// Where a sound lies: the user's own recording first, then the current directory, then the
+// program's folders.
 QString resolve(const QByteArray &path)
 {
     const QString name = QString::fromLocal8Bit(path);
-    if (QFileInfo(name).isAbsolute() || QFileInfo::exists(name))
+    if (QFileInfo(name).isAbsolute())
+        return name;
+    const QString own = QDir(userSoundFolder()).filePath(name);
+    if (QFileInfo::exists(own))
+        return own;
+    if (QFileInfo::exists(name))
         return name;
     // The data folder is found from the program's own place, so that an installation under any
     // prefix speaks.
@@ -119,6 +128,10 @@ struct Sdl
     decltype(&::SDL_LockAudioDevice) LockAudioDevice = nullptr;
     decltype(&::SDL_UnlockAudioDevice) UnlockAudioDevice = nullptr;
     decltype(&::SDL_TLSCleanup) TLSCleanup = nullptr;
+    decltype(&::SDL_OpenAudioDevice) OpenAudioDevice = nullptr;
+    decltype(&::SDL_PauseAudioDevice) PauseAudioDevice = nullptr;
+    decltype(&::SDL_CloseAudioDevice) CloseAudioDevice = nullptr;
+    decltype(&::SDL_GetError) GetError = nullptr;
     decltype(&::Mix_OpenAudio) OpenAudio = nullptr;
     decltype(&::Mix_CloseAudio) CloseAudio = nullptr;
     decltype(&::Mix_LoadMUSType_RW) LoadMUSType_RW = nullptr;
@@ -142,7 +155,11 @@ struct Sdl
                && take(GetAudioDeviceStatus, "SDL_GetAudioDeviceStatus")
                && take(LockAudioDevice, "SDL_LockAudioDevice")
                && take(UnlockAudioDevice, "SDL_UnlockAudioDevice")
-               && take(TLSCleanup, "SDL_TLSCleanup") && take(OpenAudio, "Mix_OpenAudio")
+               && take(TLSCleanup, "SDL_TLSCleanup")
+               && take(OpenAudioDevice, "SDL_OpenAudioDevice")
+               && take(PauseAudioDevice, "SDL_PauseAudioDevice")
+               && take(CloseAudioDevice, "SDL_CloseAudioDevice") && take(GetError, "SDL_GetError")
+               && take(OpenAudio, "Mix_OpenAudio")
                && take(CloseAudio, "Mix_CloseAudio") && take(LoadMUSType_RW, "Mix_LoadMUSType_RW")
                && take(PlayMusic, "Mix_PlayMusic") && take(PlayingMusic, "Mix_PlayingMusic")
                && take(HaltMusic, "Mix_HaltMusic") && take(FreeMusic, "Mix_FreeMusic")
@@ -157,6 +174,12 @@ struct Request
     Clock::time_point deadline;
 };
 
+struct CaptureRequest
+{
+    quint64 id;
+    Clock::duration limit;
+};
+
 } // namespace
 
 // What the GUI thread and the player's thread share; SDL's audio thread counts the buffers it
@@ -168,6 +191,8 @@ struct SoundPlayer::Shared
     std::condition_variable done;
     // Guarded by the mutex.
     std::deque<Request> requests;
+    std::optional<CaptureRequest> captureAsked;
+    bool captureStopAsked = false;
     bool prepareAsked = false;
     bool quit = false;
     bool finished = false;
@@ -178,6 +203,12 @@ struct SoundPlayer::Shared
     std::atomic<unsigned> buffersMixed {0};
     std::atomic<bool> musicPlaying {false};
     Sdl sdl;
+
+    // Filled by SDL's capture thread.
+    std::mutex captureMutex;
+    std::vector<qint16> captured;
+    size_t captureLimit = 0;
+    std::atomic<float> captureLevel {0};
 
     void askWake(const std::function<void()> &change)
     {
@@ -195,6 +226,19 @@ struct SoundPlayer::Shared
         if (SoundPlayer *to = player) {
             QMetaObject::invokeMethod(
                     to, [to, id, started] { to->settle(id, started); }, Qt::QueuedConnection);
+        }
+    }
+
+    void reportRecording(quint64 id, std::vector<qint16> samples, QString error)
+    {
+        std::lock_guard lock(mutex);
+        if (SoundPlayer *to = player) {
+            QMetaObject::invokeMethod(
+                    to,
+                    [to, id, samples = std::move(samples), error = std::move(error)]() mutable {
+                        to->settleRecording(id, std::move(samples), error);
+                    },
+                    Qt::QueuedConnection);
         }
     }
 };
@@ -223,6 +267,9 @@ private:
     void holdIfIdle();
     void releaseHold();
     static void SDLCALL afterMix(void *shared, Uint8 *, int);
+    void startCapture(const CaptureRequest &request);
+    void stopCapture();
+    static void SDLCALL captured(void *shared, Uint8 *data, int bytes);
 
     std::shared_ptr<SoundPlayer::Shared> m_shared;
     Sdl &m_sdl;
@@ -239,31 +286,50 @@ private:
         Clock::time_point deadline;
     };
     std::optional<Starting> m_starting;
+    struct Capturing
+    {
+        quint64 id;
+        SDL_AudioDeviceID device;
+        Clock::time_point end;
+    };
+    std::optional<Capturing> m_capturing;
 };
 
 void Worker::run()
 {
     for (;;) {
         std::deque<Request> requests;
+        std::optional<CaptureRequest> capture;
+        bool captureStop = false;
         bool prepare = false;
         bool musicEnded = false;
         {
             std::unique_lock lock(m_shared->mutex);
             const auto ready = [this] {
                 return m_shared->quit || m_shared->prepareAsked || m_shared->musicEnded
-                       || !m_shared->requests.empty();
+                       || !m_shared->requests.empty() || m_shared->captureAsked
+                       || m_shared->captureStopAsked;
             };
-            // A sound that is starting is watched closely; otherwise nothing happens here.
+            // A sound that is starting is watched closely, a recording until its end; otherwise
+            // nothing happens here.
             if (m_starting)
                 m_shared->wake.wait_for(lock, 2ms, ready);
+            else if (m_capturing)
+                m_shared->wake.wait_until(lock, m_capturing->end, ready);
             else
                 m_shared->wake.wait(lock, ready);
             if (m_shared->quit)
                 break;
             requests.swap(m_shared->requests);
+            capture = std::exchange(m_shared->captureAsked, std::nullopt);
+            captureStop = std::exchange(m_shared->captureStopAsked, false);
             prepare = std::exchange(m_shared->prepareAsked, false);
             musicEnded = std::exchange(m_shared->musicEnded, false);
         }
+        if (captureStop || (m_capturing && Clock::now() >= m_capturing->end))
+            stopCapture();
+        if (capture)
+            startCapture(*capture);
         if (prepare)
             ensureDevice();
         for (const Request &request : requests)
@@ -272,6 +338,10 @@ void Worker::run()
             checkStart();
         if (musicEnded)
             holdIfIdle();
+    }
+    if (m_capturing) {
+        m_sdl.CloseAudioDevice(m_capturing->device);
+        m_capturing.reset();
     }
     if (m_open) {
         releaseHold();
@@ -432,6 +502,85 @@ void Worker::releaseHold()
     m_sdl.UnlockAudioDevice(m_device);
 }
 
+void Worker::startCapture(const CaptureRequest &request)
+{
+    if (m_capturing)
+        stopCapture();
+    {
+        std::lock_guard lock(m_shared->captureMutex);
+        m_shared->captured.clear();
+        // A source may deliver faster than it records; a recording is never longer than asked.
+        m_shared->captureLimit = size_t(
+                std::chrono::duration_cast<std::chrono::milliseconds>(request.limit).count()
+                * kRecordingRate / 1000);
+    }
+    m_shared->captureLevel = 0;
+    // The library and SDL's audio come with the playback device; a recording needs them even
+    // where no sound can be played.
+    ensureDevice();
+    if (m_shared->libraryMissing) {
+        m_shared->reportRecording(request.id, {}, QStringLiteral("no sound library"));
+        return;
+    }
+    if (m_sdl.InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        m_shared->reportRecording(request.id, {}, QString::fromUtf8(m_sdl.GetError()));
+        return;
+    }
+    SDL_AudioSpec want {};
+    want.freq = kRecordingRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 1024;
+    want.callback = captured;
+    want.userdata = m_shared.get();
+    SDL_AudioSpec have {};
+    const SDL_AudioDeviceID device = m_sdl.OpenAudioDevice(nullptr, 1, &want, &have, 0);
+    if (!device) {
+        const QString error = QString::fromUtf8(m_sdl.GetError());
+        m_sdl.QuitSubSystem(SDL_INIT_AUDIO);
+        m_shared->reportRecording(request.id, {}, error.isEmpty() ? QStringLiteral("?") : error);
+        return;
+    }
+    m_sdl.PauseAudioDevice(device, 0);
+    m_capturing = Capturing {request.id, device, Clock::now() + request.limit};
+}
+
+void Worker::stopCapture()
+{
+    if (!m_capturing)
+        return;
+    const bool lost = m_sdl.GetAudioDeviceStatus(m_capturing->device) != SDL_AUDIO_PLAYING;
+    m_sdl.CloseAudioDevice(m_capturing->device);
+    m_sdl.QuitSubSystem(SDL_INIT_AUDIO);
+    std::vector<qint16> samples;
+    {
+        std::lock_guard lock(m_shared->captureMutex);
+        samples.swap(m_shared->captured);
+    }
+    m_shared->captureLevel = 0;
+    const quint64 id = m_capturing->id;
+    m_capturing.reset();
+    if (lost && samples.empty())
+        m_shared->reportRecording(id, {}, QStringLiteral("the capture device was lost"));
+    else
+        m_shared->reportRecording(id, std::move(samples), QString());
+}
+
+// Runs on SDL's capture thread with each buffer recorded.
+void SDLCALL Worker::captured(void *data, Uint8 *bytes, int length)
+{
+    auto *shared = static_cast<SoundPlayer::Shared *>(data);
+    const auto *samples = reinterpret_cast<const qint16 *>(bytes);
+    const int count = length / int(sizeof(qint16));
+    int peak = 0;
+    for (int i = 0; i < count; ++i)
+        peak = std::max(peak, std::abs(int(samples[i])));
+    shared->captureLevel = float(peak) / 32768.0f;
+    std::lock_guard lock(shared->captureMutex);
+    const size_t room = shared->captureLimit - std::min(shared->captureLimit, shared->captured.size());
+    shared->captured.insert(shared->captured.end(), samples, samples + std::min(size_t(count), room));
+}
+
 // Runs on SDL's audio thread after each buffer is mixed, with the device's lock held.
 void SDLCALL Worker::afterMix(void *data, Uint8 *, int)
 {
@@ -530,6 +679,41 @@ void SoundPlayer::settleOverdue()
         if (pending.context && pending.onLateFailure)
             pending.onLateFailure();
     }
+}
+
+void SoundPlayer::startRecording(std::chrono::milliseconds limit, QObject *context,
+                                 RecordingDone onDone)
+{
+    const quint64 id = ++m_lastRecording;
+    m_recording = {context, std::move(onDone), id};
+    m_shared->askWake([this, id, limit] {
+        m_shared->captureAsked = CaptureRequest {id, limit};
+    });
+}
+
+void SoundPlayer::stopRecording()
+{
+    m_shared->askWake([this] { m_shared->captureStopAsked = true; });
+}
+
+float SoundPlayer::recordingLevel() const
+{
+    return m_shared->captureLevel;
+}
+
+void SoundPlayer::settleRecording(quint64 id, std::vector<qint16> samples, const QString &error)
+{
+    if (id != m_recording.id)
+        return;
+    const Recording recording = std::exchange(m_recording, {});
+    if (recording.context && recording.onDone)
+        recording.onDone(std::move(samples), error);
+}
+
+QString userSoundFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+            + QStringLiteral("/tirnela");
 }
 
 bool playSoundAsync(const QByteArray &path, QObject *context, std::function<void()> onLateFailure)

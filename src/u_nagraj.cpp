@@ -1,0 +1,173 @@
+// SPDX-FileCopyrightText: 2026 TirnelaPlus developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "u_nagraj.h"
+
+#include "platform/palette.h"
+#include "platform/sound.h"
+#include "recording.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <chrono>
+
+TFNagraj::TFNagraj(QWidget *parent)
+    : QDialog(parent)
+{
+    setupUi(this);
+    useLayoutPalette(this);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint);
+    m_record = {BNagraj1, BNagraj2, BNagraj3, BNagraj4, BNagraj5, BNagraj6, BNagraj7, BNagraj8,
+                BNagraj9};
+    m_listen = {BPosluchaj1, BPosluchaj2, BPosluchaj3, BPosluchaj4, BPosluchaj5, BPosluchaj6,
+                BPosluchaj7, BPosluchaj8, BPosluchaj9};
+    m_restore = {BPrzywroc1, BPrzywroc2, BPrzywroc3, BPrzywroc4, BPrzywroc5, BPrzywroc6,
+                 BPrzywroc7, BPrzywroc8, BPrzywroc9};
+    m_level = {Poziom1, Poziom2, Poziom3, Poziom4, Poziom5, Poziom6, Poziom7, Poziom8, Poziom9};
+    m_state = {LStan1, LStan2, LStan3, LStan4, LStan5, LStan6, LStan7, LStan8, LStan9};
+    m_letter = {LLitera1, LLitera2, LLitera3, LLitera4, LLitera5, LLitera6, LLitera7, LLitera8,
+                LLitera9};
+    for (int row = 0; row < kLetters; ++row) {
+        connect(m_record[row], &QPushButton::clicked, this, [this, row] { NagrajClick(row); });
+        connect(m_listen[row], &QPushButton::clicked, this, [this, row] { PosluchajClick(row); });
+        connect(m_restore[row], &QPushButton::clicked, this, [this, row] { PrzywrocClick(row); });
+        showState(row);
+    }
+    connect(BZamknij, &QPushButton::clicked, this, &QDialog::close);
+
+    TimerPoziom = new QTimer(this);
+    TimerPoziom->setObjectName(QStringLiteral("TimerPoziom"));
+    TimerPoziom->setInterval(50);
+    connect(TimerPoziom, &QTimer::timeout, this, [this] {
+        if (m_recordingRow >= 0 && SoundPlayer::instance())
+            m_level[m_recordingRow]->setValue(int(SoundPlayer::instance()->recordingLevel() * 100));
+    });
+    // A capture device that hangs (a stopped sound server) never answers; the window does not
+    // wait for it beyond this.
+    TimerMikrofon = new QTimer(this);
+    TimerMikrofon->setObjectName(QStringLiteral("TimerMikrofon"));
+    TimerMikrofon->setSingleShot(true);
+    TimerMikrofon->setInterval(kLimitMs + 2000);
+    connect(TimerMikrofon, &QTimer::timeout, this, [this] {
+        if (SoundPlayer *player = SoundPlayer::instance())
+            player->stopRecording();
+        endRecording();
+        LKomunikat->setText(QStringLiteral("Mikrofon nie odpowiada. Sprawdź, czy jest podłączony, "
+                                           "i spróbuj jeszcze raz."));
+    });
+}
+
+QString TFNagraj::userFile(int row)
+{
+    return QDir(userSoundFolder()).filePath(QStringLiteral("Zasoby/P%1.wav").arg(row + 1));
+}
+
+QString TFNagraj::letter(int row) const
+{
+    return QStringLiteral("„%1”").arg(m_letter[row]->text());
+}
+
+void TFNagraj::showState(int row)
+{
+    const bool own = QFileInfo::exists(userFile(row));
+    m_state[row]->setText(own ? QStringLiteral("twój głos") : QStringLiteral("głos programu"));
+    m_restore[row]->setEnabled(own && m_recordingRow < 0);
+}
+
+void TFNagraj::NagrajClick(int row)
+{
+    SoundPlayer *player = SoundPlayer::instance();
+    if (m_recordingRow == row) {
+        if (player)
+            player->stopRecording();
+        return;
+    }
+    if (m_recordingRow >= 0 || !player)
+        return;
+    m_recordingRow = row;
+    for (int other = 0; other < kLetters; ++other) {
+        m_record[other]->setEnabled(other == row);
+        m_listen[other]->setEnabled(false);
+        m_restore[other]->setEnabled(false);
+    }
+    m_record[row]->setText(QStringLiteral("Zatrzymaj"));
+    LKomunikat->setText(QStringLiteral("Nagrywam %1… Powiedz literę.").arg(letter(row)));
+    player->startRecording(std::chrono::milliseconds(kLimitMs), this,
+                           [this, row](std::vector<qint16> samples, const QString &error) {
+                               recorded(row, samples, error);
+                           });
+    TimerPoziom->start();
+    TimerMikrofon->start();
+}
+
+void TFNagraj::endRecording()
+{
+    TimerPoziom->stop();
+    TimerMikrofon->stop();
+    if (m_recordingRow < 0)
+        return;
+    m_record[m_recordingRow]->setText(QStringLiteral("Nagraj"));
+    m_level[m_recordingRow]->setValue(0);
+    m_recordingRow = -1;
+    for (int row = 0; row < kLetters; ++row) {
+        m_record[row]->setEnabled(true);
+        m_listen[row]->setEnabled(true);
+        showState(row);
+    }
+}
+
+void TFNagraj::recorded(int row, const std::vector<qint16> &samples, const QString &error)
+{
+    if (m_recordingRow != row)
+        return;
+    endRecording();
+    if (!error.isEmpty()) {
+        LKomunikat->setText(QStringLiteral("Nie można nagrywać: nie ma mikrofonu albo nie działa "
+                                           "(%1). Poprzednie nagranie zostało bez zmian.")
+                                    .arg(error));
+        return;
+    }
+    const ProcessedRecording kept = processRecording(samples);
+    if (!kept.refusal.isEmpty()) {
+        LKomunikat->setText(kept.refusal + QStringLiteral(" Poprzednie nagranie zostało bez zmian."));
+        return;
+    }
+    const QString why = saveWhole(userFile(row), wavFile(kept.samples));
+    if (!why.isEmpty()) {
+        LKomunikat->setText(QStringLiteral("Nie udało się zapisać nagrania (%1). Poprzednie "
+                                           "nagranie zostało bez zmian.")
+                                    .arg(why));
+        return;
+    }
+    showState(row);
+    LKomunikat->setText(QStringLiteral("Zapisano %1. Naciśnij „Posłuchaj”, żeby sprawdzić.")
+                                .arg(letter(row)));
+}
+
+void TFNagraj::PosluchajClick(int row)
+{
+    const QByteArray path = QStringLiteral("Zasoby/P%1.wav").arg(row + 1).toLocal8Bit();
+    const auto failed = [this] {
+        LKomunikat->setText(QStringLiteral("Nie można odtworzyć dźwięku. Sprawdź głośniki."));
+    };
+    LKomunikat->clear();
+    if (!playSoundAsync(path, this, failed))
+        failed();
+}
+
+void TFNagraj::PrzywrocClick(int row)
+{
+    QFile own(userFile(row));
+    if (!own.exists()) {
+        showState(row);
+        return;
+    }
+    if (!own.remove()) {
+        LKomunikat->setText(QStringLiteral("Nie udało się usunąć nagrania (%1).").arg(own.errorString()));
+        return;
+    }
+    showState(row);
+    LKomunikat->setText(QStringLiteral("Przywrócono głos programu dla %1.").arg(letter(row)));
+}

@@ -1,0 +1,131 @@
+// SPDX-FileCopyrightText: 2026 TirnelaPlus developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <csignal>
+
+// A PulseAudio server of the test's own, with a null sink whose monitor is recorded.
+class PulseServer
+{
+public:
+    // Extra modules are loaded as the server starts, each as "name arguments".
+    explicit PulseServer(const QString &dir, QStringList modules = {})
+        : m_dir(dir)
+        , m_modules(std::move(modules))
+    { }
+
+    // Makes this process (and SDL in it) use only the server in the folder: never one the machine
+    // may have, and none started on demand.
+    static bool useOnly(const QString &dir)
+    {
+        const QString config = dir + QStringLiteral("/client.conf");
+        QFile conf(config);
+        if (!conf.open(QIODevice::WriteOnly) || conf.write("autospawn = no\n") < 0)
+            return false;
+        conf.close();
+        qputenv("PULSE_CLIENTCONFIG", QFile::encodeName(config));
+        qputenv("PULSE_RUNTIME_PATH", QFile::encodeName(dir + QStringLiteral("/runtime")));
+        qputenv("PULSE_SERVER", QFile::encodeName("unix:" + dir + QStringLiteral("/pulse.sock")));
+        qputenv("SDL_AUDIODRIVER", "pulseaudio");
+        return true;
+    }
+    ~PulseServer() { kill(); }
+
+    bool start()
+    {
+        m_server.setProgram(QStringLiteral("pulseaudio"));
+        QStringList args {"-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
+                          "--log-target=stderr", "-L", "module-null-sink sink_name=null", "-L",
+                          "module-native-protocol-unix auth-anonymous=1 socket=" + socket()};
+        for (const QString &module : m_modules)
+            args << QStringLiteral("-L") << module;
+        m_server.setArguments(args);
+        m_server.setStandardErrorFile(m_dir + QStringLiteral("/pulse.log"), QIODevice::Append);
+        m_server.start();
+        if (!m_server.waitForStarted())
+            return false;
+        for (int i = 0; i < 100; ++i) {
+            QProcess info;
+            info.start(QStringLiteral("pactl"), {"info"});
+            if (info.waitForFinished() && info.exitCode() == 0)
+                return startRecording();
+            QThread::msleep(50);
+        }
+        return false;
+    }
+
+    void kill()
+    {
+        resume();
+        for (QProcess *p : {&m_monitor, &m_server}) {
+            p->kill();
+            p->waitForFinished();
+        }
+        QFile::remove(socket());
+    }
+    void pause() { ::kill(pid_t(m_server.processId()), SIGSTOP); }
+    void resume()
+    {
+        if (m_server.state() == QProcess::Running)
+            ::kill(pid_t(m_server.processId()), SIGCONT);
+    }
+
+    QString socket() const { return m_dir + QStringLiteral("/pulse.sock"); }
+
+    void mark() { m_offset = QFileInfo(recording()).size(); }
+    // Whether anything above -30 dBFS reached the sink since mark().
+    bool heard() const
+    {
+        QFile f(recording());
+        if (!f.open(QIODevice::ReadOnly) || !f.seek(m_offset))
+            return false;
+        const QByteArray bytes = f.readAll();
+        for (qsizetype i = 0; i + 1 < bytes.size(); i += 2) {
+            if (std::abs(qint16(quint8(bytes[i]) | (quint8(bytes[i + 1]) << 8))) > 1000)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    QString recording() const { return m_dir + QStringLiteral("/monitor.raw"); }
+    bool startRecording()
+    {
+        QFile::remove(recording());
+        m_offset = 0;
+        m_monitor.setProgram(QStringLiteral("parec"));
+        m_monitor.setArguments({"-d", "null.monitor", "--raw", "--format=s16le", "--channels=1",
+                                "--rate=44100", "--latency-msec=20"});
+        m_monitor.setStandardOutputFile(recording());
+        m_monitor.start();
+        if (!m_monitor.waitForStarted())
+            return false;
+        // Recording sets the null sink's latency low, as a real sound card's is; until its
+        // first two-second block is over, it takes sound in such blocks.
+        static const QRegularExpression latency(QStringLiteral("\\sLatency: (\\d+) usec"));
+        for (int i = 0; i < 200; ++i) {
+            QProcess list;
+            list.start(QStringLiteral("pactl"), {"list", "sinks"});
+            list.waitForFinished();
+            const QRegularExpressionMatch m
+                    = latency.match(QString::fromUtf8(list.readAllStandardOutput()));
+            if (m.hasMatch() && m.captured(1).toLongLong() < 100000)
+                return true;
+            QThread::msleep(20);
+        }
+        return false;
+    }
+
+    QString m_dir;
+    QStringList m_modules;
+    QProcess m_server;
+    QProcess m_monitor;
+    qint64 m_offset = 0;
+};
+
