@@ -9,6 +9,7 @@
 #include "u_nagraj.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -114,6 +115,7 @@ private slots:
     void restoreBringsBackTheProgramsVoice();
     void silentMicrophoneIsRefusedAndOldFileKept();
     void unwritableFolderIsSaidAndOldFileKept();
+    void hungServerIsSaidWithoutWaiting();
     void noCaptureDeviceIsSaid();
 
 private:
@@ -312,6 +314,30 @@ void TestNagraj::unwritableFolderIsSaidAndOldFileKept()
              qPrintable(m_window->LKomunikat->text()));
     QCOMPARE(m_window->LStan1->text(), QStringLiteral("głos programu"));
     QVERIFY(QFile::remove(userSoundFolder()));
+}
+
+void TestNagraj::hungServerIsSaidWithoutWaiting()
+{
+    m_server->pause();
+    QElapsedTimer clickCost;
+    clickCost.start();
+    click(m_window->BNagraj1);
+    const qint64 kept = clickCost.elapsed();
+    qInfo("the click kept the window %lld ms", kept);
+    QVERIFY(kept < 200);
+    QCOMPARE(m_window->BNagraj1->text(), QStringLiteral("Zatrzymaj"));
+    tick(m_window->TimerMikrofon);
+    QVERIFY2(m_window->LKomunikat->text().startsWith(QStringLiteral("Mikrofon nie odpowiada")),
+             qPrintable(m_window->LKomunikat->text()));
+    QCOMPARE(m_window->BNagraj1->text(), QStringLiteral("Nagraj"));
+    QVERIFY(m_window->BNagraj2->isEnabled());
+    // Once the server answers again, so does the microphone, and the late answer to the given-up
+    // recording changes nothing.
+    m_server->resume();
+    recordFirstLetter(true);
+    QTRY_VERIFY(QFileInfo::exists(TFNagraj::userFile(0)));
+    QVERIFY2(m_window->LKomunikat->text().startsWith(QStringLiteral("Zapisano")),
+             qPrintable(m_window->LKomunikat->text()));
 }
 
 void TestNagraj::noCaptureDeviceIsSaid()
