@@ -28,20 +28,23 @@ ProcessedRecording processRecording(const std::vector<qint16> &raw)
     const auto loud = [](qint16 s) { return std::abs(int(s)) > kSilence; };
     const auto first = std::find_if(raw.begin(), raw.end(), loud);
     if (first == raw.end()) {
-        return {{}, QStringLiteral("Nagranie jest ciche: nic nie słychać. Sprawdź, czy mikrofon "
-                                   "jest włączony, i nagraj jeszcze raz.")};
+        return {{},
+                QStringLiteral("Nagranie jest ciche: nic nie słychać. Sprawdź, czy mikrofon "
+                               "jest włączony, i nagraj jeszcze raz.")};
     }
     const auto last = std::find_if(raw.rbegin(), raw.rend(), loud).base();
     const auto begin = raw.begin() + std::max<std::ptrdiff_t>(0, first - raw.begin() - kMargin);
-    const auto end = raw.begin() + std::min<std::ptrdiff_t>(std::ssize(raw),
-                                                            last - raw.begin() + kMargin);
+    const auto end
+            = raw.begin() + std::min<std::ptrdiff_t>(std::ssize(raw), last - raw.begin() + kMargin);
     std::vector<double> kept(begin, end);
 
-    const auto clipped = std::count_if(begin, end, [](qint16 s) { return std::abs(int(s)) >= kClipped; });
+    const auto clipped
+            = std::count_if(begin, end, [](qint16 s) { return std::abs(int(s)) >= kClipped; });
     const auto loudCount = std::count_if(begin, end, loud);
     if (clipped * 5 >= loudCount) {
-        return {{}, QStringLiteral("Nagranie jest przesterowane: za głośno. Mów ciszej albo dalej "
-                                   "od mikrofonu i nagraj jeszcze raz.")};
+        return {{},
+                QStringLiteral("Nagranie jest przesterowane: za głośno. Mów ciszej albo dalej "
+                               "od mikrofonu i nagraj jeszcze raz.")};
     }
 
     const std::ptrdiff_t n = std::ssize(kept);
@@ -98,7 +101,8 @@ QString saveWhole(const QString &path, const QByteArray &contents)
 {
     const QString folder = QFileInfo(path).path();
     if (!QDir().mkpath(folder))
-        return QStringLiteral("nie można utworzyć folderu %1").arg(QDir::toNativeSeparators(folder));
+        return QStringLiteral("nie można utworzyć folderu %1")
+                .arg(QDir::toNativeSeparators(folder));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return file.errorString();

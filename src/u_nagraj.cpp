@@ -19,16 +19,16 @@ TFNagraj::TFNagraj(QWidget *parent)
     useLayoutPalette(this);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);
-    m_record = {BNagraj1, BNagraj2, BNagraj3, BNagraj4, BNagraj5, BNagraj6, BNagraj7, BNagraj8,
-                BNagraj9};
-    m_listen = {BPosluchaj1, BPosluchaj2, BPosluchaj3, BPosluchaj4, BPosluchaj5, BPosluchaj6,
-                BPosluchaj7, BPosluchaj8, BPosluchaj9};
-    m_restore = {BPrzywroc1, BPrzywroc2, BPrzywroc3, BPrzywroc4, BPrzywroc5, BPrzywroc6,
-                 BPrzywroc7, BPrzywroc8, BPrzywroc9};
+    m_record = {BNagraj1, BNagraj2, BNagraj3, BNagraj4, BNagraj5,
+                BNagraj6, BNagraj7, BNagraj8, BNagraj9};
+    m_listen = {BPosluchaj1, BPosluchaj2, BPosluchaj3, BPosluchaj4, BPosluchaj5,
+                BPosluchaj6, BPosluchaj7, BPosluchaj8, BPosluchaj9};
+    m_restore = {BPrzywroc1, BPrzywroc2, BPrzywroc3, BPrzywroc4, BPrzywroc5,
+                 BPrzywroc6, BPrzywroc7, BPrzywroc8, BPrzywroc9};
     m_level = {Poziom1, Poziom2, Poziom3, Poziom4, Poziom5, Poziom6, Poziom7, Poziom8, Poziom9};
     m_state = {LStan1, LStan2, LStan3, LStan4, LStan5, LStan6, LStan7, LStan8, LStan9};
-    m_letter = {LLitera1, LLitera2, LLitera3, LLitera4, LLitera5, LLitera6, LLitera7, LLitera8,
-                LLitera9};
+    m_letter = {LLitera1, LLitera2, LLitera3, LLitera4, LLitera5,
+                LLitera6, LLitera7, LLitera8, LLitera9};
     for (int row = 0; row < kLetters; ++row) {
         connect(m_record[row], &QPushButton::clicked, this, [this, row] { NagrajClick(row); });
         connect(m_listen[row], &QPushButton::clicked, this, [this, row] { PosluchajClick(row); });
@@ -67,6 +67,13 @@ QString TFNagraj::userFile(int row)
 QString TFNagraj::letter(int row) const
 {
     return QStringLiteral("„%1”").arg(m_letter[row]->text());
+}
+
+QString TFNagraj::unchanged(int row) const
+{
+    return QFileInfo::exists(userFile(row))
+                   ? QStringLiteral(" Poprzednie nagranie zostało bez zmian.")
+                   : QString();
 }
 
 void TFNagraj::showState(int row)
@@ -125,25 +132,25 @@ void TFNagraj::recorded(int row, const std::vector<qint16> &samples, const QStri
     endRecording();
     if (!error.isEmpty()) {
         LKomunikat->setText(QStringLiteral("Nie można nagrywać: nie ma mikrofonu albo nie działa "
-                                           "(%1). Poprzednie nagranie zostało bez zmian.")
-                                    .arg(error));
+                                           "(%1).")
+                                    .arg(error)
+                            + unchanged(row));
         return;
     }
     const ProcessedRecording kept = processRecording(samples);
     if (!kept.refusal.isEmpty()) {
-        LKomunikat->setText(kept.refusal + QStringLiteral(" Poprzednie nagranie zostało bez zmian."));
+        LKomunikat->setText(kept.refusal + unchanged(row));
         return;
     }
     const QString why = saveWhole(userFile(row), wavFile(kept.samples));
     if (!why.isEmpty()) {
-        LKomunikat->setText(QStringLiteral("Nie udało się zapisać nagrania (%1). Poprzednie "
-                                           "nagranie zostało bez zmian.")
-                                    .arg(why));
+        LKomunikat->setText(QStringLiteral("Nie udało się zapisać nagrania (%1).").arg(why)
+                            + unchanged(row));
         return;
     }
     showState(row);
-    LKomunikat->setText(QStringLiteral("Zapisano %1. Naciśnij „Posłuchaj”, żeby sprawdzić.")
-                                .arg(letter(row)));
+    LKomunikat->setText(
+            QStringLiteral("Zapisano %1. Naciśnij „Posłuchaj”, żeby sprawdzić.").arg(letter(row)));
 }
 
 void TFNagraj::PosluchajClick(int row)
@@ -165,7 +172,8 @@ void TFNagraj::PrzywrocClick(int row)
         return;
     }
     if (!own.remove()) {
-        LKomunikat->setText(QStringLiteral("Nie udało się usunąć nagrania (%1).").arg(own.errorString()));
+        LKomunikat->setText(
+                QStringLiteral("Nie udało się usunąć nagrania (%1).").arg(own.errorString()));
         return;
     }
     showState(row);

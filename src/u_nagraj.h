@@ -38,6 +38,8 @@ private:
     void endRecording();
     void showState(int row);
     QString letter(int row) const;
+    // For a message about a recording not kept: that the parent's earlier one still holds.
+    QString unchanged(int row) const;
 
     std::array<QPushButton *, kLetters> m_record;
     std::array<QPushButton *, kLetters> m_listen;

@@ -40,8 +40,14 @@ public:
     bool start()
     {
         m_server.setProgram(QStringLiteral("pulseaudio"));
-        QStringList args {"-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
-                          "--log-target=stderr", "-L", "module-null-sink sink_name=null", "-L",
+        QStringList args {"-n",
+                          "--daemonize=no",
+                          "--exit-idle-time=-1",
+                          "--use-pid-file=no",
+                          "--log-target=stderr",
+                          "-L",
+                          "module-null-sink sink_name=null",
+                          "-L",
                           "module-native-protocol-unix auth-anonymous=1 socket=" + socket()};
         for (const QString &module : m_modules)
             args << QStringLiteral("-L") << module;
@@ -128,4 +134,3 @@ private:
     QProcess m_monitor;
     qint64 m_offset = 0;
 };
-

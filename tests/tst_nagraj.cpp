@@ -61,7 +61,8 @@ Wav readWav(const QString &path)
     if (!f.open(QIODevice::ReadOnly))
         return wav;
     const QByteArray b = f.readAll();
-    if (b.size() < 44 || !b.startsWith("RIFF") || b.mid(8, 8) != "WAVEfmt " || b.mid(36, 4) != "data")
+    if (b.size() < 44 || !b.startsWith("RIFF") || b.mid(8, 8) != "WAVEfmt "
+        || b.mid(36, 4) != "data")
         return wav;
     wav.format = qFromLittleEndian<quint16>(b.constData() + 20);
     wav.channels = qFromLittleEndian<quint16>(b.constData() + 22);
@@ -132,8 +133,8 @@ void TestNagraj::initTestCase()
     QVERIFY(m_dir.isValid());
     QVERIFY(PulseServer::useOnly(m_dir.path()));
     m_server = std::make_unique<PulseServer>(
-            m_dir.path(),
-            QStringList {QStringLiteral("module-sine-source source_name=tone rate=44100 frequency=440")});
+            m_dir.path(), QStringList {QStringLiteral(
+                                  "module-sine-source source_name=tone rate=44100 frequency=440")});
     QVERIFY(m_server->start());
     QVERIFY(pactl({QStringLiteral("set-default-source"), QStringLiteral("tone")}));
 }
@@ -299,6 +300,7 @@ void TestNagraj::silentMicrophoneIsRefusedAndOldFileKept()
     QVERIFY(pactl({QStringLiteral("set-default-source"), QStringLiteral("tone")}));
     QVERIFY2(m_window->LKomunikat->text().contains(QStringLiteral("ciche")),
              qPrintable(m_window->LKomunikat->text()));
+    QVERIFY(m_window->LKomunikat->text().endsWith(QStringLiteral("zostało bez zmian.")));
     QCOMPARE(contents(TFNagraj::userFile(0)), old);
 }
 
@@ -345,7 +347,8 @@ void TestNagraj::noCaptureDeviceIsSaid()
     // Last: no sound server, and no sound card here.
     m_server->kill();
     click(m_window->BNagraj1);
-    QTRY_VERIFY_WITH_TIMEOUT(m_window->LKomunikat->text().startsWith(QStringLiteral("Nie można nagrywać")), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+            m_window->LKomunikat->text().startsWith(QStringLiteral("Nie można nagrywać")), 10000);
     QCOMPARE(m_window->BNagraj1->text(), QStringLiteral("Nagraj"));
     QVERIFY(m_window->BNagraj2->isEnabled());
     QVERIFY(!QFileInfo::exists(TFNagraj::userFile(0)));

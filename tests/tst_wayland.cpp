@@ -26,7 +26,9 @@ QImage screenshot()
     if (!shooter.waitForFinished(10000) || shooter.exitCode() != 0)
         return {};
     const QStringList shots = QDir(dir.path()).entryList({QStringLiteral("*.png")});
-    return shots.isEmpty() ? QImage() : QImage(dir.filePath(shots.first())).convertToFormat(QImage::Format_RGB32);
+    return shots.isEmpty()
+                   ? QImage()
+                   : QImage(dir.filePath(shots.first())).convertToFormat(QImage::Format_RGB32);
 }
 
 // Everything the compositor shows in front of its background.
@@ -162,7 +164,7 @@ void TestWayland::dialogsShowOverTheBoard()
                             if (now.pixel(x, y) != before.pixel(x, y))
                                 changed |= QRect(x, y, 1, 1);
                     return changed.width() >= dialog->width() - 2
-                            && changed.height() >= dialog->height() - 2;
+                           && changed.height() >= dialog->height() - 2;
                 }(),
                 10000);
         qInfo("board at %d,%d; dialog drawn within %d,%d %dx%d", windowsOn(before).x(),
@@ -207,8 +209,8 @@ void TestWayland::startedProgramPrefersXWayland()
     if (onX) {
         // The title goes as on a bare X server: blank after five seconds, with no name in it.
         const QString id = program.xWindow().section('\n', 0, 0);
-        QTRY_COMPARE_WITH_TIMEOUT(run(QStringLiteral("xprop"), {QStringLiteral("-id"), id,
-                                                                QStringLiteral("_NET_WM_NAME")}),
+        QTRY_COMPARE_WITH_TIMEOUT(run(QStringLiteral("xprop"),
+                                      {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_NAME")}),
                                   QStringLiteral("_NET_WM_NAME(UTF8_STRING) ="), 10000);
     }
 }

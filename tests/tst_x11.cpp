@@ -120,7 +120,10 @@ struct RunningProgram
 class XView
 {
 public:
-    XView() : m_c(xcb_connect(nullptr, nullptr)), m_root(xcb_setup_roots_iterator(xcb_get_setup(m_c)).data->root) {}
+    XView()
+        : m_c(xcb_connect(nullptr, nullptr))
+        , m_root(xcb_setup_roots_iterator(xcb_get_setup(m_c)).data->root)
+    { }
     ~XView() { xcb_disconnect(m_c); }
 
     // The outer frame of a client window: the root's child that holds it, in screen pixels.
@@ -173,8 +176,8 @@ public:
     QList<uint32_t> property(xcb_window_t window, const char *name) const
     {
         xcb_get_property_reply_t *reply = xcb_get_property_reply(
-                m_c, xcb_get_property(m_c, 0, window, atom(m_c, name), XCB_GET_PROPERTY_TYPE_ANY, 0,
-                                      64),
+                m_c,
+                xcb_get_property(m_c, 0, window, atom(m_c, name), XCB_GET_PROPERTY_TYPE_ANY, 0, 64),
                 nullptr);
         QList<uint32_t> values;
         if (reply && reply->format == 32) {
@@ -185,12 +188,16 @@ public:
         return values;
     }
 
-    bool hasWindowManager() const { return !property(m_root, "_NET_SUPPORTING_WM_CHECK").isEmpty(); }
+    bool hasWindowManager() const
+    {
+        return !property(m_root, "_NET_SUPPORTING_WM_CHECK").isEmpty();
+    }
 
     xcb_atom_t atomNamed(const char *name) const { return atom(m_c, name); }
 
     // What a pager or a title-bar button sends: a _NET_WM_STATE change, 1 adds and 0 removes.
-    void requestState(QWidget *window, uint32_t add, const char *first, const char *second = nullptr) const
+    void requestState(QWidget *window, uint32_t add, const char *first,
+                      const char *second = nullptr) const
     {
         xcb_client_message_event_t event {};
         event.response_type = XCB_CLIENT_MESSAGE;
@@ -324,7 +331,8 @@ void TestX11::boardCentredInOneSize()
     }
 
     // Asked anyway, as a pager or a keyboard shortcut can: the board stays as it was.
-    x.requestState(FOperacje, 1, first.constData(), second.isEmpty() ? nullptr : second.constData());
+    x.requestState(FOperacje, 1, first.constData(),
+                   second.isEmpty() ? nullptr : second.constData());
     x.waitForWindowManager(FOperacje);
     QTRY_COMPARE(x.frameGeometry(FOperacje), frame);
     QCOMPARE(FOperacje->windowState(), Qt::WindowNoState);
@@ -359,12 +367,12 @@ void TestX11::dialogsAtTheirOffsetsAboveTheBoard()
         QTRY_COMPARE(x.frameGeometry(dialog).topLeft(), board + offset);
         QVERIFY(x.above(dialog, FOperacje));
         // A click on the board where the dialog leaves it uncovered keeps the dialog on top.
-        const QPoint spot = FOperacje->P9->mapToGlobal(FOperacje->P9->rect().bottomRight()
-                                                       - QPoint(10, 10))
-                * FOperacje->devicePixelRatioF();
+        const QPoint spot
+                = FOperacje->P9->mapToGlobal(FOperacje->P9->rect().bottomRight() - QPoint(10, 10))
+                  * FOperacje->devicePixelRatioF();
         QVERIFY(!x.frameGeometry(dialog).contains(spot / FOperacje->devicePixelRatioF()));
-        xdotool({QStringLiteral("mousemove"), QString::number(spot.x()),
-                 QString::number(spot.y()), QStringLiteral("click"), QStringLiteral("1")});
+        xdotool({QStringLiteral("mousemove"), QString::number(spot.x()), QString::number(spot.y()),
+                 QStringLiteral("click"), QStringLiteral("1")});
         x.waitForWindowManager(FOperacje);
         QVERIFY(x.above(dialog, FOperacje));
         QVERIFY(!FOperacje->PFull->isVisible());
@@ -376,7 +384,7 @@ void TestX11::dialogsAtTheirOffsetsAboveTheBoard()
     QMenuBar *bar = FOperacje->MainMenu1;
     QVERIFY(!bar->actionGeometry(entry).isEmpty());
     const QPoint where = bar->mapToGlobal(bar->actionGeometry(entry).center())
-            * FOperacje->devicePixelRatioF();
+                         * FOperacje->devicePixelRatioF();
     xdotool({QStringLiteral("mousemove"), QString::number(where.x()), QString::number(where.y()),
              QStringLiteral("click"), QStringLiteral("1")});
     QTRY_VERIFY(checked);

@@ -155,15 +155,13 @@ struct Sdl
                && take(GetAudioDeviceStatus, "SDL_GetAudioDeviceStatus")
                && take(LockAudioDevice, "SDL_LockAudioDevice")
                && take(UnlockAudioDevice, "SDL_UnlockAudioDevice")
-               && take(TLSCleanup, "SDL_TLSCleanup")
-               && take(OpenAudioDevice, "SDL_OpenAudioDevice")
+               && take(TLSCleanup, "SDL_TLSCleanup") && take(OpenAudioDevice, "SDL_OpenAudioDevice")
                && take(PauseAudioDevice, "SDL_PauseAudioDevice")
                && take(CloseAudioDevice, "SDL_CloseAudioDevice") && take(GetError, "SDL_GetError")
-               && take(OpenAudio, "Mix_OpenAudio")
-               && take(CloseAudio, "Mix_CloseAudio") && take(LoadMUSType_RW, "Mix_LoadMUSType_RW")
-               && take(PlayMusic, "Mix_PlayMusic") && take(PlayingMusic, "Mix_PlayingMusic")
-               && take(HaltMusic, "Mix_HaltMusic") && take(FreeMusic, "Mix_FreeMusic")
-               && take(SetPostMix, "Mix_SetPostMix");
+               && take(OpenAudio, "Mix_OpenAudio") && take(CloseAudio, "Mix_CloseAudio")
+               && take(LoadMUSType_RW, "Mix_LoadMUSType_RW") && take(PlayMusic, "Mix_PlayMusic")
+               && take(PlayingMusic, "Mix_PlayingMusic") && take(HaltMusic, "Mix_HaltMusic")
+               && take(FreeMusic, "Mix_FreeMusic") && take(SetPostMix, "Mix_SetPostMix");
     }
 };
 
@@ -577,8 +575,10 @@ void SDLCALL Worker::captured(void *data, Uint8 *bytes, int length)
         peak = std::max(peak, std::abs(int(samples[i])));
     shared->captureLevel = float(peak) / 32768.0f;
     std::lock_guard lock(shared->captureMutex);
-    const size_t room = shared->captureLimit - std::min(shared->captureLimit, shared->captured.size());
-    shared->captured.insert(shared->captured.end(), samples, samples + std::min(size_t(count), room));
+    const size_t room
+            = shared->captureLimit - std::min(shared->captureLimit, shared->captured.size());
+    shared->captured.insert(shared->captured.end(), samples,
+                            samples + std::min(size_t(count), room));
 }
 
 // Runs on SDL's audio thread after each buffer is mixed, with the device's lock held.
@@ -686,9 +686,7 @@ void SoundPlayer::startRecording(std::chrono::milliseconds limit, QObject *conte
 {
     const quint64 id = ++m_lastRecording;
     m_recording = {context, std::move(onDone), id};
-    m_shared->askWake([this, id, limit] {
-        m_shared->captureAsked = CaptureRequest {id, limit};
-    });
+    m_shared->askWake([this, id, limit] { m_shared->captureAsked = CaptureRequest {id, limit}; });
 }
 
 void SoundPlayer::stopRecording()
@@ -713,7 +711,7 @@ void SoundPlayer::settleRecording(quint64 id, std::vector<qint16> samples, const
 QString userSoundFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-            + QStringLiteral("/tirnela");
+           + QStringLiteral("/tirnela");
 }
 
 bool playSoundAsync(const QByteArray &path, QObject *context, std::function<void()> onLateFailure)
