@@ -9,9 +9,10 @@
 void UtworzOkna()
 {
     FOperacje = new TFOperacje;
-    // The settings dialog's defaults write into the main window, which must exist by then.
-    FParametry = new TFParametry;
-    FOprogramie = new TFOprogramie;
+    // The settings dialog's defaults write into the main window, which must exist by then. The
+    // dialogs belong to it, so that the window manager keeps them above it.
+    FParametry = new TFParametry(FOperacje);
+    FOprogramie = new TFOprogramie(FOperacje);
 }
 
 void ZwolnijOkna()

@@ -365,7 +365,9 @@ void TestX11::dialogsAtTheirOffsetsAboveTheBoard()
     whenModal([&](QWidget *modal) {
         QCOMPARE(modal, dialog);
         QTRY_COMPARE(x.frameGeometry(dialog).topLeft(), board + offset);
-        QVERIFY(x.above(dialog, FOperacje));
+        // Placed first, stacked a moment later.
+        x.waitForWindowManager(dialog);
+        QTRY_VERIFY(x.above(dialog, FOperacje));
         // A click on the board where the dialog leaves it uncovered keeps the dialog on top.
         const QPoint spot
                 = FOperacje->P9->mapToGlobal(FOperacje->P9->rect().bottomRight() - QPoint(10, 10))
