@@ -6,9 +6,9 @@ class QWidget;
 
 /// Chooses X11 in a Wayland session that also offers it (XWayland), unless the user named a
 /// platform: a Wayland client cannot place its windows, and there Qt draws a title bar of its own
-/// with a maximise button. Called before
-/// the application object is made; `restoreWindowSystemChoice` afterwards keeps the choice from
-/// passing on to the programs this one starts.
+/// with a maximise button. Called before the application object is made;
+/// `restoreWindowSystemChoice` afterwards keeps the choice from passing on to the programs this
+/// one starts.
 void chooseWindowSystem(int argc, char **argv);
 void restoreWindowSystemChoice();
 
