@@ -45,10 +45,13 @@ QRect windowsOn(const QImage &shot)
     return all;
 }
 
-// Pixels unlike the title bar's own colour between the icon and the buttons: the title's text.
+// Pixels unlike the title bar's own colour between the icon and the buttons: the title's text;
+// -1 when no window shows.
 int titleInk(const QImage &shot)
 {
     const QRect window = windowsOn(shot);
+    if (window.width() < 200)
+        return -1;
     const QRect strip(window.left() + 60, window.top() + 6, window.width() - 180, 18);
     const QRgb bar = shot.pixel(strip.topLeft());
     int ink = 0;
@@ -103,7 +106,7 @@ private slots:
     void cleanup() { stopProgram(); }
 
     void titleBlankAfterTimer();
-    void maximiseUndone();
+    void maximiseLeavesTheBoardsSize();
     void dialogsShowOverTheBoard_data();
     void dialogsShowOverTheBoard();
     void startedProgramPrefersXWayland_data();
@@ -124,12 +127,12 @@ void TestWayland::titleBlankAfterTimer()
     QTRY_COMPARE(titleInk(screenshot()), 0);
 }
 
-void TestWayland::maximiseUndone()
+void TestWayland::maximiseLeavesTheBoardsSize()
 {
     startSilentProgram();
     QRect shown;
     QTRY_VERIFY((shown = windowsOn(screenshot())).width() > FOperacje->width());
-    // What Qt's own title bar does with its maximise button.
+    // The request to the compositor that the maximise button of Qt's own title bar sends.
     FOperacje->windowHandle()->setWindowStates(Qt::WindowMaximized);
     QTRY_COMPARE(FOperacje->windowState(), Qt::WindowNoState);
     QTRY_COMPARE(windowsOn(screenshot()).size(), shown.size());
@@ -158,6 +161,8 @@ void TestWayland::dialogsShowOverTheBoard()
         QTRY_VERIFY_WITH_TIMEOUT(
                 [&] {
                     const QImage now = screenshot();
+                    if (now.size() != before.size())
+                        return false;
                     changed = {};
                     for (int y = 0; y < now.height(); y += 2)
                         for (int x = 0; x < now.width(); x += 2)
