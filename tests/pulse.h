@@ -82,6 +82,15 @@ public:
             ::kill(pid_t(m_server.processId()), SIGCONT);
     }
 
+    // Where recordings come from: the null sink's monitor ("null.monitor", silence) or a source
+    // loaded with the server.
+    bool setDefaultSource(const QString &name)
+    {
+        QProcess pactl;
+        pactl.start(QStringLiteral("pactl"), {QStringLiteral("set-default-source"), name});
+        return pactl.waitForFinished() && pactl.exitCode() == 0;
+    }
+
     QString socket() const { return m_dir + QStringLiteral("/pulse.sock"); }
 
     void mark() { m_offset = QFileInfo(recording()).size(); }

@@ -88,13 +88,6 @@ QByteArray contents(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-bool pactl(const QStringList &args)
-{
-    QProcess p;
-    p.start(QStringLiteral("pactl"), args);
-    return p.waitForFinished() && p.exitCode() == 0;
-}
-
 } // namespace
 
 class TestNagraj : public QObject
@@ -136,7 +129,7 @@ void TestNagraj::initTestCase()
             m_dir.path(), QStringList {QStringLiteral(
                                   "module-sine-source source_name=tone rate=44100 frequency=440")});
     QVERIFY(m_server->start());
-    QVERIFY(pactl({QStringLiteral("set-default-source"), QStringLiteral("tone")}));
+    QVERIFY(m_server->setDefaultSource(QStringLiteral("tone")));
 }
 
 void TestNagraj::cleanupTestCase()
@@ -295,9 +288,9 @@ void TestNagraj::silentMicrophoneIsRefusedAndOldFileKept()
 {
     const QByteArray old = wavFile(tone(4410, 0.5));
     QCOMPARE(saveWhole(TFNagraj::userFile(0), old), QString());
-    QVERIFY(pactl({QStringLiteral("set-default-source"), QStringLiteral("null.monitor")}));
+    QVERIFY(m_server->setDefaultSource(QStringLiteral("null.monitor")));
     recordFirstLetter(false);
-    QVERIFY(pactl({QStringLiteral("set-default-source"), QStringLiteral("tone")}));
+    QVERIFY(m_server->setDefaultSource(QStringLiteral("tone")));
     QVERIFY2(m_window->LKomunikat->text().contains(QStringLiteral("ciche")),
              qPrintable(m_window->LKomunikat->text()));
     QVERIFY(m_window->LKomunikat->text().endsWith(QStringLiteral("zostało bez zmian.")));

@@ -75,7 +75,6 @@ struct RunningProgram
 {
     QProcess process;
     xcb_window_t window = 0;
-    QStringList windows;
     QTemporaryDir audio;
 
     bool start(const QStringList &arguments = {})
@@ -93,9 +92,6 @@ struct RunningProgram
                                     QString::number(process.processId())})
                                    .section('\n', 0, 0);
         window = id.toUInt();
-        windows = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                           QStringLiteral("--pid"), QString::number(process.processId())})
-                          .split('\n');
         return window != 0;
     }
 
@@ -454,7 +450,11 @@ void TestX11::recordingWindowOpensWithoutTheBoard()
 {
     RunningProgram program;
     QVERIFY(program.start({QStringLiteral("--nagraj")}));
-    QCOMPARE(program.windows.size(), 1);
+    const QStringList windows
+            = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                       QStringLiteral("--pid"), QString::number(program.process.processId())})
+                      .split('\n');
+    QCOMPARE(windows, QStringList {QString::number(program.window)});
     QProcess xprop;
     xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(program.window),
                                           QStringLiteral("_NET_WM_NAME")});

@@ -36,8 +36,6 @@ constexpr int kBufferFrames = 256;
 
 SoundPlayer *g_instance = nullptr;
 
-constexpr int kRecordingRate = SoundPlayer::kRecordingRate;
-
 // Where a sound lies: the user's own recording first, then the current directory, then the
 // program's folders.
 QString resolve(const QByteArray &path)
@@ -510,7 +508,7 @@ void Worker::startCapture(const CaptureRequest &request)
         // A source may deliver faster than it records; a recording is never longer than asked.
         m_shared->captureLimit = size_t(
                 std::chrono::duration_cast<std::chrono::milliseconds>(request.limit).count()
-                * kRecordingRate / 1000);
+                * SoundPlayer::kRecordingRate / 1000);
     }
     m_shared->captureLevel = 0;
     // The library and SDL's audio come with the playback device; a recording needs them even
@@ -525,7 +523,7 @@ void Worker::startCapture(const CaptureRequest &request)
         return;
     }
     SDL_AudioSpec want {};
-    want.freq = kRecordingRate;
+    want.freq = SoundPlayer::kRecordingRate;
     want.format = AUDIO_S16SYS;
     want.channels = 1;
     want.samples = 1024;
