@@ -12,6 +12,7 @@
 #include "platform/windowtitle.h"
 #include "u_oprogramie.h"
 #include "u_parametry.h"
+#include "widgets/menubar.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -68,6 +69,7 @@ TFOperacje::TFOperacje(QWidget *parent)
     MenuItem6->setText(QString(23, QLatin1Char(' ')));
     // Keeps the big letter from jumping when the menu entries hide.
     MainMenu1->setMinimumHeight(MainMenu1->sizeHint().height());
+    keepEmptyMenuBarOutOfKeyboard(MainMenu1);
     // A push button takes only the left button; the others must not fall through to the big
     // letter behind it.
     BReplay->setAttribute(Qt::WA_NoMousePropagation);

@@ -2,8 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // An event storm against the real windows: a seeded random sequence of clicks, keys, timer ticks,
 // dialog visits and changes of the active window, with the program's invariants checked after
-// every event. On a failure it
-// prints the seed and the shortest failing sequence it could find.
+// every event. The keys are those a child's palm reaches, delivered through the window system's
+// path (shortcut override first) with the modifiers an X server reports. On a failure it prints
+// the seed and the shortest failing sequence it could find.
 // TIRNELA_STORM_SEED and TIRNELA_STORM_EVENTS override the seed and the length.
 #include "fixture.h"
 
@@ -36,6 +37,121 @@ const char *const kSettingsButtons[]
            "RBMaroon",        "RBGreen",  "RBRed",        "BDomyslne"};
 constexpr int kSettingsButtonCount = int(std::size(kSettingsButtons));
 
+// One stroke: its keys pressed in order and released in reverse, as a chord.
+struct Stroke
+{
+    const char *name;
+    QList<Qt::Key> keys;
+    bool keypad = false;
+};
+
+QList<Stroke> strokes()
+{
+    QList<Stroke> all = {
+            {"space", {Qt::Key_Space}},
+            {"space (auto-repeat)", {Qt::Key_Space}},
+            {"a", {Qt::Key_A}},
+            {"Return", {Qt::Key_Return}},
+            {"Escape", {Qt::Key_Escape}},
+            {"Tab", {Qt::Key_Tab}},
+            {"BackSpace", {Qt::Key_Backspace}},
+            {"Alt", {Qt::Key_Alt}},
+            {"AltGr", {Qt::Key_AltGr}},
+            {"Ctrl", {Qt::Key_Control}},
+            {"Shift", {Qt::Key_Shift}},
+            {"Super", {Qt::Key_Super_L}},
+            {"Menu", {Qt::Key_Menu}},
+            {"Caps Lock", {Qt::Key_CapsLock}},
+            {"Num Lock", {Qt::Key_NumLock}},
+            {"Print", {Qt::Key_Print}},
+            {"Left", {Qt::Key_Left}},
+            {"Right", {Qt::Key_Right}},
+            {"Up", {Qt::Key_Up}},
+            {"Down", {Qt::Key_Down}},
+            {"keypad 5", {Qt::Key_5}, true},
+            {"keypad Enter", {Qt::Key_Enter}, true},
+            {"keypad +", {Qt::Key_Plus}, true},
+            {"Alt+space", {Qt::Key_Alt, Qt::Key_Space}},
+            {"Alt+a", {Qt::Key_Alt, Qt::Key_A}},
+            {"Ctrl+Escape", {Qt::Key_Control, Qt::Key_Escape}},
+            {"Ctrl+Alt", {Qt::Key_Control, Qt::Key_Alt}},
+            {"Shift+Alt", {Qt::Key_Shift, Qt::Key_Alt}},
+            {"Super+space", {Qt::Key_Super_L, Qt::Key_Space}},
+            {"AltGr+a", {Qt::Key_AltGr, Qt::Key_A}},
+            {"Ctrl+Shift+space", {Qt::Key_Control, Qt::Key_Shift, Qt::Key_Space}},
+            {"Ctrl+Alt+a", {Qt::Key_Control, Qt::Key_Alt, Qt::Key_A}},
+            {"Shift+Alt+space", {Qt::Key_Shift, Qt::Key_Alt, Qt::Key_Space}},
+    };
+    static const char *const functionKeys[]
+            = {"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12"};
+    for (int f = 0; f < 12; ++f)
+        all.append({functionKeys[f], {Qt::Key(Qt::Key_F1 + f)}});
+    return all;
+}
+
+const QList<Stroke> kStrokes = strokes();
+
+Qt::KeyboardModifier modifierOf(Qt::Key k)
+{
+    switch (k) {
+    case Qt::Key_Shift:
+        return Qt::ShiftModifier;
+    case Qt::Key_Control:
+        return Qt::ControlModifier;
+    case Qt::Key_Alt:
+        return Qt::AltModifier;
+    case Qt::Key_Super_L:
+        return Qt::MetaModifier;
+    default:
+        return Qt::NoModifier;
+    }
+}
+
+QString typedText(Qt::Key k, Qt::KeyboardModifiers held)
+{
+    if (held & Qt::ControlModifier)
+        return k == Qt::Key_A ? QStringLiteral("\x01") : QString();
+    switch (k) {
+    case Qt::Key_Space:
+        return QStringLiteral(" ");
+    case Qt::Key_A:
+        return held & Qt::ShiftModifier ? QStringLiteral("A") : QStringLiteral("a");
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return QStringLiteral("\r");
+    case Qt::Key_Escape:
+        return QStringLiteral("\x1b");
+    case Qt::Key_Tab:
+        return QStringLiteral("\t");
+    case Qt::Key_Backspace:
+        return QStringLiteral("\b");
+    case Qt::Key_5:
+        return QStringLiteral("5");
+    case Qt::Key_Plus:
+        return QStringLiteral("+");
+    default:
+        return QString();
+    }
+}
+
+// Through the window system's path, so that the shortcut override comes first, as from a real
+// keyboard. Each event carries the modifiers held before it, as X reports them; Qt itself then
+// gives a modifier's own press that modifier and takes it from its release.
+void strike(const Stroke &stroke, bool autoRepeat)
+{
+    QWindow *window = FOperacje->windowHandle();
+    Qt::KeyboardModifiers held = stroke.keypad ? Qt::KeypadModifier : Qt::NoModifier;
+    for (Qt::Key k : stroke.keys) {
+        QTest::simulateEvent(window, true, k, held, typedText(k, held), autoRepeat);
+        held |= modifierOf(k);
+    }
+    for (qsizetype i = stroke.keys.size() - 1; i >= 0; --i) {
+        const Qt::Key k = stroke.keys[i];
+        QTest::simulateEvent(window, false, k, held, typedText(k, held), false);
+        held &= ~modifierOf(k);
+    }
+}
+
 QString describe(const Event &e)
 {
     switch (e.kind) {
@@ -45,10 +161,8 @@ QString describe(const Event &e)
                                                : QStringLiteral("BReplay");
         return QStringLiteral("press %1 %2").arg(target, kButtonNames[e.variant]);
     }
-    case Kind::Key: {
-        const char *keys[] = {"space", "space (auto-repeat)", "a", "Enter", "Escape", "Tab"};
-        return QStringLiteral("key ") + keys[e.variant];
-    }
+    case Kind::Key:
+        return QStringLiteral("key ") + QLatin1String(kStrokes[e.variant].name);
     case Kind::Tick: {
         const char *timers[] = {"Timer1", "TimerBReplay", "TimerBelka"};
         return QStringLiteral("tick ") + timers[e.target];
@@ -78,7 +192,7 @@ Event randomEvent(QRandomGenerator &random)
         e.variant = random.bounded(5);
     } else if (pick < 75) {
         e.kind = Kind::Key;
-        e.variant = random.bounded(6);
+        e.variant = random.bounded(int(kStrokes.size()));
     } else if (pick < 93) {
         e.kind = Kind::Tick;
         e.target = random.bounded(3);
@@ -96,8 +210,15 @@ Event randomEvent(QRandomGenerator &random)
     return e;
 }
 
+bool &keyOpenedWindow()
+{
+    static bool opened = false;
+    return opened;
+}
+
 void run(const Event &e)
 {
+    keyOpenedWindow() = false;
     switch (e.kind) {
     case Kind::Press: {
         QWidget *target = e.target < 9
@@ -107,28 +228,14 @@ void run(const Event &e)
         click(target, kButtons[e.variant]);
         break;
     }
-    case Kind::Key:
-        switch (e.variant) {
-        case 0:
-            space();
-            break;
-        case 1:
-            space(true);
-            break;
-        case 2:
-            key(FOperacje, Qt::Key_A, QStringLiteral("a"));
-            break;
-        case 3:
-            key(FOperacje, Qt::Key_Return, QStringLiteral("\r"));
-            break;
-        case 4:
-            key(FOperacje, Qt::Key_Escape, QStringLiteral("\x1b"));
-            break;
-        default:
-            key(FOperacje, Qt::Key_Tab, QStringLiteral("\t"));
-            break;
-        }
+    case Kind::Key: {
+        // Alt on the board enters the menu by keyboard, where Return or space opens an entry:
+        // the dialog is closed again, and whether it could open is the step's own check.
+        NoModalWatch opened;
+        strike(kStrokes[e.variant], e.variant == 1);
+        keyOpenedWindow() = opened.seen();
         break;
+    }
     case Kind::Tick: {
         QTimer *timers[] = {FOperacje->Timer1, FOperacje->TimerBReplay, FOperacje->TimerBelka};
         if (timers[e.target]->isActive())
@@ -170,18 +277,27 @@ struct Before
     bool board;
     bool replayButtonShown;
     bool replayLock;
+    bool menuByKeyboard; // an entry highlighted, as the keyboard navigation shows it
     QStringList captions;
 };
 
 Before before()
 {
     return {!FOperacje->P1->isHidden(), FOperacje->BReplay->isVisible(),
-            FOperacje->TimerBReplay->isActive(), captions()};
+            FOperacje->TimerBReplay->isActive(), FOperacje->MainMenu1->activeAction() != nullptr,
+            captions()};
 }
 
+// The space bar alone, which switches the case.
 bool isSpace(const Event &e)
 {
     return e.kind == Kind::Key && e.variant <= 1;
+}
+
+// Any stroke with the space bar in it, which clicks a focused button.
+bool hasSpace(const Event &e)
+{
+    return e.kind == Kind::Key && kStrokes[e.variant].keys.contains(Qt::Key_Space);
 }
 
 // An empty text when the event did only what it may, otherwise what else it did.
@@ -189,11 +305,13 @@ QString brokenStep(const Event &e, const Before &was)
 {
     if (!was.replayLock && FOperacje->TimerBReplay->isActive()) {
         const bool replayClick
-                = (e.kind == Kind::Press && e.target == 10 && e.variant == 0) || isSpace(e);
+                = (e.kind == Kind::Press && e.target == 10 && e.variant == 0) || hasSpace(e);
         if (!(replayClick && !was.board && was.replayButtonShown))
             return QStringLiteral("the replay lock began without a click on the replay button");
     }
-    if (was.board && isSpace(e)) {
+    if (keyOpenedWindow() && !(was.board && was.menuByKeyboard))
+        return QStringLiteral("a key opened a window without the menu's keyboard navigation");
+    if (was.board && isSpace(e) && !was.menuByKeyboard) {
         QStringList switched;
         for (const QString &c : was.captions)
             switched << (c == c.toUpper() ? c.toLower() : c.toUpper());

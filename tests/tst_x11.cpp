@@ -265,6 +265,8 @@ private slots:
     void sigtermEndsTheProgram();
     void recordingWindowOpensWithoutTheBoard();
     void tileCentresPresentTheirLetters();
+    void spaceSwitchesAfterModifierAlone_data();
+    void spaceSwitchesAfterModifierAlone();
 
 private:
     QProcess m_windowManager;
@@ -484,6 +486,49 @@ void TestX11::tileCentresPresentTheirLetters()
         click(FOperacje->PFull);
         QVERIFY(tile->isVisible());
     }
+}
+
+void TestX11::spaceSwitchesAfterModifierAlone_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<int>("when");
+    const char *const moments[] = {"on the board", "during the lock", "after the lock"};
+    for (const char *k : {"Alt_L", "Alt_R", "Alt_L+Shift_L", "Control_L+Escape", "ISO_Level3_Shift",
+                          "Super_L", "Menu", "F10", "Control_L", "Shift_L", "Caps_Lock"}) {
+        for (int when = 0; when < 3; ++when)
+            QTest::addRow("%s %s", k, moments[when]) << QString::fromLatin1(k) << when;
+    }
+}
+
+void TestX11::spaceSwitchesAfterModifierAlone()
+{
+    // Pressed through the X server, as a child's palm presses them beside the space bar.
+    QFETCH(QString, keys);
+    QFETCH(int, when);
+    const auto press = [](const QString &k) {
+        QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), k}), 0);
+    };
+    if (when == 0)
+        press(keys);
+    click(FOperacje->P6);
+    QVERIFY(FOperacje->PFull->isVisible());
+    if (when == 2)
+        tick(FOperacje->Timer1);
+    if (when > 0)
+        press(keys);
+    press(QStringLiteral("space"));
+    QTRY_COMPARE(FOperacje->PFull->caption(), QStringLiteral("O"));
+    if (when < 2)
+        tick(FOperacje->Timer1);
+    click(FOperacje->PFull);
+    QVERIFY(FOperacje->P1->isVisible());
+    press(QStringLiteral("space"));
+    QTRY_COMPARE(captions().first(), QStringLiteral("A"));
+    press(QStringLiteral("space"));
+    QTRY_COMPARE(captions().first(), QStringLiteral("a"));
+    // Caps Lock stays on after its press: the next case starts without it.
+    if (keys == QLatin1String("Caps_Lock"))
+        press(keys);
 }
 
 TIRNELA_TEST_MAIN(TestX11)
