@@ -4,25 +4,88 @@
 #include "platform/application.h"
 #include "platform/sound.h"
 #include "platform/windowsystem.h"
+#include "u_dziecko.h"
 #include "u_nagraj.h"
 #include "u_operacje.h"
 
+#include <QCommandLineParser>
 #include <QTimer>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+const QCommandLineOption recordOption(QStringLiteral("nagraj"),
+                                      QStringLiteral("Okno, w którym rodzic nagrywa litery "
+                                                     "własnym głosem, zamiast planszy."));
+const QCommandLineOption childOption(QStringLiteral("dziecko"),
+                                     QStringLiteral("Plansza dla dziecka: na cały ekran, bez "
+                                                    "menu; ustawienia i wyjście za bramką dla "
+                                                    "rodzica w rogu ekranu."));
+
+void describeOptions(QCommandLineParser &parser)
+{
+    QCoreApplication::setApplicationName(QStringLiteral("TirnelaPlus"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TIRNELA_VERSION));
+    parser.setApplicationDescription(QStringLiteral("Samogłoski dla dzieci: kliknij literę, "
+                                                    "zobacz ją w dużym rozmiarze i posłuchaj."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addOption(recordOption);
+    parser.addOption(childOption);
+}
+
+// Help and version are answered without a display, as on a terminal with none.
+void answerHelpOrVersion(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        for (const char *asked : {"-h", "--help", "-?", "--help-all", "-v", "--version"}) {
+            if (std::strcmp(argv[i], asked) == 0) {
+                QCoreApplication core(argc, argv);
+                QCommandLineParser parser;
+                describeOptions(parser);
+                parser.process(core);
+            }
+        }
+    }
+}
+
+int refuse(const QString &why)
+{
+    std::fprintf(stderr, "tirnela: %s\n", qPrintable(why));
+    return 2;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
+    answerHelpOrVersion(argc, argv);
     chooseWindowSystem(argc, argv);
     Application app(argc, argv);
     restoreWindowSystemChoice();
+    QCommandLineParser parser;
+    describeOptions(parser);
+    if (!parser.parse(app.arguments()))
+        return refuse(parser.errorText());
+    if (!parser.positionalArguments().isEmpty())
+        return refuse(QStringLiteral("nieznany argument: %1").arg(parser.positionalArguments()[0]));
+    if (parser.isSet(recordOption) && parser.isSet(childOption))
+        return refuse(QStringLiteral("--nagraj i --dziecko wykluczają się"));
+
     SoundPlayer sound;
     // A parent's own window, apart from the board, so that no child's click can reach it.
-    if (app.arguments().contains(QStringLiteral("--nagraj"))) {
+    if (parser.isSet(recordOption)) {
         TFNagraj nagraj;
         nagraj.show();
         return app.exec();
     }
     UtworzOkna();
-    FOperacje->show();
+    if (parser.isSet(childOption))
+        (new ChildMode(FOperacje))->show(); // the board owns it
+    else
+        FOperacje->show();
     // The audio device opens once the board is up, so that it never delays the first paint.
     QTimer::singleShot(0, &sound, &SoundPlayer::prepare);
     const int result = app.exec();

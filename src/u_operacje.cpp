@@ -140,6 +140,7 @@ void TFOperacje::showEvent(QShowEvent *event)
     move(ekran.x() + (ekran.width() - width()) / 2, ekran.y() + (ekran.height() - height()) / 2);
     FormShow(this);
     placeFrameAtPos(this);
+    emit shown();
 }
 
 void TFOperacje::FormShow(QObject *)

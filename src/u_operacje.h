@@ -51,6 +51,10 @@ public:
     void PowiekszLitere_na_PFull();
     void PomniejszLitere_na_PFull();
 
+signals:
+    /// The window was placed and sized for its first show, and has not yet mapped.
+    void shown();
+
 protected:
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;

@@ -21,3 +21,6 @@ void placeFrameAtPos(QWidget *window);
 /// anyway (window managers offer full screen whatever the window's size hints say) has the
 /// change undone.
 void keepWindowSize(QWidget *window);
+
+/// Lets a window kept at one size by `keepWindowSize` be maximised or fill the screen again.
+void releaseWindowSize(QWidget *window);

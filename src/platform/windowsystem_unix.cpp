@@ -61,5 +61,12 @@ public:
 
 void keepWindowSize(QWidget *window)
 {
-    window->installEventFilter(new SizeKeeper(window));
+    auto *keeper = new SizeKeeper(window);
+    keeper->setObjectName(QStringLiteral("sizeKeeper"));
+    window->installEventFilter(keeper);
+}
+
+void releaseWindowSize(QWidget *window)
+{
+    delete window->findChild<QObject *>(QStringLiteral("sizeKeeper"), Qt::FindDirectChildrenOnly);
 }

@@ -1,0 +1,269 @@
+// SPDX-FileCopyrightText: 2026 TirnelaPlus developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "u_dziecko.h"
+
+#include "platform/fonts.h"
+#include "platform/palette.h"
+#include "platform/windowsystem.h"
+#include "u_operacje.h"
+#include "u_parametry.h"
+
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QRandomGenerator>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
+
+#include <cmath>
+
+TFDziecko::TFDziecko(QWidget *parent)
+    : QWidget(parent)
+{
+    setupUi(this);
+}
+
+void TFDziecko::mousePressEvent(QMouseEvent *event)
+{
+    // A finger arrives as the left button.
+    if (event->button() == Qt::LeftButton)
+        emit pressed();
+}
+
+void TFDziecko::mouseReleaseEvent(QMouseEvent *)
+{
+    emit released();
+}
+
+void TFDziecko::leaveEvent(QEvent *)
+{
+    emit released();
+}
+
+TFBramka::TFBramka(QWidget *parent)
+    : QDialog(parent)
+{
+    setupUi(this);
+    useLayoutPalette(this);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowCloseButtonHint);
+    TimerBramka = new QTimer(this);
+    TimerBramka->setObjectName(QStringLiteral("TimerBramka"));
+    TimerBramka->setInterval(20000);
+    TimerBramka->setSingleShot(true);
+    connect(TimerBramka, &QTimer::timeout, this, &QDialog::reject);
+
+    const QPushButton *digits[] = {B0, B1, B2, B3, B4, B5, B6, B7, B8, B9};
+    for (int d = 0; d < 10; ++d)
+        connect(digits[d], &QPushButton::clicked, this, [this, d] { digitClick(d); });
+    connect(BUsun, &QPushButton::clicked, this, [this] {
+        keepOpen();
+        LOdpowiedz->setText(LOdpowiedz->text().chopped(qMin(1, int(LOdpowiedz->text().size()))));
+    });
+    connect(BWroc, &QPushButton::clicked, this, &QDialog::reject);
+    connect(BDoDziecka, &QPushButton::clicked, this, &QDialog::reject);
+    connect(BUstawienia, &QPushButton::clicked, this, [this] {
+        m_choice = Choice::Settings;
+        accept();
+    });
+    connect(BZakoncz, &QPushButton::clicked, this, [this] {
+        m_choice = Choice::Quit;
+        accept();
+    });
+}
+
+TFBramka::Choice TFBramka::ask()
+{
+    // Two numbers from 6 to 9: a sum past ten, which no child of four can do.
+    const int a = QRandomGenerator::global()->bounded(6, 10);
+    const int b = QRandomGenerator::global()->bounded(6, 10);
+    m_answer = a + b;
+    m_choice = Choice::None;
+    LPytanie->setText(QStringLiteral("Dla rodzica: ile to %1 + %2?").arg(a).arg(b));
+    LOdpowiedz->clear();
+    Strony->setCurrentWidget(StronaPytanie);
+    keepOpen();
+    exec();
+    TimerBramka->stop();
+    return m_choice;
+}
+
+void TFBramka::keepOpen()
+{
+    TimerBramka->start();
+}
+
+void TFBramka::digitClick(int digit)
+{
+    keepOpen();
+    const QString typed = LOdpowiedz->text() + QString::number(digit);
+    LOdpowiedz->setText(typed);
+    if (typed.size() < 2)
+        return;
+    // One try: keys pressed at random must not find the answer by going on.
+    if (typed.toInt() == m_answer)
+        Strony->setCurrentWidget(StronaRodzic);
+    else
+        reject();
+}
+
+ChildMode::ChildMode(TFOperacje *board)
+    : QObject(board)
+    , m_board(board)
+{
+    Znak = new TFDziecko(board->centralWidget());
+    Bramka = new TFBramka(board);
+    TimerTrzymaj = new QTimer(this);
+    TimerTrzymaj->setObjectName(QStringLiteral("TimerTrzymaj"));
+    TimerTrzymaj->setInterval(50);
+    connect(TimerTrzymaj, &QTimer::timeout, this, &ChildMode::holdTick);
+    connect(Znak, &TFDziecko::pressed, this, [this] {
+        m_heldTicks = 0;
+        TimerTrzymaj->start();
+    });
+    connect(Znak, &TFDziecko::released, this, [this] {
+        TimerTrzymaj->stop();
+        Znak->PBTrzymaj->setValue(0);
+    });
+
+    // The settings write their fonts into the board's layout sizes; here they are scaled after.
+    m_tileFont = board->P1->font();
+    m_letterFont = board->PFull->font();
+    for (QRadioButton *rb : {FParametry->RBSmall, FParametry->RBMedium, FParametry->RBBig}) {
+        connect(rb, &QRadioButton::toggled, this, [this] {
+            m_tileFont.setPointSize(FParametry->LLitera->font().pointSize());
+            applyFonts();
+        });
+    }
+    for (QRadioButton *rb :
+         {FParametry->RBTimesNewRoman, FParametry->RBArial, FParametry->RBArialBlack}) {
+        connect(rb, &QRadioButton::toggled, this, [this] {
+            m_tileFont.setFamily(FParametry->LLitera->font().family());
+            m_letterFont.setFamily(FParametry->LLitera->font().family());
+            applyFonts();
+        });
+    }
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { m_sessionEnding = true; });
+
+    board->installEventFilter(this);
+    board->centralWidget()->installEventFilter(this);
+}
+
+void ChildMode::show()
+{
+    m_board->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    m_board->MainMenu1->hide();
+    connect(m_board, &TFOperacje::shown, this, &ChildMode::goFullScreen);
+    m_board->show();
+    m_board->activateWindow();
+}
+
+void ChildMode::goFullScreen()
+{
+    // Still before the window maps: the board's own fixed size gives way to the whole screen
+    // it would have been centred on.
+    releaseWindowSize(m_board);
+    m_board->setMinimumSize(0, 0);
+    m_board->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    m_board->setGeometry(QGuiApplication::primaryScreen()->geometry());
+    m_board->setWindowState(Qt::WindowFullScreen);
+}
+
+bool ChildMode::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_board->centralWidget()) {
+        if (event->type() == QEvent::Resize)
+            layOut();
+        return false;
+    }
+    switch (event->type()) {
+    case QEvent::Close:
+        // The desktop's close (Alt+F4, the task bar); the session's end still closes.
+        if (event->spontaneous() && !m_sessionEnding) {
+            event->ignore();
+            return true;
+        }
+        break;
+    case QEvent::WindowActivate:
+    case QEvent::WindowDeactivate:
+        // On X11 the desktop's shortcuts reach the window manager only while no program holds
+        // the keyboard; the board lets it go whenever a dialog of its own is active.
+        if (QWindow *handle = m_board->windowHandle())
+            handle->setKeyboardGrabEnabled(event->type() == QEvent::WindowActivate);
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void ChildMode::layOut()
+{
+    // The board's layout: tiles 194 px square, 200 px apart across and 198 down, in a field of
+    // 600 x 594 px, here scaled to fit the screen and centred on it.
+    const QSize area = m_board->centralWidget()->size();
+    m_scale = std::min(area.width() / 600.0, area.height() / 594.0);
+    const qreal s = m_scale;
+    const qreal left = (area.width() - 600 * s) / 2;
+    const qreal top = (area.height() - 594 * s) / 2;
+    const QList<Panel *> tiles = m_board->kafelkiPoKolei();
+    for (int i = 0; i < tiles.size(); ++i) {
+        const int row = i / 3;
+        const int column = i % 3;
+        tiles[i]->setGeometry(qRound(left + (3 + 200 * column) * s), qRound(top + (2 + 198 * row) * s),
+                              qRound(194 * s), qRound(194 * s));
+    }
+    QPushButton *replay = m_board->BReplay;
+    replay->resize(qRound(24 * s), qRound(24 * s));
+    replay->setIconSize(QSize(qRound(16 * s), qRound(16 * s)));
+    replay->move(area.width() / 2 - qRound(12 * s), area.height() / 2 + qRound(100 * s));
+    Znak->adjustSize();
+    Znak->move(area.width() - Znak->width() - 8, 8);
+    Znak->raise();
+    applyFonts();
+}
+
+static QFont scaled(QFont font, qreal s)
+{
+    if (font.pixelSize() > 0)
+        font.setPixelSize(qRound(font.pixelSize() * s));
+    else
+        font.setPointSizeF(font.pointSizeF() * s);
+    return font;
+}
+
+void ChildMode::applyFonts()
+{
+    for (Panel *tile : m_board->kafelkiPoKolei())
+        tile->setFont(scaled(m_tileFont, m_scale));
+    m_board->PFull->setFont(scaled(m_letterFont, m_scale));
+}
+
+void ChildMode::holdTick()
+{
+    ++m_heldTicks;
+    Znak->PBTrzymaj->setValue(m_heldTicks * TimerTrzymaj->interval());
+    if (m_heldTicks < kHoldTicks)
+        return;
+    TimerTrzymaj->stop();
+    Znak->PBTrzymaj->setValue(0);
+    openGate();
+}
+
+void ChildMode::openGate()
+{
+    switch (Bramka->ask()) {
+    case TFBramka::Choice::Settings: {
+        const QRect screen = m_board->geometry();
+        FParametry->move(screen.center() - QPoint(FParametry->width(), FParametry->height()) / 2);
+        placeFrameAtPos(FParametry);
+        FParametry->exec();
+        break;
+    }
+    case TFBramka::Choice::Quit:
+        QCoreApplication::exit(0);
+        break;
+    case TFBramka::Choice::None:
+        break;
+    }
+}
