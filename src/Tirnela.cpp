@@ -82,10 +82,13 @@ int main(int argc, char *argv[])
         return app.exec();
     }
     UtworzOkna();
-    if (parser.isSet(childOption))
-        (new ChildMode(FOperacje))->show(); // the board owns it
-    else
+    if (parser.isSet(childOption)) {
+        auto *child = new ChildMode(FOperacje); // the board owns it
+        QObject::connect(child, &ChildMode::quitRequested, &app, [] { QCoreApplication::exit(0); });
+        child->show();
+    } else {
         FOperacje->show();
+    }
     // The audio device opens once the board is up, so that it never delays the first paint.
     QTimer::singleShot(0, &sound, &SoundPlayer::prepare);
     const int result = app.exec();

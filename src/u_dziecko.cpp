@@ -210,8 +210,8 @@ void ChildMode::layOut()
     for (int i = 0; i < tiles.size(); ++i) {
         const int row = i / 3;
         const int column = i % 3;
-        tiles[i]->setGeometry(qRound(left + (3 + 200 * column) * s), qRound(top + (2 + 198 * row) * s),
-                              qRound(194 * s), qRound(194 * s));
+        tiles[i]->setGeometry(qRound(left + (3 + 200 * column) * s),
+                              qRound(top + (2 + 198 * row) * s), qRound(194 * s), qRound(194 * s));
     }
     QPushButton *replay = m_board->BReplay;
     replay->resize(qRound(24 * s), qRound(24 * s));
@@ -261,7 +261,7 @@ void ChildMode::openGate()
         break;
     }
     case TFBramka::Choice::Quit:
-        QCoreApplication::exit(0);
+        emit quitRequested();
         break;
     case TFBramka::Choice::None:
         break;

@@ -75,6 +75,10 @@ public:
     TFBramka *Bramka;
     QTimer *TimerTrzymaj;
 
+signals:
+    /// The parent chose "Zakończ" behind the gate.
+    void quitRequested();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

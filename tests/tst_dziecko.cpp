@@ -1,0 +1,404 @@
+// SPDX-FileCopyrightText: 2026 TirnelaPlus developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The child's mode under a real X server (Xvfb, also with a window manager the test starts): the
+// board full screen and in proportion, what the desktop's close does, the keyboard held, and the
+// parent's gate, opened only by a held mark and the right answer.
+#include "fixture.h"
+#include "u_dziecko.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QSignalSpy>
+
+#include <xcb/xcb.h>
+
+using namespace fixture;
+
+namespace {
+
+ChildMode *child = nullptr;
+
+// The window's place and size as the X server has them.
+QRect serverGeometry(QWidget *window)
+{
+    QProcess xwininfo;
+    xwininfo.start(QStringLiteral("xwininfo"),
+                   {QStringLiteral("-id"), QString::number(window->winId())});
+    xwininfo.waitForFinished();
+    const QString out = QString::fromUtf8(xwininfo.readAllStandardOutput());
+    const auto value = [&](const char *name) {
+        const QRegularExpression re(QStringLiteral("%1:\\s*(-?\\d+)").arg(QLatin1String(name)));
+        return re.match(out).captured(1).toInt();
+    };
+    return {value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"),
+            value("Height")};
+}
+
+// The whole X screen.
+QRect xScreen()
+{
+    xcb_connection_t *c = xcb_connect(nullptr, nullptr);
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const QRect whole(0, 0, screen->width_in_pixels, screen->height_in_pixels);
+    xcb_disconnect(c);
+    return whole;
+}
+
+xcb_atom_t atom(xcb_connection_t *c, const char *name)
+{
+    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+            c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
+    const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(reply);
+    return result;
+}
+
+bool hasWindowManager()
+{
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"),
+                {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+    xprop.waitForFinished();
+    return xprop.readAllStandardOutput().contains("window id");
+}
+
+// What a close button sends: straight to the window, or through the window manager.
+void requestClose(QWidget *window, bool throughManager)
+{
+    xcb_connection_t *c = xcb_connect(nullptr, nullptr);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_client_message_event_t event {};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = xcb_window_t(window->winId());
+    if (throughManager) {
+        event.type = atom(c, "_NET_CLOSE_WINDOW");
+        event.data.data32[1] = 2; // from a pager or task bar
+        xcb_send_event(c, 0, root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char *>(&event));
+    } else {
+        event.type = atom(c, "WM_PROTOCOLS");
+        event.data.data32[0] = atom(c, "WM_DELETE_WINDOW");
+        xcb_send_event(c, 0, event.window, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char *>(&event));
+    }
+    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    xcb_disconnect(c);
+}
+
+// Notes the moment the program receives the desktop's close request.
+struct CloseRequestSeen : QAbstractNativeEventFilter
+{
+    bool nativeEventFilter(const QByteArray &, void *message, qintptr *) override
+    {
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
+            return false;
+        const auto *client = static_cast<const xcb_client_message_event_t *>(message);
+        seen = seen || client->data.data32[0] == deleteWindow;
+        return false;
+    }
+
+    xcb_atom_t deleteWindow = [] {
+        xcb_connection_t *c = xcb_connect(nullptr, nullptr);
+        const xcb_atom_t a = atom(c, "WM_DELETE_WINDOW");
+        xcb_disconnect(c);
+        return a;
+    }();
+    bool seen = false;
+};
+
+// Whether another client could take the keyboard now.
+bool keyboardFree()
+{
+    xcb_connection_t *c = xcb_connect(nullptr, nullptr);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_grab_keyboard_reply_t *reply
+            = xcb_grab_keyboard_reply(c,
+                                      xcb_grab_keyboard(c, 0, root, XCB_CURRENT_TIME,
+                                                        XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+                                      nullptr);
+    const bool free = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+    std::free(reply);
+    xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
+    xcb_disconnect(c);
+    return free;
+}
+
+void clickButton(QWidget *dialog, QAbstractButton *button)
+{
+    QVERIFY(button->isVisible());
+    QTest::mouseClick(dialog->windowHandle(), Qt::LeftButton, {},
+                      button->mapTo(dialog, button->rect().center()));
+}
+
+// The parent's way in: the mark held for its three seconds, as many ticks of its timer.
+void holdMark(int ticks = ChildMode::kHoldTicks)
+{
+    QWindow *window = FOperacje->windowHandle();
+    const QPoint mark = centreIn(child->Znak->LZnak);
+    QTest::mousePress(window, Qt::LeftButton, {}, mark);
+    for (int i = 0; i < ticks; ++i)
+        tick(child->TimerTrzymaj);
+    if (!QApplication::activeModalWidget())
+        QTest::mouseRelease(window, Qt::LeftButton, {}, mark);
+}
+
+// Types the gate's answer, right or off by one, with clicks on its keys.
+void answer(TFBramka *gate, bool right)
+{
+    const QRegularExpressionMatch sum
+            = QRegularExpression(QStringLiteral("(\\d) \\+ (\\d)")).match(gate->LPytanie->text());
+    QVERIFY2(sum.hasMatch(), qPrintable(gate->LPytanie->text()));
+    const int value = sum.captured(1).toInt() + sum.captured(2).toInt() + (right ? 0 : 1);
+    QPushButton *digits[] = {gate->B0, gate->B1, gate->B2, gate->B3, gate->B4,
+                             gate->B5, gate->B6, gate->B7, gate->B8, gate->B9};
+    clickButton(gate, digits[value / 10]);
+    clickButton(gate, digits[value % 10]);
+}
+
+} // namespace
+
+class TestDziecko : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void fillsTheScreenWithoutMenuBar();
+    void boardInProportion();
+    void bigLetterAndReplayButtonInProportion();
+    void desktopCloseRefused_data();
+    void desktopCloseRefused();
+    void keyboardHeldWhileBoardActive();
+    void gate_data();
+    void gate();
+
+private:
+    QProcess m_windowManager;
+};
+
+void TestDziecko::initTestCase()
+{
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    const QByteArray manager = qgetenv("TIRNELA_TEST_WM");
+    if (manager.isEmpty())
+        return;
+    m_windowManager.start(QString::fromLocal8Bit(manager), {});
+    QVERIFY2(m_windowManager.waitForStarted(), manager.constData());
+    QTRY_VERIFY_WITH_TIMEOUT(hasWindowManager(), 20000);
+}
+
+void TestDziecko::cleanupTestCase()
+{
+    if (m_windowManager.state() == QProcess::NotRunning)
+        return;
+    m_windowManager.terminate();
+    QVERIFY(m_windowManager.waitForFinished());
+}
+
+void TestDziecko::init()
+{
+    UtworzOkna();
+    FParametry->CBNoGlos->setChecked(true);
+    child = new ChildMode(FOperacje);
+    child->show();
+    QVERIFY(QTest::qWaitForWindowActive(FOperacje));
+    QTRY_COMPARE(serverGeometry(FOperacje), xScreen());
+}
+
+void TestDziecko::cleanup()
+{
+    child = nullptr;
+    stopProgram();
+}
+
+void TestDziecko::fillsTheScreenWithoutMenuBar()
+{
+    const QRect screen = FOperacje->screen()->geometry();
+    qInfo("screen %dx%d", screen.width(), screen.height());
+    QVERIFY(FOperacje->windowState() & Qt::WindowFullScreen);
+    QCOMPARE(FOperacje->geometry(), screen);
+    QVERIFY(!FOperacje->MainMenu1->isVisible());
+    QCOMPARE(FOperacje->centralWidget()->geometry(), QRect(QPoint(0, 0), screen.size()));
+    // Presenting and going back leave it so.
+    click(FOperacje->P5);
+    tick(FOperacje->Timer1);
+    click(FOperacje->PFull);
+    QVERIFY(!FOperacje->MainMenu1->isVisible());
+    QCOMPARE(FOperacje->geometry(), screen);
+}
+
+void TestDziecko::boardInProportion()
+{
+    const QSize area = FOperacje->centralWidget()->size();
+    const qreal s = child->scale();
+    QVERIFY(s > 1);
+    const QList<Panel *> tiles = FOperacje->kafelkiPoKolei();
+    QRect all;
+    for (int i = 0; i < 9; ++i) {
+        const QRect g = tiles[i]->geometry();
+        QCOMPARE(g.width(), g.height());
+        QVERIFY(qAbs(g.width() - 194 * s) <= 1);
+        // In the board's order, row by row, with the gaps in proportion.
+        QVERIFY(qAbs(g.left() - tiles[i - i % 3]->x() - (i % 3) * 200 * s) <= 1);
+        QVERIFY(qAbs(g.top() - tiles[i % 3]->y() - (i / 3) * 198 * s) <= 1);
+        all |= g;
+    }
+    // As large as the screen allows: it touches two opposite edges, and is centred.
+    QVERIFY(qAbs(all.left() - (area.width() - all.right() - 1)) <= 2);
+    QVERIFY(qAbs(all.top() - (area.height() - all.bottom() - 1)) <= 3);
+    QVERIFY(qMin(all.left(), all.top()) <= qRound(3 * s) + 1);
+    QCOMPARE(tiles[0]->font().pixelSize(), qRound(29 * s));
+
+    // The settings' letter size and font, in proportion too.
+    FParametry->RBBig->setChecked(true);
+    FParametry->RBTimesNewRoman->setChecked(true);
+    for (Panel *tile : tiles) {
+        QCOMPARE(tile->font().pointSizeF(), 28 * s);
+        QCOMPARE(tile->font().family(), QStringLiteral("Times New Roman"));
+    }
+    QCOMPARE(FOperacje->PFull->font().family(), QStringLiteral("Times New Roman"));
+    QCOMPARE(FOperacje->PFull->font().pixelSize(), qRound(160 * s));
+}
+
+void TestDziecko::bigLetterAndReplayButtonInProportion()
+{
+    const qreal s = child->scale();
+    FParametry->CBReplay->setChecked(true);
+    click(FOperacje->P6);
+    QCOMPARE(FOperacje->PFull->geometry(), FOperacje->centralWidget()->rect());
+    QCOMPARE(FOperacje->PFull->caption(), QStringLiteral("o"));
+    QCOMPARE(FOperacje->PFull->font().pixelSize(), qRound(160 * s));
+    QCOMPARE(pointerDisplayCount(), -1);
+    QPushButton *replay = FOperacje->BReplay;
+    QVERIFY(replay->isVisible());
+    QCOMPARE(replay->size(), QSize(qRound(24 * s), qRound(24 * s)));
+    QVERIFY(qAbs(replay->geometry().center().x() - FOperacje->PFull->width() / 2) <= 1);
+    QCOMPARE(replay->y(), FOperacje->PFull->height() / 2 + qRound(100 * s));
+    // The parent's mark stays above the big letter.
+    QCOMPARE(QApplication::widgetAt(child->Znak->LZnak->mapToGlobal(QPoint(5, 5))),
+             child->Znak->LZnak);
+    tick(FOperacje->Timer1);
+    QCOMPARE(pointerDisplayCount(), 0);
+}
+
+void TestDziecko::desktopCloseRefused_data()
+{
+    QTest::addColumn<bool>("throughManager");
+    QTest::newRow("WM_DELETE_WINDOW") << false;
+    if (hasWindowManager())
+        QTest::newRow("_NET_CLOSE_WINDOW") << true;
+}
+
+void TestDziecko::desktopCloseRefused()
+{
+    QFETCH(bool, throughManager);
+    CloseRequestSeen seen;
+    qApp->installNativeEventFilter(&seen);
+    requestClose(FOperacje, throughManager);
+    // Seen before Qt handles it, and handled in the same dispatch.
+    QTRY_VERIFY(seen.seen);
+    qApp->removeNativeEventFilter(&seen);
+    QVERIFY(FOperacje->isVisible());
+    QCOMPARE(serverGeometry(FOperacje), xScreen());
+}
+
+void TestDziecko::keyboardHeldWhileBoardActive()
+{
+    QTRY_VERIFY(!keyboardFree());
+    bool freeInGate = false;
+    whenModal([&](QWidget *gate) {
+        QCOMPARE(gate, child->Bramka);
+        QTRY_VERIFY(keyboardFree());
+        freeInGate = true;
+        clickButton(gate, child->Bramka->BWroc);
+    });
+    holdMark();
+    QVERIFY(freeInGate);
+    FOperacje->activateWindow();
+    QTRY_VERIFY(!keyboardFree());
+}
+
+void TestDziecko::gate_data()
+{
+    QTest::addColumn<int>("ticks");
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("outcome");
+    QTest::newRow("released early") << ChildMode::kHoldTicks - 1 << ""
+                                    << "nothing";
+    QTest::newRow("wrong answer") << ChildMode::kHoldTicks << "wrong"
+                                  << "nothing";
+    QTest::newRow("back") << ChildMode::kHoldTicks << "back"
+                          << "nothing";
+    QTest::newRow("left alone") << ChildMode::kHoldTicks << "idle"
+                                << "nothing";
+    QTest::newRow("right answer, back to the child") << ChildMode::kHoldTicks << "right,child"
+                                                     << "nothing";
+    QTest::newRow("right answer, settings") << ChildMode::kHoldTicks << "right,settings"
+                                            << "settings";
+    QTest::newRow("right answer, quit") << ChildMode::kHoldTicks << "right,quit"
+                                        << "quit";
+}
+
+void TestDziecko::gate()
+{
+    QFETCH(int, ticks);
+    QFETCH(QString, steps);
+    QFETCH(QString, outcome);
+    QSignalSpy quit(child, &ChildMode::quitRequested);
+    TFBramka *gate = child->Bramka;
+    bool settingsShown = false;
+    if (!steps.isEmpty()) {
+        whenModal([&](QWidget *modal) {
+            QCOMPARE(modal, gate);
+            const QStringList parts = steps.split(QLatin1Char(','));
+            if (parts[0] == QLatin1String("idle")) {
+                tick(gate->TimerBramka);
+            } else if (parts[0] == QLatin1String("back")) {
+                clickButton(gate, gate->BWroc);
+            } else {
+                answer(gate, parts[0] == QLatin1String("right"));
+                if (parts.size() < 2) {
+                    QVERIFY(!gate->isVisible());
+                    return;
+                }
+                QCOMPARE(gate->Strony->currentWidget(), gate->StronaRodzic);
+                if (parts[1] == QLatin1String("settings")) {
+                    whenModal([&](QWidget *settings) {
+                        QCOMPARE(settings, FParametry);
+                        QVERIFY(FOperacje->geometry().contains(FParametry->frameGeometry()));
+                        settingsShown = true;
+                        FParametry->BOK->click();
+                    });
+                }
+                QAbstractButton *button = parts[1] == QLatin1String("child")  ? gate->BDoDziecka
+                                          : parts[1] == QLatin1String("quit") ? gate->BZakoncz
+                                                                              : gate->BUstawienia;
+                clickButton(gate, button);
+            }
+            QVERIFY(!gate->isVisible());
+        });
+    }
+    if (steps.isEmpty()) {
+        NoModalWatch none;
+        holdMark(ticks);
+        QVERIFY(!none.seen());
+    } else {
+        holdMark(ticks);
+    }
+    QCOMPARE(settingsShown, outcome == QLatin1String("settings"));
+    QCOMPARE(quit.count(), outcome == QLatin1String("quit") ? 1 : 0);
+    QVERIFY(FOperacje->isVisible());
+    QVERIFY(!child->TimerTrzymaj->isActive());
+}
+
+TIRNELA_TEST_MAIN(TestDziecko)
+#include "tst_dziecko.moc"
