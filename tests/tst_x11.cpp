@@ -8,6 +8,7 @@
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <xcb/xcb.h>
@@ -136,6 +137,21 @@ public:
                 return window;
             window = parent;
         }
+    }
+
+    // A window's own place and size on the screen, in screen pixels.
+    QRect geometryOf(xcb_window_t window) const
+    {
+        xcb_translate_coordinates_reply_t *at = xcb_translate_coordinates_reply(
+                m_c, xcb_translate_coordinates(m_c, window, m_root, 0, 0), nullptr);
+        xcb_get_geometry_reply_t *g
+                = xcb_get_geometry_reply(m_c, xcb_get_geometry(m_c, window), nullptr);
+        QRect result;
+        if (at && g)
+            result = QRect(at->dst_x, at->dst_y, g->width, g->height);
+        free(at);
+        free(g);
+        return result;
     }
 
     QRect frameGeometry(QWidget *window) const
@@ -267,6 +283,9 @@ private slots:
     void tileCentresPresentTheirLetters();
     void spaceSwitchesAfterModifierAlone_data();
     void spaceSwitchesAfterModifierAlone();
+    void commandLine_data();
+    void commandLine();
+    void childModeHoldsUnderStorm();
 
 private:
     QProcess m_windowManager;
@@ -529,6 +548,115 @@ void TestX11::spaceSwitchesAfterModifierAlone()
     // Caps Lock stays on after its press: the next case starts without it.
     if (keys == QLatin1String("Caps_Lock"))
         press(keys);
+}
+
+void TestX11::commandLine_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+    QTest::newRow("help") << QStringList {"--help"} << 0 << "--dziecko"
+                          << "";
+    QTest::newRow("version") << QStringList {"--version"} << 0 << "TirnelaPlus 1.1"
+                             << "";
+    QTest::newRow("unknown option") << QStringList {"--bogus"} << 2 << ""
+                                    << "tirnela: Unknown option 'bogus'.";
+    QTest::newRow("a file") << QStringList {"plik.wav"} << 2 << ""
+                            << "tirnela: nieznany argument: plik.wav";
+    QTest::newRow("both modes") << QStringList {"--dziecko", "--nagraj"} << 2 << ""
+                                << "tirnela: --nagraj i --dziecko wykluczają się";
+}
+
+void TestX11::commandLine()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    QProcess program;
+    // Help and version are answered without a display too.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (exitCode == 0)
+        env.remove(QStringLiteral("DISPLAY"));
+    QTemporaryDir runtime;
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(TIRNELA_EXECUTABLE), arguments);
+    QVERIFY(program.waitForFinished(20000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), exitCode);
+    QVERIFY(QString::fromUtf8(program.readAllStandardOutput()).contains(out));
+    const QStringList errors = QString::fromUtf8(program.readAllStandardError())
+                                       .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(errors, err.isEmpty() ? QStringList() : QStringList {err});
+}
+
+void TestX11::childModeHoldsUnderStorm()
+{
+    // Keys a child's palm reaches, alone and in chords, and every button anywhere on the screen,
+    // through the X server to the real program in its child's mode.
+    static const QStringList keys = {"space",       "a",           "Return",
+                                     "Escape",      "Tab",         "BackSpace",
+                                     "Alt_L",       "Alt_R",       "ISO_Level3_Shift",
+                                     "Control_L",   "Control_R",   "Shift_L",
+                                     "Shift_R",     "Super_L",     "Menu",
+                                     "Caps_Lock",   "Num_Lock",    "Print",
+                                     "Left",        "Right",       "Up",
+                                     "Down",        "KP_5",        "KP_Enter",
+                                     "KP_Add",      "F1",          "F2",
+                                     "F3",          "F4",          "F5",
+                                     "F6",          "F7",          "F8",
+                                     "F9",          "F10",         "F11",
+                                     "F12",         "alt+F4",      "alt+Tab",
+                                     "super+space", "ctrl+Escape", "ctrl+alt+a",
+                                     "shift+Alt_L", "alt+space",   "ctrl+shift+space",
+                                     "ctrl+q",      "ctrl+w",      "alt+F2"};
+    static const char *const buttons[] = {"1", "2", "3", "8", "9", "4", "5"};
+    RunningProgram program;
+    QVERIFY(program.start({QStringLiteral("--dziecko")}));
+    const XView x;
+    const xcb_window_t board = program.window;
+    const QRect screen
+            = QRect(QPoint(0, 0), QGuiApplication::primaryScreen()->size()
+                                          * QGuiApplication::primaryScreen()->devicePixelRatio());
+    QTRY_COMPARE(x.geometryOf(board), screen);
+
+    const int count = qEnvironmentVariableIsSet("TIRNELA_STORM_EVENTS")
+                              ? qEnvironmentVariableIntValue("TIRNELA_STORM_EVENTS")
+                              : 10000;
+    QRandomGenerator random(20261216);
+    constexpr int kBatch = 100;
+    for (int done = 0; done < count; done += kBatch) {
+        QStringList batch;
+        for (int i = 0; i < kBatch; ++i) {
+            if (random.bounded(2)) {
+                batch << QStringLiteral("key") << QStringLiteral("--delay") << QStringLiteral("0")
+                      << keys[random.bounded(int(keys.size()))];
+            } else {
+                const QString button = QString::fromLatin1(buttons[random.bounded(7)]);
+                batch << QStringLiteral("mousemove")
+                      << QString::number(random.bounded(screen.width()))
+                      << QString::number(random.bounded(screen.height()))
+                      << QStringLiteral("mousedown") << button << QStringLiteral("mouseup")
+                      << button;
+            }
+        }
+        QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), batch), 0);
+        const QString after = QStringLiteral("after %1 events").arg(done + kBatch);
+        QVERIFY2(program.process.state() == QProcess::Running, qPrintable(after));
+        const QStringList shown
+                = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                           QStringLiteral("--pid"), QString::number(program.process.processId())})
+                          .split('\n', Qt::SkipEmptyParts);
+        QVERIFY2(shown == QStringList {QString::number(board)},
+                 qPrintable(after + ": windows " + shown.join(' ')));
+        QVERIFY2(x.geometryOf(board) == screen, qPrintable(after));
+    }
+    qInfo("%d events, the board alone and full screen throughout", count);
+    program.process.terminate();
+    QVERIFY(program.process.waitForFinished(20000));
+    QCOMPARE(program.process.exitStatus(), QProcess::CrashExit);
 }
 
 TIRNELA_TEST_MAIN(TestX11)
