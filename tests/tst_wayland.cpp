@@ -4,6 +4,7 @@
 // what the compositor really shows, taken with its screenshooter, and which window system the
 // real program picks when the session offers both.
 #include "fixture.h"
+#include "u_dziecko.h"
 
 #include <QDir>
 #include <QImage>
@@ -109,6 +110,7 @@ private slots:
     void maximiseLeavesTheBoardsSize();
     void dialogsShowOverTheBoard_data();
     void dialogsShowOverTheBoard();
+    void childModeFillsTheScreen();
     void startedProgramPrefersXWayland_data();
     void startedProgramPrefersXWayland();
 };
@@ -178,6 +180,41 @@ void TestWayland::dialogsShowOverTheBoard()
     });
     QVERIFY(clickMenu(settings ? FOperacje->Parametry : FOperacje->OProgramie));
     QVERIFY(checked);
+}
+
+void TestWayland::childModeFillsTheScreen()
+{
+    // Qt's full-screen windows have been seen to turn black or vanish under some compositors:
+    // here every pixel of the screen is the program's, the tiles silver, the big letter drawn.
+    UtworzOkna();
+    FParametry->CBNoGlos->setChecked(true);
+    auto *child = new ChildMode(FOperacje);
+    child->show();
+    QVERIFY(QTest::qWaitForWindowExposed(FOperacje));
+    const auto silverAt = [](const QImage &shot, QWidget *w) {
+        const QPoint p = w->mapTo(FOperacje, QPoint(8, w->height() / 2));
+        return shot.pixel(p) == qRgb(0xc0, 0xc0, 0xc0);
+    };
+    QImage shot;
+    QTRY_VERIFY_WITH_TIMEOUT((shot = screenshot()).size() == FOperacje->size()
+                                     && windowsOn(shot) == shot.rect()
+                                     && silverAt(shot, FOperacje->P9),
+                             10000);
+    QCOMPARE(FOperacje->size(), FOperacje->screen()->size());
+    QVERIFY(child->scale() > 1);
+    QVERIFY(FOperacje->windowState() & Qt::WindowFullScreen);
+
+    click(FOperacje->P1);
+    QTRY_VERIFY_WITH_TIMEOUT(!silverAt(shot = screenshot(), FOperacje->P9), 10000);
+    QCOMPARE(windowsOn(shot), shot.rect());
+    const QColor face = FOperacje->PFull->palette().color(QPalette::Window);
+    QCOMPARE(QColor(shot.pixel(5, shot.height() - 5)), face);
+    // The letter's ink at the middle of the screen.
+    int ink = 0;
+    for (int x = 0; x < shot.width(); ++x)
+        ink += qGray(shot.pixel(x, shot.height() / 2)) < 64;
+    QVERIFY(ink > 20);
+    tick(FOperacje->Timer1);
 }
 
 void TestWayland::startedProgramPrefersXWayland_data()
