@@ -86,6 +86,22 @@ idle() {
     kill "$pid"
 }
 
+echo "== the child's mode, full screen at 1920 x 1080 (ms)"
+wide=:$((90 + RANDOM % 9))
+Xvfb "$wide" -screen 0 1920x1080x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+pids+=($!)
+DISPLAY=$wide xdpyinfo >/dev/null 2>&1 || sleep 1
+for _ in $(seq "$runs"); do
+    DISPLAY=$wide "$xbench" startup 1 -- ./tirnela --dziecko >>"$tmp/child-startup"
+    DISPLAY=$wide "$xbench" startup 1 -- ./bench/bare_qt --full-screen >>"$tmp/child-startup-floor"
+done
+printf '  start-up, tirnela --dziecko   %s\n' "$(stats startup "$tmp/child-startup")"
+printf '  start-up, bare Qt full screen %s\n' "$(stats startup "$tmp/child-startup-floor")"
+# The middle tile's centre: each press presents the big letter at its full-screen size.
+DISPLAY=$wide "$xbench" press "$(( (presses + 1) / 2 ))" 960 540 -- ./tirnela --dziecko \
+    >"$tmp/child-press"
+printf '  press to frame              %s\n' "$(stats frame "$tmp/child-press")"
+
 echo "== idle CPU in 10 s on the board, and resident memory after start"
 # After 6 s the title has been cleared: the program is idle for good.
 echo "  tirnela   $(idle 6 ./tirnela)"
