@@ -5,6 +5,7 @@
 // parent's gate, opened only by a held mark and the right answer.
 #include "fixture.h"
 #include "u_dziecko.h"
+#include "windowmanager.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QProcess>
@@ -53,15 +54,6 @@ xcb_atom_t atom(xcb_connection_t *c, const char *name)
     const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     free(reply);
     return result;
-}
-
-bool hasWindowManager()
-{
-    QProcess xprop;
-    xprop.start(QStringLiteral("xprop"),
-                {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
-    xprop.waitForFinished();
-    return xprop.readAllStandardOutput().contains("window id");
 }
 
 // What a close button sends: straight to the window, or through the window manager.
@@ -182,26 +174,18 @@ private slots:
     void gate();
 
 private:
-    QProcess m_windowManager;
+    TestWindowManager m_windowManager;
 };
 
 void TestDziecko::initTestCase()
 {
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
-    const QByteArray manager = qgetenv("TIRNELA_TEST_WM");
-    if (manager.isEmpty())
-        return;
-    m_windowManager.start(QString::fromLocal8Bit(manager), {});
-    QVERIFY2(m_windowManager.waitForStarted(), manager.constData());
-    QTRY_VERIFY_WITH_TIMEOUT(hasWindowManager(), 20000);
+    m_windowManager.start();
 }
 
 void TestDziecko::cleanupTestCase()
 {
-    if (m_windowManager.state() == QProcess::NotRunning)
-        return;
-    m_windowManager.terminate();
-    QVERIFY(m_windowManager.waitForFinished());
+    m_windowManager.stop();
 }
 
 void TestDziecko::init()
