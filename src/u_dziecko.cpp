@@ -15,7 +15,7 @@
 #include <QTimer>
 #include <QWindow>
 
-#include <cmath>
+#include <algorithm>
 
 TFDziecko::TFDziecko(QWidget *parent)
     : QWidget(parent)

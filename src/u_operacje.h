@@ -52,7 +52,7 @@ public:
     void PomniejszLitere_na_PFull();
 
 signals:
-    /// The window was placed and sized for its first show, and has not yet mapped.
+    /// The window was placed and sized for a show, and has not yet mapped.
     void shown();
 
 protected:
