@@ -146,7 +146,8 @@ ChildMode::ChildMode(TFOperacje *board)
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { m_sessionEnding = true; });
 
     board->installEventFilter(this);
-    board->centralWidget()->installEventFilter(this);
+    m_area = board->centralWidget();
+    m_area->installEventFilter(this);
 }
 
 void ChildMode::show()
@@ -171,7 +172,8 @@ void ChildMode::goFullScreen()
 
 bool ChildMode::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_board->centralWidget()) {
+    // Compared, never asked: while the board is being destroyed its parts go first.
+    if (watched == m_area) {
         if (event->type() == QEvent::Resize)
             layOut();
         return false;

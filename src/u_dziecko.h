@@ -90,6 +90,7 @@ private:
     void openGate();
 
     TFOperacje *m_board;
+    QWidget *m_area; // the board's client area
     qreal m_scale = 1;
     int m_heldTicks = 0;
     // The fonts the layout and the settings give, before scaling.
