@@ -203,7 +203,7 @@ void ChildMode::layOut()
 {
     // The board's layout: tiles 194 px square, 200 px apart across and 198 down, in a field of
     // 600 x 594 px, here scaled to fit the screen and centred on it.
-    const QSize area = m_board->centralWidget()->size();
+    const QSize area = m_area->size();
     m_scale = std::min(area.width() / 600.0, area.height() / 594.0);
     const qreal s = m_scale;
     const qreal left = (area.width() - 600 * s) / 2;

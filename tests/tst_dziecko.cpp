@@ -5,10 +5,9 @@
 // parent's gate, opened only by a held mark and the right answer.
 #include "fixture.h"
 #include "u_dziecko.h"
-#include "windowmanager.h"
+#include "xclient.h"
 
 #include <QAbstractNativeEventFilter>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
@@ -20,66 +19,6 @@ using namespace fixture;
 namespace {
 
 ChildMode *child = nullptr;
-
-// The window's place and size as the X server has them.
-QRect serverGeometry(QWidget *window)
-{
-    QProcess xwininfo;
-    xwininfo.start(QStringLiteral("xwininfo"),
-                   {QStringLiteral("-id"), QString::number(window->winId())});
-    xwininfo.waitForFinished();
-    const QString out = QString::fromUtf8(xwininfo.readAllStandardOutput());
-    const auto value = [&](const char *name) {
-        const QRegularExpression re(QStringLiteral("%1:\\s*(-?\\d+)").arg(QLatin1String(name)));
-        return re.match(out).captured(1).toInt();
-    };
-    return {value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"),
-            value("Height")};
-}
-
-// The whole X screen.
-QRect xScreen()
-{
-    xcb_connection_t *c = xcb_connect(nullptr, nullptr);
-    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    const QRect whole(0, 0, screen->width_in_pixels, screen->height_in_pixels);
-    xcb_disconnect(c);
-    return whole;
-}
-
-xcb_atom_t atom(xcb_connection_t *c, const char *name)
-{
-    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
-            c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
-    const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    free(reply);
-    return result;
-}
-
-// What a close button sends: straight to the window, or through the window manager.
-void requestClose(QWidget *window, bool throughManager)
-{
-    xcb_connection_t *c = xcb_connect(nullptr, nullptr);
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    xcb_client_message_event_t event {};
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = xcb_window_t(window->winId());
-    if (throughManager) {
-        event.type = atom(c, "_NET_CLOSE_WINDOW");
-        event.data.data32[1] = 2; // from a pager or task bar
-        xcb_send_event(c, 0, root,
-                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char *>(&event));
-    } else {
-        event.type = atom(c, "WM_PROTOCOLS");
-        event.data.data32[0] = atom(c, "WM_DELETE_WINDOW");
-        xcb_send_event(c, 0, event.window, XCB_EVENT_MASK_NO_EVENT,
-                       reinterpret_cast<const char *>(&event));
-    }
-    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-    xcb_disconnect(c);
-}
 
 // Notes the moment the program receives the desktop's close request.
 struct CloseRequestSeen : QAbstractNativeEventFilter
@@ -103,21 +42,21 @@ struct CloseRequestSeen : QAbstractNativeEventFilter
     bool seen = false;
 };
 
-// Whether another client could take the keyboard now.
-bool keyboardFree()
+// What another client hears when it asks for the keyboard now (XCB_GRAB_STATUS_SUCCESS, or
+// ALREADY_GRABBED while a program holds it); -1 when the server gave no answer.
+int keyboardGrabAnswer()
 {
     xcb_connection_t *c = xcb_connect(nullptr, nullptr);
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    xcb_grab_keyboard_reply_t *reply
-            = xcb_grab_keyboard_reply(c,
-                                      xcb_grab_keyboard(c, 0, root, XCB_CURRENT_TIME,
-                                                        XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
-                                      nullptr);
-    const bool free = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
-    std::free(reply);
+    xcb_grab_keyboard_reply_t *reply = xcb_grab_keyboard_reply(
+            c,
+            xcb_grab_keyboard(c, 0, firstScreen(c)->root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC,
+                              XCB_GRAB_MODE_ASYNC),
+            nullptr);
+    const int answer = reply ? reply->status : -1;
+    free(reply);
     xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
     xcb_disconnect(c);
-    return free;
+    return answer;
 }
 
 void clickButton(QWidget *dialog, QAbstractButton *button)
@@ -195,7 +134,7 @@ void TestDziecko::init()
     child = new ChildMode(FOperacje);
     child->show();
     QVERIFY(QTest::qWaitForWindowActive(FOperacje));
-    QTRY_COMPARE(serverGeometry(FOperacje), xScreen());
+    QTRY_COMPARE(windowGeometry(xcb_window_t(FOperacje->winId())), xScreen());
 }
 
 void TestDziecko::cleanup()
@@ -287,28 +226,30 @@ void TestDziecko::desktopCloseRefused()
     QFETCH(bool, throughManager);
     CloseRequestSeen seen;
     qApp->installNativeEventFilter(&seen);
-    requestClose(FOperacje, throughManager);
+    requestClose(xcb_window_t(FOperacje->winId()), throughManager);
     // Seen before Qt handles it, and handled in the same dispatch.
     QTRY_VERIFY(seen.seen);
     qApp->removeNativeEventFilter(&seen);
     QVERIFY(FOperacje->isVisible());
-    QCOMPARE(serverGeometry(FOperacje), xScreen());
+    QCOMPARE(windowGeometry(xcb_window_t(FOperacje->winId())), xScreen());
 }
 
 void TestDziecko::keyboardHeldWhileBoardActive()
 {
-    QTRY_VERIFY(!keyboardFree());
+    constexpr int held = XCB_GRAB_STATUS_ALREADY_GRABBED;
+    constexpr int free = XCB_GRAB_STATUS_SUCCESS;
+    QTRY_COMPARE(keyboardGrabAnswer(), held);
     bool freeInGate = false;
     whenModal([&](QWidget *gate) {
         QCOMPARE(gate, child->Bramka);
-        QTRY_VERIFY(keyboardFree());
+        QTRY_COMPARE(keyboardGrabAnswer(), free);
         freeInGate = true;
         clickButton(gate, child->Bramka->BWroc);
     });
     holdMark();
     QVERIFY(freeInGate);
     FOperacje->activateWindow();
-    QTRY_VERIFY(!keyboardFree());
+    QTRY_COMPARE(keyboardGrabAnswer(), held);
 }
 
 void TestDziecko::gate_data()

@@ -4,7 +4,7 @@
 // are and which is on top. Runs under Xvfb, also with a real window manager
 // (TIRNELA_TEST_WM=openbox), which the test starts and ends itself.
 #include "fixture.h"
-#include "windowmanager.h"
+#include "xclient.h"
 
 #include <QCursor>
 #include <QElapsedTimer>
@@ -36,32 +36,6 @@ bool pointerHasPixels()
     }
     xcb_disconnect(c);
     return visible;
-}
-
-xcb_atom_t atom(xcb_connection_t *c, const char *name)
-{
-    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
-            c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
-    const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    free(reply);
-    return result;
-}
-
-// What a window manager's close button sends.
-void requestClose(xcb_window_t window)
-{
-    xcb_connection_t *c = xcb_connect(nullptr, nullptr);
-    xcb_client_message_event_t event {};
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = window;
-    event.type = atom(c, "WM_PROTOCOLS");
-    event.data.data32[0] = atom(c, "WM_DELETE_WINDOW");
-    event.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(c, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&event));
-    // A round trip, so that the server has handled the request before this client leaves.
-    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-    xcb_disconnect(c);
 }
 
 QString xdotool(const QStringList &args)
@@ -140,21 +114,6 @@ public:
         }
     }
 
-    // A window's own place and size on the screen, in screen pixels.
-    QRect geometryOf(xcb_window_t window) const
-    {
-        xcb_translate_coordinates_reply_t *at = xcb_translate_coordinates_reply(
-                m_c, xcb_translate_coordinates(m_c, window, m_root, 0, 0), nullptr);
-        xcb_get_geometry_reply_t *g
-                = xcb_get_geometry_reply(m_c, xcb_get_geometry(m_c, window), nullptr);
-        QRect result;
-        if (at && g)
-            result = QRect(at->dst_x, at->dst_y, g->width, g->height);
-        free(at);
-        free(g);
-        return result;
-    }
-
     QRect frameGeometry(QWidget *window) const
     {
         const xcb_window_t frame = frameOf(xcb_window_t(window->winId()));
@@ -199,11 +158,6 @@ public:
         }
         free(reply);
         return values;
-    }
-
-    bool hasWindowManager() const
-    {
-        return !property(m_root, "_NET_SUPPORTING_WM_CHECK").isEmpty();
     }
 
     xcb_atom_t atomNamed(const char *name) const { return atom(m_c, name); }
@@ -331,7 +285,7 @@ void TestX11::boardCentredInOneSize()
     const QSize size = FOperacje->size() * FOperacje->devicePixelRatioF();
     QCOMPARE(QSize(int(hints[5]), int(hints[6])), size);
     QCOMPARE(QSize(int(hints[7]), int(hints[8])), size);
-    if (x.hasWindowManager()) {
+    if (hasWindowManager()) {
         const QList<uint32_t> actions
                 = x.property(xcb_window_t(FOperacje->winId()), "_NET_WM_ALLOWED_ACTIONS");
         QVERIFY(!actions.isEmpty());
@@ -579,7 +533,8 @@ void TestX11::commandLine()
     QVERIFY(program.waitForFinished(20000));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), exitCode);
-    QVERIFY(QString::fromUtf8(program.readAllStandardOutput()).contains(out));
+    const QString printed = QString::fromUtf8(program.readAllStandardOutput());
+    QVERIFY2(out.isEmpty() ? printed.isEmpty() : printed.contains(out), qPrintable(printed));
     const QStringList errors = QString::fromUtf8(program.readAllStandardError())
                                        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(errors, err.isEmpty() ? QStringList() : QStringList {err});
@@ -606,17 +561,14 @@ void TestX11::childModeHoldsUnderStorm()
                                      "shift+Alt_L", "alt+space",   "ctrl+shift+space",
                                      "ctrl+q",      "ctrl+w",      "alt+F2"};
     static const char *const buttons[] = {"1", "2", "3", "8", "9", "4", "5"};
-    const XView x;
-    if (x.hasWindowManager())
+    if (hasWindowManager())
         QSKIP("under openbox the board's window was seen unmapped after some hundred events, "
               "its WM_STATE still Normal; not yet explained");
     RunningProgram program;
     QVERIFY(program.start({QStringLiteral("--dziecko")}));
     const xcb_window_t board = program.window;
-    const QRect screen
-            = QRect(QPoint(0, 0), QGuiApplication::primaryScreen()->size()
-                                          * QGuiApplication::primaryScreen()->devicePixelRatio());
-    QTRY_COMPARE(x.geometryOf(board), screen);
+    const QRect screen = xScreen();
+    QTRY_COMPARE(windowGeometry(board), screen);
 
     const int count = qEnvironmentVariableIsSet("TIRNELA_STORM_EVENTS")
                               ? qEnvironmentVariableIntValue("TIRNELA_STORM_EVENTS")
@@ -650,7 +602,7 @@ void TestX11::childModeHoldsUnderStorm()
         };
         QTRY_VERIFY2(shown() == QStringList {QString::number(board)},
                      qPrintable(after + ": windows " + shown().join(' ')));
-        QVERIFY2(x.geometryOf(board) == screen, qPrintable(after));
+        QVERIFY2(windowGeometry(board) == screen, qPrintable(after));
     }
     qInfo("%d events, the board alone and full screen throughout", count);
     program.process.terminate();

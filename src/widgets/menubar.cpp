@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 
+#include <algorithm>
+
 namespace {
 
 bool showsAnEntry(const QMenuBar *bar)
