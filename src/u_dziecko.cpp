@@ -168,6 +168,7 @@ void ChildMode::goFullScreen()
     m_board->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     m_board->setGeometry(QGuiApplication::primaryScreen()->geometry());
     m_board->setWindowState(Qt::WindowFullScreen);
+    showOnAllDesktops(m_board);
 }
 
 bool ChildMode::eventFilter(QObject *watched, QEvent *event)

@@ -8,6 +8,7 @@
 #include "xclient.h"
 
 #include <QAbstractNativeEventFilter>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
@@ -109,6 +110,7 @@ private slots:
     void desktopCloseRefused_data();
     void desktopCloseRefused();
     void keyboardHeldWhileBoardActive();
+    void shownOnEveryDesktop();
     void gate_data();
     void gate();
 
@@ -250,6 +252,38 @@ void TestDziecko::keyboardHeldWhileBoardActive()
     QVERIFY(freeInGate);
     FOperacje->activateWindow();
     QTRY_COMPARE(keyboardGrabAnswer(), held);
+}
+
+void TestDziecko::shownOnEveryDesktop()
+{
+    // Openbox switches desktops on Alt and the mouse wheel, which holding the keyboard does not
+    // keep back; the board must not go with the desktop it was on.
+    const auto board = xcb_window_t(FOperacje->winId());
+    QCOMPARE(cardinals(board, "_NET_WM_DESKTOP"), QList<uint32_t> {0xFFFFFFFF});
+    if (!hasWindowManager())
+        return;
+    const QList<uint32_t> desktops = cardinals(rootWindow(), "_NET_NUMBER_OF_DESKTOPS");
+    QVERIFY2(!desktops.isEmpty() && desktops[0] > 1, "the window manager offers one desktop");
+    // As a pager asks for it.
+    const auto showDesktop = [](int n) {
+        QCOMPARE(QProcess::execute(QStringLiteral("xdotool"),
+                                   {QStringLiteral("set_desktop"), QString::number(n)}),
+                 0);
+    };
+    showDesktop(1);
+    QTRY_COMPARE(cardinals(rootWindow(), "_NET_CURRENT_DESKTOP"), QList<uint32_t> {1});
+    QVERIFY(viewable(board));
+    showDesktop(0);
+    QTRY_COMPARE(cardinals(rootWindow(), "_NET_CURRENT_DESKTOP"), QList<uint32_t> {0});
+    QVERIFY(viewable(board));
+    // Sent to one desktop, as openbox does on Shift, Alt and the wheel: back on every one.
+    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"),
+                               {QStringLiteral("set_desktop_for_window"), QString::number(board),
+                                QStringLiteral("1")}),
+             0);
+    QTRY_COMPARE(cardinals(board, "_NET_WM_DESKTOP"), QList<uint32_t> {1});
+    QTRY_COMPARE(cardinals(board, "_NET_WM_DESKTOP"), QList<uint32_t> {0xFFFFFFFF});
+    QVERIFY(viewable(board));
 }
 
 void TestDziecko::gate_data()

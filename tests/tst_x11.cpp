@@ -561,9 +561,6 @@ void TestX11::childModeHoldsUnderStorm()
                                      "shift+Alt_L", "alt+space",   "ctrl+shift+space",
                                      "ctrl+q",      "ctrl+w",      "alt+F2"};
     static const char *const buttons[] = {"1", "2", "3", "8", "9", "4", "5"};
-    if (hasWindowManager())
-        QSKIP("under openbox the board's window was seen unmapped after some hundred events, "
-              "its WM_STATE still Normal; not yet explained");
     RunningProgram program;
     QVERIFY(program.start({QStringLiteral("--dziecko")}));
     const xcb_window_t board = program.window;
@@ -593,15 +590,9 @@ void TestX11::childModeHoldsUnderStorm()
         QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), batch), 0);
         const QString after = QStringLiteral("after %1 events").arg(done + kBatch);
         QVERIFY2(program.process.state() == QProcess::Running, qPrintable(after));
-        // Under a window manager a search can come back empty while it restacks: a window of
-        // the program's that should not be there stays.
-        const auto shown = [&] {
-            return xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                            QStringLiteral("--pid"), QString::number(program.process.processId())})
-                    .split('\n', Qt::SkipEmptyParts);
-        };
-        QTRY_VERIFY2(shown() == QStringList {QString::number(board)},
-                     qPrintable(after + ": windows " + shown().join(' ')));
+        const QList<xcb_window_t> shown = viewableWindowsOf(program.process.processId());
+        QVERIFY2(shown == QList<xcb_window_t> {board},
+                 qPrintable(after + QStringLiteral(": %1 windows shown").arg(shown.size())));
         QVERIFY2(windowGeometry(board) == screen, qPrintable(after));
     }
     qInfo("%d events, the board alone and full screen throughout", count);

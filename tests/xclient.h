@@ -4,6 +4,7 @@
 // manager a test starts on its display.
 #pragma once
 
+#include <QList>
 #include <QProcess>
 #include <QRect>
 #include <QTest>
@@ -42,6 +43,82 @@ inline bool hasWindowManager()
     free(reply);
     xcb_disconnect(c);
     return announced;
+}
+
+/// A window's 32-bit property as the X server has it; empty when it is not set.
+inline QList<uint32_t> cardinals(xcb_window_t window, const char *name)
+{
+    xcb_connection_t *c = xcb_connect(nullptr, nullptr);
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(
+            c, xcb_get_property(c, 0, window, atom(c, name), XCB_GET_PROPERTY_TYPE_ANY, 0, 64),
+            nullptr);
+    QList<uint32_t> values;
+    if (reply && reply->format == 32) {
+        const auto *data = static_cast<const uint32_t *>(xcb_get_property_value(reply));
+        values = QList<uint32_t>(data, data + xcb_get_property_value_length(reply) / 4);
+    }
+    free(reply);
+    xcb_disconnect(c);
+    return values;
+}
+
+inline xcb_window_t rootWindow()
+{
+    xcb_connection_t *c = xcb_connect(nullptr, nullptr);
+    const xcb_window_t root = firstScreen(c)->root;
+    xcb_disconnect(c);
+    return root;
+}
+
+/// Whether the window and all its ancestors are mapped: whether it can be seen at all.
+inline bool viewable(xcb_window_t window)
+{
+    xcb_connection_t *c = xcb_connect(nullptr, nullptr);
+    xcb_get_window_attributes_reply_t *a
+            = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
+    const bool seen = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+    free(a);
+    xcb_disconnect(c);
+    return seen;
+}
+
+/// The windows of a process (by _NET_WM_PID) that can be seen, top-level or framed by a window
+/// manager; a window that goes away while it is asked about is passed over.
+inline QList<xcb_window_t> viewableWindowsOf(qint64 pid)
+{
+    xcb_connection_t *c = xcb_connect(nullptr, nullptr);
+    const xcb_atom_t pidAtom = atom(c, "_NET_WM_PID");
+    QList<xcb_window_t> found;
+    QList<xcb_window_t> pending {firstScreen(c)->root};
+    while (!pending.isEmpty()) {
+        const xcb_window_t window = pending.takeFirst();
+        xcb_query_tree_reply_t *tree = xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr);
+        if (!tree)
+            continue;
+        const xcb_window_t *children = xcb_query_tree_children(tree);
+        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+            xcb_get_window_attributes_reply_t *a = xcb_get_window_attributes_reply(
+                    c, xcb_get_window_attributes(c, children[i]), nullptr);
+            const bool seen = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+            free(a);
+            if (!seen)
+                continue;
+            xcb_get_property_reply_t *owner = xcb_get_property_reply(
+                    c, xcb_get_property(c, 0, children[i], pidAtom, XCB_ATOM_CARDINAL, 0, 1),
+                    nullptr);
+            const bool ours = owner && xcb_get_property_value_length(owner) == 4
+                              && *static_cast<const uint32_t *>(xcb_get_property_value(owner))
+                                         == uint32_t(pid);
+            free(owner);
+            if (ours)
+                found << children[i];
+            else
+                pending << children[i];
+        }
+        free(tree);
+    }
+    xcb_disconnect(c);
+    return found;
 }
 
 /// The whole X screen, in screen pixels.

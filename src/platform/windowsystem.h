@@ -24,3 +24,9 @@ void keepWindowSize(QWidget *window);
 
 /// Lets a window kept at one size by `keepWindowSize` be maximised or fill the screen again.
 void releaseWindowSize(QWidget *window);
+
+/// Asks the window manager to show the window on every virtual desktop, so that switching
+/// desktops (openbox does it with Alt and the mouse wheel) does not take it away, and asks again
+/// whenever the window is sent to one desktop. X11 only; a Wayland compositor has no such
+/// request.
+void showOnAllDesktops(QWidget *window);
