@@ -63,6 +63,9 @@ inline void cancelModalWatches()
 /// Creates the three windows as the program does and shows the board, active.
 inline void startProgram()
 {
+    // QtTest does not clean up after a start that failed; its windows go before the next start.
+    if (FOperacje)
+        ZwolnijOkna();
     UtworzOkna();
     FOperacje->show();
     FOperacje->activateWindow();
@@ -93,9 +96,15 @@ inline void stopProgram()
     cancelModalWatches();
     ZwolnijOkna();
     QCOMPARE(pointerDisplayCount(), 0);
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    QVERIFY(std::none_of(windows.cbegin(), windows.cend(),
-                         [](QWidget *w) { return w->isVisible(); }));
+    // A window left open fails this case and is closed, so that the next case starts clean.
+    QStringList leftOpen;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->isVisible()) {
+            leftOpen << w->objectName();
+            w->close();
+        }
+    }
+    QVERIFY2(leftOpen.isEmpty(), qPrintable(QStringLiteral("left open: ") + leftOpen.join(' ')));
 }
 
 /// One tick of a running timer, without waiting for it.
