@@ -56,11 +56,17 @@ public:
         m_server.start();
         if (!m_server.waitForStarted())
             return false;
+        return answers() && startRecording();
+    }
+
+    // Waits up to five seconds for the server to answer a client.
+    bool answers()
+    {
         for (int i = 0; i < 100; ++i) {
             QProcess info;
             info.start(QStringLiteral("pactl"), {"info"});
             if (info.waitForFinished() && info.exitCode() == 0)
-                return startRecording();
+                return true;
             QThread::msleep(50);
         }
         return false;

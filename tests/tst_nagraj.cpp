@@ -329,6 +329,7 @@ void TestNagraj::hungServerIsSaidWithoutWaiting()
     // Once the server answers again, so does the microphone, and the late answer to the given-up
     // recording changes nothing.
     m_server->resume();
+    QVERIFY(m_server->answers());
     recordFirstLetter(true);
     QTRY_VERIFY(QFileInfo::exists(TFNagraj::userFile(0)));
     QVERIFY2(m_window->LKomunikat->text().startsWith(QStringLiteral("Zapisano")),
