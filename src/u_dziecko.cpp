@@ -112,7 +112,6 @@ ChildMode::ChildMode(TFOperacje *board)
     , m_board(board)
 {
     Znak = new TFDziecko(board->centralWidget());
-    Bramka = new TFBramka(board);
     TimerTrzymaj = new QTimer(this);
     TimerTrzymaj->setObjectName(QStringLiteral("TimerTrzymaj"));
     TimerTrzymaj->setInterval(50);
@@ -253,9 +252,16 @@ void ChildMode::holdTick()
     openGate();
 }
 
+TFBramka *ChildMode::bramka()
+{
+    if (!m_gate)
+        m_gate = new TFBramka(m_board);
+    return m_gate;
+}
+
 void ChildMode::openGate()
 {
-    switch (Bramka->ask()) {
+    switch (bramka()->ask()) {
     case TFBramka::Choice::Settings: {
         const QRect screen = m_board->geometry();
         FParametry->move(screen.center() - QPoint(FParametry->width(), FParametry->height()) / 2);

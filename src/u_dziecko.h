@@ -71,8 +71,10 @@ public:
     /// How many board pixels one layout pixel is now.
     qreal scale() const { return m_scale; }
 
+    /// The gate, made when it first opens: a child's board may never need it.
+    TFBramka *bramka();
+
     TFDziecko *Znak;
-    TFBramka *Bramka;
     QTimer *TimerTrzymaj;
 
 signals:
@@ -90,6 +92,7 @@ private:
     void openGate();
 
     TFOperacje *m_board;
+    TFBramka *m_gate = nullptr;
     QWidget *m_area; // the board's client area
     qreal m_scale = 1;
     int m_heldTicks = 0;

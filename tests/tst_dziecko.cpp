@@ -79,17 +79,27 @@ void holdMark(int ticks = ChildMode::kHoldTicks)
         QTest::mouseRelease(window, Qt::LeftButton, {}, mark);
 }
 
-// Types the gate's answer, right or off by one, with clicks on its keys.
-void answer(TFBramka *gate, bool right)
+// The gate's keys for the answer, right or off by one, as a parent reads the question; none
+// when it cannot be read.
+QList<QPushButton *> answerKeys(TFBramka *gate, bool right)
 {
     const QRegularExpressionMatch sum
             = QRegularExpression(QStringLiteral("(\\d) \\+ (\\d)")).match(gate->LPytanie->text());
-    QVERIFY2(sum.hasMatch(), qPrintable(gate->LPytanie->text()));
+    if (!sum.hasMatch())
+        return {};
     const int value = sum.captured(1).toInt() + sum.captured(2).toInt() + (right ? 0 : 1);
     QPushButton *digits[] = {gate->B0, gate->B1, gate->B2, gate->B3, gate->B4,
                              gate->B5, gate->B6, gate->B7, gate->B8, gate->B9};
-    clickButton(gate, digits[value / 10]);
-    clickButton(gate, digits[value % 10]);
+    return {digits[value / 10], digits[value % 10]};
+}
+
+// Types the gate's answer, right or off by one, with clicks on its keys.
+void answer(TFBramka *gate, bool right)
+{
+    const QList<QPushButton *> keys = answerKeys(gate, right);
+    QVERIFY2(!keys.isEmpty(), qPrintable(gate->LPytanie->text()));
+    for (QPushButton *key : keys)
+        clickButton(gate, key);
 }
 
 } // namespace
@@ -113,6 +123,7 @@ private slots:
     void shownOnEveryDesktop();
     void gate_data();
     void gate();
+    void fingerAlone();
 
 private:
     TestWindowManager m_windowManager;
@@ -243,10 +254,10 @@ void TestDziecko::keyboardHeldWhileBoardActive()
     QTRY_COMPARE(keyboardGrabAnswer(), held);
     bool freeInGate = false;
     whenModal([&](QWidget *gate) {
-        QCOMPARE(gate, child->Bramka);
+        QCOMPARE(gate, child->bramka());
         QTRY_COMPARE(keyboardGrabAnswer(), free);
         freeInGate = true;
-        clickButton(gate, child->Bramka->BWroc);
+        clickButton(gate, child->bramka()->BWroc);
     });
     holdMark();
     QVERIFY(freeInGate);
@@ -313,7 +324,7 @@ void TestDziecko::gate()
     QFETCH(QString, steps);
     QFETCH(QString, outcome);
     QSignalSpy quit(child, &ChildMode::quitRequested);
-    TFBramka *gate = child->Bramka;
+    TFBramka *gate = child->bramka();
     bool settingsShown = false;
     if (!steps.isEmpty()) {
         whenModal([&](QWidget *modal) {
@@ -357,6 +368,47 @@ void TestDziecko::gate()
     QCOMPARE(quit.count(), outcome == QLatin1String("quit") ? 1 : 0);
     QVERIFY(FOperacje->isVisible());
     QVERIFY(!child->TimerTrzymaj->isActive());
+}
+
+void TestDziecko::fingerAlone()
+{
+    // A touch screen and nothing else: a tap presents and dismisses, a held finger opens the
+    // gate, and taps answer it.
+    static QPointingDevice *screen = QTest::createTouchDevice();
+    const auto tap = [](QWidget *w) {
+        QWindow *window = w->window()->windowHandle();
+        const QPoint at = w->mapTo(w->window(), w->rect().center());
+        QTest::touchEvent(window, screen).press(0, at, window);
+        QTest::touchEvent(window, screen).release(0, at, window);
+    };
+    tap(FOperacje->P2);
+    QVERIFY(FOperacje->PFull->isVisible());
+    QCOMPARE(FOperacje->PFull->caption(), QStringLiteral("ą"));
+    tick(FOperacje->Timer1);
+    tap(FOperacje->PFull);
+    QVERIFY(FOperacje->P2->isVisible());
+
+    TFBramka *gate = child->bramka();
+    bool answered = false;
+    whenModal([&](QWidget *modal) {
+        QCOMPARE(modal, gate);
+        const QList<QPushButton *> keys = answerKeys(gate, true);
+        QVERIFY2(!keys.isEmpty(), qPrintable(gate->LPytanie->text()));
+        for (QPushButton *key : keys)
+            tap(key);
+        QCOMPARE(gate->Strony->currentWidget(), gate->StronaRodzic);
+        answered = true;
+        tap(gate->BDoDziecka);
+    });
+    QWindow *window = FOperacje->windowHandle();
+    const QPoint mark = centreIn(child->Znak->LZnak);
+    QTest::touchEvent(window, screen).press(0, mark, window);
+    QVERIFY(child->TimerTrzymaj->isActive());
+    for (int i = 0; i < ChildMode::kHoldTicks; ++i)
+        tick(child->TimerTrzymaj);
+    QTest::touchEvent(window, screen).release(0, mark, window);
+    QVERIFY(answered);
+    QVERIFY(!gate->isVisible());
 }
 
 TIRNELA_TEST_MAIN(TestDziecko)

@@ -462,7 +462,8 @@ void TestX11::spaceSwitchesAfterModifierAlone_data()
     for (const char *k : {"Alt_L", "Alt_R", "Alt_L+Shift_L", "Control_L+Escape", "ISO_Level3_Shift",
                           "Super_L", "Menu", "F10", "Control_L", "Shift_L", "Caps_Lock"}) {
         for (int when = 0; when < 3; ++when)
-            QTest::addRow("%s %s", k, moments[when]) << QString::fromLatin1(k) << when;
+            QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(k, moments[when])))
+                    << QString::fromLatin1(k) << when;
     }
 }
 
