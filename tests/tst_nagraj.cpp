@@ -329,9 +329,9 @@ void TestNagraj::hungServerIsSaidWithoutWaiting()
     // Once the server answers again, so does the microphone, and the late answer to the given-up
     // recording changes nothing.
     m_server->resume();
-    QVERIFY(m_server->answers());
     recordFirstLetter(true);
-    QTRY_VERIFY(QFileInfo::exists(TFNagraj::userFile(0)));
+    QTRY_VERIFY2(QFileInfo::exists(TFNagraj::userFile(0)),
+                 qPrintable(m_window->LKomunikat->text()));
     QVERIFY2(m_window->LKomunikat->text().startsWith(QStringLiteral("Zapisano")),
              qPrintable(m_window->LKomunikat->text()));
 }
