@@ -142,6 +142,9 @@ void TestDziecko::cleanupTestCase()
 
 void TestDziecko::init()
 {
+    // QtTest does not clean up after a start that failed; its windows go before the next start.
+    if (FOperacje)
+        ZwolnijOkna();
     UtworzOkna();
     FParametry->CBNoGlos->setChecked(true);
     child = new ChildMode(FOperacje);

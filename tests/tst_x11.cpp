@@ -15,6 +15,8 @@
 #include <xcb/xcb.h>
 #include <xcb/xfixes.h>
 
+#include <csignal>
+
 using namespace fixture;
 
 namespace {
@@ -233,7 +235,8 @@ private slots:
     void pointerReallyVanishesDuringLock();
     void closingEndsTheProgram_data();
     void closingEndsTheProgram();
-    void sigtermEndsTheProgram();
+    void signalEndsTheProgram_data();
+    void signalEndsTheProgram();
     void recordingWindowOpensWithoutTheBoard();
     void tileCentresPresentTheirLetters();
     void spaceSwitchesAfterModifierAlone_data();
@@ -404,12 +407,23 @@ void TestX11::closingEndsTheProgram()
              "no complaint while shutting down");
 }
 
-void TestX11::sigtermEndsTheProgram()
+void TestX11::signalEndsTheProgram_data()
 {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("signal");
+    QTest::newRow("board, SIGTERM") << QStringList() << int(SIGTERM);
+    QTest::newRow("child's mode, SIGTERM") << QStringList {"--dziecko"} << int(SIGTERM);
+    QTest::newRow("child's mode, SIGINT") << QStringList {"--dziecko"} << int(SIGINT);
+}
+
+void TestX11::signalEndsTheProgram()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, signal);
     RunningProgram program;
-    QVERIFY(program.start());
+    QVERIFY(program.start(arguments));
     program.clickAt(300, 320);
-    program.process.terminate();
+    ::kill(pid_t(program.process.processId()), signal);
     QVERIFY(program.process.waitForFinished(60000));
     QCOMPARE(program.process.exitStatus(), QProcess::CrashExit);
 }
