@@ -58,12 +58,12 @@ int main(int argc, char *argv[])
 {
     Application app(argc, argv);
     SoundPlayer sound;
-    UtworzOkna();
+    createWindows();
     FOperacje->show();
     sound.prepare();
     wait(500);
     std::printf("memory-start %ld\n", residentKiB());
-    const QList<Panel *> tiles = FOperacje->kafelkiPoKolei();
+    const QList<Panel *> tiles = FOperacje->tilesByNumber();
     int presented = 0;
     for (const int upTo : {9, 1000, 2000, 5000}) {
         for (; presented < upTo; ++presented)
@@ -71,6 +71,6 @@ int main(int argc, char *argv[])
         wait(200);
         std::printf("memory-after-%d %ld\n", upTo, residentKiB());
     }
-    ZwolnijOkna();
+    destroyWindows();
     return 0;
 }

@@ -77,11 +77,11 @@ int main(int argc, char *argv[])
     SoundPlayer sound;
     // A parent's own window, apart from the board, so that no child's click can reach it.
     if (parser.isSet(recordOption)) {
-        TFNagraj nagraj;
-        nagraj.show();
+        TFNagraj recorder;
+        recorder.show();
         return app.exec();
     }
-    UtworzOkna();
+    createWindows();
     if (parser.isSet(childOption)) {
         auto *child = new ChildMode(FOperacje); // the board owns it
         QObject::connect(child, &ChildMode::quitRequested, &app, [] { QCoreApplication::exit(0); });
@@ -92,6 +92,6 @@ int main(int argc, char *argv[])
     // The audio device opens once the board is up, so that it never delays the first paint.
     QTimer::singleShot(0, &sound, &SoundPlayer::prepare);
     const int result = app.exec();
-    ZwolnijOkna();
+    destroyWindows();
     return result;
 }

@@ -6,7 +6,7 @@
 #include "u_oprogramie.h"
 #include "u_parametry.h"
 
-void UtworzOkna()
+void createWindows()
 {
     FOperacje = new TFOperacje;
     // The settings dialog's defaults write into the main window, which must exist by then. The
@@ -15,7 +15,7 @@ void UtworzOkna()
     FOprogramie = new TFOprogramie(FOperacje);
 }
 
-void ZwolnijOkna()
+void destroyWindows()
 {
     delete FOprogramie;
     delete FParametry;

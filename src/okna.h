@@ -4,7 +4,7 @@
 
 /// Creates the program's three windows once, in this order: the main window, the settings
 /// dialog, the about dialog. Each is held in its global.
-void UtworzOkna();
+void createWindows();
 
 /// Destroys the three windows and clears their globals.
-void ZwolnijOkna();
+void destroyWindows();

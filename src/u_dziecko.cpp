@@ -208,7 +208,7 @@ void ChildMode::layOut()
     const qreal s = m_scale;
     const qreal left = (area.width() - 600 * s) / 2;
     const qreal top = (area.height() - 594 * s) / 2;
-    const QList<Panel *> tiles = m_board->kafelkiPoKolei();
+    const QList<Panel *> tiles = m_board->tilesByNumber();
     for (int i = 0; i < tiles.size(); ++i) {
         const int row = i / 3;
         const int column = i % 3;
@@ -236,7 +236,7 @@ static QFont scaled(QFont font, qreal s)
 
 void ChildMode::applyFonts()
 {
-    for (Panel *tile : m_board->kafelkiPoKolei())
+    for (Panel *tile : m_board->tilesByNumber())
         tile->setFont(scaled(m_tileFont, m_scale));
     m_board->PFull->setFont(scaled(m_letterFont, m_scale));
 }
@@ -252,7 +252,7 @@ void ChildMode::holdTick()
     openGate();
 }
 
-TFBramka *ChildMode::bramka()
+TFBramka *ChildMode::gate()
 {
     if (!m_gate)
         m_gate = new TFBramka(m_board);
@@ -261,7 +261,7 @@ TFBramka *ChildMode::bramka()
 
 void ChildMode::openGate()
 {
-    switch (bramka()->ask()) {
+    switch (gate()->ask()) {
     case TFBramka::Choice::Settings: {
         const QRect screen = m_board->geometry();
         FParametry->move(screen.center() - QPoint(FParametry->width(), FParametry->height()) / 2);

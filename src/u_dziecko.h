@@ -72,7 +72,7 @@ public:
     qreal scale() const { return m_scale; }
 
     /// The gate, made when it first opens: a child's board may never need it.
-    TFBramka *bramka();
+    TFBramka *gate();
 
     TFDziecko *Znak;
     QTimer *TimerTrzymaj;

@@ -12,6 +12,13 @@
 
 #include <chrono>
 
+template<typename Control> Control *TFNagraj::inRow(const char *name, int row) const
+{
+    auto *control = findChild<Control *>(QLatin1String(name) + QString::number(row + 1));
+    Q_ASSERT(control);
+    return control;
+}
+
 TFNagraj::TFNagraj(QWidget *parent)
     : QDialog(parent)
 {
@@ -19,20 +26,13 @@ TFNagraj::TFNagraj(QWidget *parent)
     useLayoutPalette(this);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);
-    m_record = {BNagraj1, BNagraj2, BNagraj3, BNagraj4, BNagraj5,
-                BNagraj6, BNagraj7, BNagraj8, BNagraj9};
-    m_listen = {BPosluchaj1, BPosluchaj2, BPosluchaj3, BPosluchaj4, BPosluchaj5,
-                BPosluchaj6, BPosluchaj7, BPosluchaj8, BPosluchaj9};
-    m_restore = {BPrzywroc1, BPrzywroc2, BPrzywroc3, BPrzywroc4, BPrzywroc5,
-                 BPrzywroc6, BPrzywroc7, BPrzywroc8, BPrzywroc9};
-    m_level = {Poziom1, Poziom2, Poziom3, Poziom4, Poziom5, Poziom6, Poziom7, Poziom8, Poziom9};
-    m_state = {LStan1, LStan2, LStan3, LStan4, LStan5, LStan6, LStan7, LStan8, LStan9};
-    m_letter = {LLitera1, LLitera2, LLitera3, LLitera4, LLitera5,
-                LLitera6, LLitera7, LLitera8, LLitera9};
     for (int row = 0; row < kLetters; ++row) {
-        connect(m_record[row], &QPushButton::clicked, this, [this, row] { NagrajClick(row); });
-        connect(m_listen[row], &QPushButton::clicked, this, [this, row] { PosluchajClick(row); });
-        connect(m_restore[row], &QPushButton::clicked, this, [this, row] { PrzywrocClick(row); });
+        connect(inRow<QPushButton>("BNagraj", row), &QPushButton::clicked, this,
+                [this, row] { NagrajClick(row); });
+        connect(inRow<QPushButton>("BPosluchaj", row), &QPushButton::clicked, this,
+                [this, row] { PosluchajClick(row); });
+        connect(inRow<QPushButton>("BPrzywroc", row), &QPushButton::clicked, this,
+                [this, row] { PrzywrocClick(row); });
         showState(row);
     }
     connect(BZamknij, &QPushButton::clicked, this, &QDialog::close);
@@ -42,7 +42,8 @@ TFNagraj::TFNagraj(QWidget *parent)
     TimerPoziom->setInterval(50);
     connect(TimerPoziom, &QTimer::timeout, this, [this] {
         if (m_recordingRow >= 0 && SoundPlayer::instance())
-            m_level[m_recordingRow]->setValue(int(SoundPlayer::instance()->recordingLevel() * 100));
+            inRow<QProgressBar>("Poziom", m_recordingRow)
+                    ->setValue(int(SoundPlayer::instance()->recordingLevel() * 100));
     });
     // A capture device that hangs (a stopped sound server) never answers; the window does not
     // wait for it beyond this.
@@ -66,7 +67,7 @@ QString TFNagraj::userFile(int row)
 
 QString TFNagraj::letter(int row) const
 {
-    return QStringLiteral("„%1”").arg(m_letter[row]->text());
+    return QStringLiteral("„%1”").arg(inRow<QLabel>("LLitera", row)->text());
 }
 
 QString TFNagraj::unchanged(int row) const
@@ -79,8 +80,9 @@ QString TFNagraj::unchanged(int row) const
 void TFNagraj::showState(int row)
 {
     const bool own = QFileInfo::exists(userFile(row));
-    m_state[row]->setText(own ? QStringLiteral("twój głos") : QStringLiteral("głos programu"));
-    m_restore[row]->setEnabled(own && m_recordingRow < 0);
+    inRow<QLabel>("LStan", row)
+            ->setText(own ? QStringLiteral("twój głos") : QStringLiteral("głos programu"));
+    inRow<QPushButton>("BPrzywroc", row)->setEnabled(own && m_recordingRow < 0);
 }
 
 void TFNagraj::NagrajClick(int row)
@@ -95,11 +97,11 @@ void TFNagraj::NagrajClick(int row)
         return;
     m_recordingRow = row;
     for (int other = 0; other < kLetters; ++other) {
-        m_record[other]->setEnabled(other == row);
-        m_listen[other]->setEnabled(false);
-        m_restore[other]->setEnabled(false);
+        inRow<QPushButton>("BNagraj", other)->setEnabled(other == row);
+        inRow<QPushButton>("BPosluchaj", other)->setEnabled(false);
+        inRow<QPushButton>("BPrzywroc", other)->setEnabled(false);
     }
-    m_record[row]->setText(QStringLiteral("Zatrzymaj"));
+    inRow<QPushButton>("BNagraj", row)->setText(QStringLiteral("Zatrzymaj"));
     LKomunikat->setText(QStringLiteral("Nagrywam %1… Powiedz literę.").arg(letter(row)));
     player->startRecording(std::chrono::milliseconds(kLimitMs), this,
                            [this, row](std::vector<qint16> samples, const QString &error) {
@@ -115,12 +117,12 @@ void TFNagraj::endRecording()
     TimerMikrofon->stop();
     if (m_recordingRow < 0)
         return;
-    m_record[m_recordingRow]->setText(QStringLiteral("Nagraj"));
-    m_level[m_recordingRow]->setValue(0);
+    inRow<QPushButton>("BNagraj", m_recordingRow)->setText(QStringLiteral("Nagraj"));
+    inRow<QProgressBar>("Poziom", m_recordingRow)->setValue(0);
     m_recordingRow = -1;
     for (int row = 0; row < kLetters; ++row) {
-        m_record[row]->setEnabled(true);
-        m_listen[row]->setEnabled(true);
+        inRow<QPushButton>("BNagraj", row)->setEnabled(true);
+        inRow<QPushButton>("BPosluchaj", row)->setEnabled(true);
         showState(row);
     }
 }

@@ -7,7 +7,6 @@
 #include <QDialog>
 #include <QTimer>
 
-#include <array>
 #include <vector>
 
 /// A parent's own voice for the letters: records each one from the microphone into the user's
@@ -41,11 +40,9 @@ private:
     // For a message about a recording not kept: that the parent's earlier one still holds.
     QString unchanged(int row) const;
 
-    std::array<QPushButton *, kLetters> m_record;
-    std::array<QPushButton *, kLetters> m_listen;
-    std::array<QPushButton *, kLetters> m_restore;
-    std::array<QProgressBar *, kLetters> m_level;
-    std::array<QLabel *, kLetters> m_state;
-    std::array<QLabel *, kLetters> m_letter;
+    // The layout's control of the row, by its name there: BNagraj, BPosluchaj, BPrzywroc,
+    // Poziom, LStan or LLitera, and the row's number.
+    template<typename Control> Control *inRow(const char *name, int row) const;
+
     int m_recordingRow = -1;
 };

@@ -24,7 +24,7 @@ TFOperacje *FOperacje = nullptr;
 Panel *klikniety_panel = nullptr;
 MouseDownHandler procedurka;
 
-QColor kolorZBGR(qint32 bgr)
+QColor colorFromBgr(qint32 bgr)
 {
     return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
 }
@@ -33,24 +33,24 @@ namespace {
 
 // Case mapping over the bytes of the UTF-8 text: only a-z and A-Z change, so the two bytes of
 // ą, ę, ó and their capitals pass through untouched.
-QString duzeASCII(const QString &tekst)
+QString upperAscii(const QString &text)
 {
-    QByteArray bajty = tekst.toUtf8();
-    for (char &b : bajty) {
+    QByteArray bytes = text.toUtf8();
+    for (char &b : bytes) {
         if (b >= 'a' && b <= 'z')
             b = char(b - 32);
     }
-    return QString::fromUtf8(bajty);
+    return QString::fromUtf8(bytes);
 }
 
-QString maleASCII(const QString &tekst)
+QString lowerAscii(const QString &text)
 {
-    QByteArray bajty = tekst.toUtf8();
-    for (char &b : bajty) {
+    QByteArray bytes = text.toUtf8();
+    for (char &b : bytes) {
         if (b >= 'A' && b <= 'Z')
             b = char(b + 32);
     }
-    return QString::fromUtf8(bajty);
+    return QString::fromUtf8(bytes);
 }
 
 } // namespace
@@ -75,46 +75,46 @@ TFOperacje::TFOperacje(QWidget *parent)
     BReplay->setAttribute(Qt::WA_NoMousePropagation);
     BReplay->setIcon(QIcon(loadPicture(QStringLiteral(":/replay.png"))));
 
-    auto zegar = [this](const char *nazwa, int ms, void (TFOperacje::*tick)(QObject *)) {
+    auto makeTimer = [this](const char *name, int ms, void (TFOperacje::*tick)(QObject *)) {
         auto *timer = new QTimer(this);
-        timer->setObjectName(QString::fromLatin1(nazwa));
+        timer->setObjectName(QString::fromLatin1(name));
         timer->setInterval(ms);
         connect(timer, &QTimer::timeout, this, [this, timer, tick] { (this->*tick)(timer); });
         return timer;
     };
-    Timer1 = zegar("Timer1", 2000, &TFOperacje::Timer1Timer);
-    TimerBelka = zegar("TimerBelka", 5000, &TFOperacje::TimerBelkaTimer);
+    Timer1 = makeTimer("Timer1", 2000, &TFOperacje::Timer1Timer);
+    TimerBelka = makeTimer("TimerBelka", 5000, &TFOperacje::TimerBelkaTimer);
     TimerBelka->setSingleShot(true);
-    TimerBReplay = zegar("TimerBReplay", 2000, &TFOperacje::TimerBReplayTimer);
+    TimerBReplay = makeTimer("TimerBReplay", 2000, &TFOperacje::TimerBReplayTimer);
 
-    for (Panel *kafel : kafelki())
-        kafel->setOnMouseDown(MouseDownHandler::of<&TFOperacje::P1MouseDown>(this));
+    for (Panel *tile : tilesInHidingOrder())
+        tile->setOnMouseDown(MouseDownHandler::of<&TFOperacje::P1MouseDown>(this));
     PFull->setOnMouseDown(MouseDownHandler::of<&TFOperacje::PFullMouseDown>(this));
     connect(BReplay, &QPushButton::clicked, this, [this] { BReplayClick(BReplay); });
     connect(Parametry, &QAction::triggered, this, [this] { ParametryClick(Parametry); });
     connect(OProgramie, &QAction::triggered, this, [this] { OProgramieClick(OProgramie); });
 }
 
-QList<Panel *> TFOperacje::kafelki() const
+QList<Panel *> TFOperacje::tilesInHidingOrder() const
 {
     return {P1, P2, P3, P6, P4, P5, P7, P8, P9};
 }
 
-QList<Panel *> TFOperacje::kafelkiPoKolei() const
+QList<Panel *> TFOperacje::tilesByNumber() const
 {
     return {P1, P2, P3, P4, P5, P6, P7, P8, P9};
 }
 
 void TFOperacje::UkryjWszystkie()
 {
-    for (Panel *kafel : kafelki())
-        kafel->hide();
+    for (Panel *tile : tilesInHidingOrder())
+        tile->hide();
 }
 
 void TFOperacje::PokazWszystkie()
 {
-    for (Panel *kafel : kafelki())
-        kafel->show();
+    for (Panel *tile : tilesInHidingOrder())
+        tile->show();
 }
 
 void TFOperacje::UkryjMenu()
@@ -136,8 +136,9 @@ void TFOperacje::showEvent(QShowEvent *event)
     QMainWindow::showEvent(event);
     if (event->spontaneous())
         return;
-    const QRect ekran = QGuiApplication::primaryScreen()->geometry();
-    move(ekran.x() + (ekran.width() - width()) / 2, ekran.y() + (ekran.height() - height()) / 2);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    move(screen.x() + (screen.width() - width()) / 2,
+         screen.y() + (screen.height() - height()) / 2);
     FormShow(this);
     placeFrameAtPos(this);
     emit shown();
@@ -168,18 +169,18 @@ void TFOperacje::OProgramieClick(QObject *)
     FOprogramie->exec();
 }
 
-void TFOperacje::ZacznijBlokade(QTimer *zegar)
+void TFOperacje::beginLock(QTimer *timer)
 {
     // A lock whose timer already runs is only prolonged by its caller: hiding the pointer once
     // more would leave it hidden for good, since that timer ends the lock only once.
-    if (!zegar->isActive())
+    if (!timer->isActive())
         showPointer(false);
     if (PFull->onMouseDown())
         procedurka = PFull->onMouseDown();
     PFull->setOnMouseDown({});
 }
 
-void TFOperacje::ZakonczBlokade()
+void TFOperacje::endLock()
 {
     showPointer(true);
     PFull->setOnMouseDown(procedurka);
@@ -187,23 +188,23 @@ void TFOperacje::ZakonczBlokade()
 
 void TFOperacje::P1MouseDown(QObject *Sender, Qt::MouseButton, Qt::KeyboardModifiers, int, int)
 {
-    auto *kafel = qobject_cast<Panel *>(Sender);
-    klikniety_panel = kafel;
+    auto *tile = qobject_cast<Panel *>(Sender);
+    klikniety_panel = tile;
     UkryjWszystkie();
-    ZacznijBlokade(Timer1);
+    beginLock(Timer1);
     Timer1->start();
     PFull->show();
     PFull->setAlign(Panel::Align::Client);
-    PFull->setCaption(kafel->caption());
-    PFull->setFontColor(kolorZBGR(kolor_litery));
+    PFull->setCaption(tile->caption());
+    PFull->setFontColor(colorFromBgr(kolor_litery));
     UkryjMenu();
     if (!FParametry->CBNoGlos->isChecked())
-        OdegrajDzwiek(kafel);
+        playTileSound(tile);
 }
 
 void TFOperacje::Timer1Timer(QObject *)
 {
-    ZakonczBlokade();
+    endLock();
     Timer1->stop();
 }
 
@@ -215,31 +216,31 @@ void TFOperacje::PFullMouseDown(QObject *, Qt::MouseButton, Qt::KeyboardModifier
     PokazMenu();
 }
 
-void TFOperacje::OdegrajDzwiek(const Panel *kafel)
+void TFOperacje::playTileSound(const Panel *tile)
 {
-    const QString sciezka = QStringLiteral("Zasoby") + QDir::separator() + kafel->objectName()
-                            + QStringLiteral(".wav");
+    const QString path = QStringLiteral("Zasoby") + QDir::separator() + tile->objectName()
+                         + QStringLiteral(".wav");
     // Whether the sound starts may be known only a moment later: its box follows then.
-    const auto blad
+    const auto showFailure
             = [] { showErrorBox(QStringLiteral("wynik<>True - problem z odegraniem dzwieku..")); };
-    if (!playSoundAsync(sciezka.toLocal8Bit(), this, blad))
-        blad();
+    if (!playSoundAsync(path.toLocal8Bit(), this, showFailure))
+        showFailure();
 }
 
 void TFOperacje::BReplayClick(QObject *)
 {
     if (klikniety_panel)
-        OdegrajDzwiek(klikniety_panel);
+        playTileSound(klikniety_panel);
     PFull->setFocus();
     PFull->setOnKeyPress(KeyPressHandler::of<&TFOperacje::FormKeyPress>(this));
-    ZacznijBlokade(TimerBReplay);
+    beginLock(TimerBReplay);
     BReplay->hide();
     TimerBReplay->start();
 }
 
 void TFOperacje::TimerBReplayTimer(QObject *)
 {
-    ZakonczBlokade();
+    endLock();
     // The option may have been switched off meanwhile; a button shown without it is a fault.
     if (FParametry->CBReplay->isChecked())
         BReplay->show();
@@ -250,9 +251,9 @@ void TFOperacje::keyPressEvent(QKeyEvent *event)
 {
     // Without key preview the window's own handler runs only while no control holds the focus;
     // a focused control that ignored the key is not a reason to act on it here.
-    QWidget *fokus = focusWidget();
+    QWidget *focused = focusWidget();
     char Key = typedByte(event);
-    if ((fokus && fokus != this) || Key == 0) {
+    if ((focused && focused != this) || Key == 0) {
         QMainWindow::keyPressEvent(event);
         return;
     }
@@ -264,76 +265,76 @@ void TFOperacje::FormKeyPress(QObject *, char &Key)
     if (Key != ' ')
         return;
     if (!P1->isHidden()) {
-        if (P1->caption() == duzeASCII(P1->caption()))
+        if (P1->caption() == upperAscii(P1->caption()))
             PomniejszLitery_na_9_panelach();
         else
             PowiekszLitery_na_9_panelach();
     }
     if (!PFull->isHidden()) {
-        static const QStringList male
+        static const QStringList lowercase
                 = {QStringLiteral("ę"), QStringLiteral("ą"), QStringLiteral("ó"),
                    QStringLiteral("y"), QStringLiteral("u"), QStringLiteral("o"),
                    QStringLiteral("i"), QStringLiteral("e"), QStringLiteral("a")};
-        static const QStringList duze
+        static const QStringList uppercase
                 = {QStringLiteral("Ę"), QStringLiteral("Ą"), QStringLiteral("Ó"),
                    QStringLiteral("Y"), QStringLiteral("U"), QStringLiteral("O"),
                    QStringLiteral("I"), QStringLiteral("E"), QStringLiteral("A")};
-        const QString napis = PFull->caption();
-        if (male.contains(napis))
+        const QString caption = PFull->caption();
+        if (lowercase.contains(caption))
             PowiekszLitere_na_PFull();
-        else if (duze.contains(napis))
+        else if (uppercase.contains(caption))
             PomniejszLitere_na_PFull();
     }
 }
 
 void TFOperacje::PowiekszLitery_na_9_panelach()
 {
-    P1->setCaption(duzeASCII(P1->caption()));
+    P1->setCaption(upperAscii(P1->caption()));
     P2->setCaption(QStringLiteral("Ą"));
-    P3->setCaption(duzeASCII(P3->caption()));
+    P3->setCaption(upperAscii(P3->caption()));
     P4->setCaption(QStringLiteral("Ę"));
-    P5->setCaption(duzeASCII(P5->caption()));
-    P6->setCaption(duzeASCII(P6->caption()));
+    P5->setCaption(upperAscii(P5->caption()));
+    P6->setCaption(upperAscii(P6->caption()));
     P7->setCaption(QStringLiteral("Ó"));
-    P8->setCaption(duzeASCII(P8->caption()));
-    P9->setCaption(duzeASCII(P9->caption()));
+    P8->setCaption(upperAscii(P8->caption()));
+    P9->setCaption(upperAscii(P9->caption()));
 }
 
 void TFOperacje::PomniejszLitery_na_9_panelach()
 {
-    P1->setCaption(maleASCII(P1->caption()));
+    P1->setCaption(lowerAscii(P1->caption()));
     P2->setCaption(QStringLiteral("ą"));
-    P3->setCaption(maleASCII(P3->caption()));
+    P3->setCaption(lowerAscii(P3->caption()));
     P4->setCaption(QStringLiteral("ę"));
-    P5->setCaption(maleASCII(P5->caption()));
-    P6->setCaption(maleASCII(P6->caption()));
+    P5->setCaption(lowerAscii(P5->caption()));
+    P6->setCaption(lowerAscii(P6->caption()));
     P7->setCaption(QStringLiteral("ó"));
-    P8->setCaption(maleASCII(P8->caption()));
-    P9->setCaption(maleASCII(P9->caption()));
+    P8->setCaption(lowerAscii(P8->caption()));
+    P9->setCaption(lowerAscii(P9->caption()));
 }
 
 void TFOperacje::PowiekszLitere_na_PFull()
 {
-    const QString napis = PFull->caption();
-    if (napis == QStringLiteral("ę"))
+    const QString caption = PFull->caption();
+    if (caption == QStringLiteral("ę"))
         PFull->setCaption(QStringLiteral("Ę"));
-    else if (napis == QStringLiteral("ą"))
+    else if (caption == QStringLiteral("ą"))
         PFull->setCaption(QStringLiteral("Ą"));
-    else if (napis == QStringLiteral("ó"))
+    else if (caption == QStringLiteral("ó"))
         PFull->setCaption(QStringLiteral("Ó"));
     else
-        PFull->setCaption(duzeASCII(napis));
+        PFull->setCaption(upperAscii(caption));
 }
 
 void TFOperacje::PomniejszLitere_na_PFull()
 {
-    const QString napis = PFull->caption();
-    if (napis == QStringLiteral("Ę"))
+    const QString caption = PFull->caption();
+    if (caption == QStringLiteral("Ę"))
         PFull->setCaption(QStringLiteral("ę"));
-    else if (napis == QStringLiteral("Ą"))
+    else if (caption == QStringLiteral("Ą"))
         PFull->setCaption(QStringLiteral("ą"));
-    else if (napis == QStringLiteral("Ó"))
+    else if (caption == QStringLiteral("Ó"))
         PFull->setCaption(QStringLiteral("ó"));
     else
-        PFull->setCaption(maleASCII(napis));
+        PFull->setCaption(lowerAscii(caption));
 }

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "widgets/handler.h"
 #include "ui_u_operacje.h"
+#include "widgets/handler.h"
 
 #include <QMainWindow>
 
@@ -23,9 +23,9 @@ public:
     qint32 kolor_litery = 0;
 
     /// The nine tiles in the order they are hidden and shown.
-    QList<Panel *> kafelki() const;
+    QList<Panel *> tilesInHidingOrder() const;
     /// The nine tiles from P1 to P9.
-    QList<Panel *> kafelkiPoKolei() const;
+    QList<Panel *> tilesByNumber() const;
 
     void UkryjWszystkie();
     void PokazWszystkie();
@@ -60,9 +60,9 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void ZacznijBlokade(QTimer *zegar);
-    void ZakonczBlokade();
-    void OdegrajDzwiek(const Panel *kafel);
+    void beginLock(QTimer *timer);
+    void endLock();
+    void playTileSound(const Panel *tile);
 };
 
 extern TFOperacje *FOperacje;
@@ -72,4 +72,4 @@ extern Panel *klikniety_panel;
 extern MouseDownHandler procedurka;
 
 /// Converts a colour in the 0x00BBGGRR layout.
-QColor kolorZBGR(qint32 bgr);
+QColor colorFromBgr(qint32 bgr);

@@ -70,18 +70,18 @@ void TFOprogramie::Button1Click(QObject *)
     close();
 }
 
-QByteArray WstawAdres(QByteArray parametry, const QByteArray &adres)
+QByteArray insertAddress(QByteArray params, const QByteArray &address)
 {
-    const qsizetype p = parametry.indexOf("%s") + 1;
+    const qsizetype p = params.indexOf("%s") + 1;
     if (p > 0)
-        parametry.remove(p - 1, 2);
+        params.remove(p - 1, 2);
     if (p <= 0)
-        parametry.prepend(adres);
-    else if (p > parametry.size())
-        parametry.append(adres);
+        params.prepend(address);
+    else if (p > params.size())
+        params.append(address);
     else
-        parametry.insert(p - 1, adres);
-    return parametry;
+        params.insert(p - 1, address);
+    return params;
 }
 
 void TFOprogramie::Image1Click(QObject *)
@@ -91,10 +91,10 @@ void TFOprogramie::Image1Click(QObject *)
     findDefaultBrowser(BrowserPath, BrowserParams);
     debugLine(QStringLiteral("Path=") + BrowserPath + QStringLiteral(" Params=") + BrowserParams);
     const QByteArray URL = QByteArrayLiteral(TIRNELA_WEB_ADDRESS);
-    const QByteArray parametry = WstawAdres(BrowserParams.toUtf8(), URL);
+    const QByteArray params = insertAddress(BrowserParams.toUtf8(), URL);
 
     ProcessLauncher launcher;
-    launcher.setCommandLine(BrowserPath + QLatin1Char(' ') + QString::fromUtf8(parametry));
+    launcher.setCommandLine(BrowserPath + QLatin1Char(' ') + QString::fromUtf8(params));
     launcher.execute();
 }
 

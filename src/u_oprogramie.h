@@ -32,4 +32,4 @@ extern TFOprogramie *FOprogramie;
 
 /// Puts the address in place of the first "%s" of a browser's parameter template; without one,
 /// the address goes in front. Positions count bytes of the UTF-8 text.
-QByteArray WstawAdres(QByteArray parametry, const QByteArray &adres);
+QByteArray insertAddress(QByteArray params, const QByteArray &address);

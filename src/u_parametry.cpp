@@ -55,55 +55,55 @@ void TFParametry::CBReplayChange(QObject *)
 
 void TFParametry::RBSmallChange(QObject *Sender)
 {
-    int rozmiar = 0;
+    int size = 0;
     if (Sender == RBSmall)
-        rozmiar = 14;
+        size = 14;
     else if (Sender == RBMedium)
-        rozmiar = 22;
+        size = 22;
     else if (Sender == RBBig)
-        rozmiar = 28;
+        size = 28;
     QFont font = LLitera->font();
-    font.setPointSize(rozmiar);
+    font.setPointSize(size);
     LLitera->setFont(font);
-    for (Panel *kafel : FOperacje->kafelkiPoKolei()) {
-        QFont f = kafel->font();
+    for (Panel *tile : FOperacje->tilesByNumber()) {
+        QFont f = tile->font();
         f.setPointSize(LLitera->font().pointSize());
-        kafel->setFont(f);
+        tile->setFont(f);
     }
 }
 
 void TFParametry::RBTimesNewRomanChange(QObject *Sender)
 {
-    QString nazwa;
+    QString family;
     if (Sender == RBTimesNewRoman)
-        nazwa = QStringLiteral("Times New Roman");
+        family = QStringLiteral("Times New Roman");
     else if (Sender == RBArial)
-        nazwa = QStringLiteral("Arial");
+        family = QStringLiteral("Arial");
     else if (Sender == RBArialBlack)
-        nazwa = QStringLiteral("Arial Black");
+        family = QStringLiteral("Arial Black");
     QFont font = LLitera->font();
-    font.setFamily(nazwa);
+    font.setFamily(family);
     LLitera->setFont(font);
-    for (Panel *kafel : FOperacje->kafelkiPoKolei()) {
-        QFont f = kafel->font();
+    for (Panel *tile : FOperacje->tilesByNumber()) {
+        QFont f = tile->font();
         f.setFamily(LLitera->font().family());
-        kafel->setFont(f);
+        tile->setFont(f);
     }
-    QFont duza = FOperacje->PFull->font();
-    duza.setFamily(nazwa);
-    FOperacje->PFull->setFont(duza);
+    QFont letterFont = FOperacje->PFull->font();
+    letterFont.setFamily(family);
+    FOperacje->PFull->setFont(letterFont);
 }
 
 void TFParametry::BOKClick(QObject *)
 {
-    const std::pair<QRadioButton *, qint32> kolory[] = {{RBBlack, 0x000000},
+    const std::pair<QRadioButton *, qint32> colors[] = {{RBBlack, 0x000000},
                                                         {RBGreen, 0x008000},
                                                         {RBBlue, 0xFF0000},
                                                         {RBMaroon, 0x000080},
                                                         {RBRed, 0x0000FF}};
-    for (const auto &[przycisk, wartosc] : kolory) {
-        if (przycisk->isChecked())
-            FOperacje->kolor_litery = wartosc;
+    for (const auto &[button, bgr] : colors) {
+        if (button->isChecked())
+            FOperacje->kolor_litery = bgr;
     }
     close();
 }

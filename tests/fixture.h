@@ -65,8 +65,8 @@ inline void startProgram()
 {
     // QtTest does not clean up after a start that failed; its windows go before the next start.
     if (FOperacje)
-        ZwolnijOkna();
-    UtworzOkna();
+        destroyWindows();
+    createWindows();
     FOperacje->show();
     FOperacje->activateWindow();
     // A Wayland client cannot tell whether it is active; there the board only needs to show.
@@ -94,7 +94,7 @@ inline void stopProgram()
             QMetaObject::invokeMethod(t, "timeout");
     }
     cancelModalWatches();
-    ZwolnijOkna();
+    destroyWindows();
     QCOMPARE(pointerDisplayCount(), 0);
     // A window left open fails this case and is closed, so that the next case starts clean.
     QStringList leftOpen;
@@ -245,7 +245,7 @@ void inDialog(QAction *entry, Dialog *dialog,
 inline QStringList captions()
 {
     QStringList result;
-    for (Panel *p : FOperacje->kafelkiPoKolei())
+    for (Panel *p : FOperacje->tilesByNumber())
         result << p->caption();
     return result;
 }

@@ -6,39 +6,31 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTest>
 #include <QThread>
 
 #include <csignal>
+#include <optional>
 
 // A PulseAudio server of the test's own, with a null sink whose monitor is recorded.
 class PulseServer
 {
 public:
-    // Extra modules are loaded as the server starts, each as "name arguments".
+    // Extra modules are loaded as the server starts, each as "name arguments". From here on this
+    // process (and SDL in it) uses only the server in the folder: never one the machine may
+    // have, and none started on demand.
     explicit PulseServer(const QString &dir, QStringList modules = {})
         : m_dir(dir)
         , m_modules(std::move(modules))
+        , m_clientConfigured(useOnly(dir))
     { }
 
-    // Makes this process (and SDL in it) use only the server in the folder: never one the machine
-    // may have, and none started on demand.
-    static bool useOnly(const QString &dir)
-    {
-        const QString config = dir + QStringLiteral("/client.conf");
-        QFile conf(config);
-        if (!conf.open(QIODevice::WriteOnly) || conf.write("autospawn = no\n") < 0)
-            return false;
-        conf.close();
-        qputenv("PULSE_CLIENTCONFIG", QFile::encodeName(config));
-        qputenv("PULSE_RUNTIME_PATH", QFile::encodeName(dir + QStringLiteral("/runtime")));
-        qputenv("PULSE_SERVER", QFile::encodeName("unix:" + dir + QStringLiteral("/pulse.sock")));
-        qputenv("SDL_AUDIODRIVER", "pulseaudio");
-        return true;
-    }
     ~PulseServer() { kill(); }
 
     bool start()
     {
+        if (!m_clientConfigured)
+            return false;
         m_server.setProgram(QStringLiteral("pulseaudio"));
         QStringList args {"-n",
                           "--daemonize=no",
@@ -81,7 +73,13 @@ public:
         }
         QFile::remove(socket());
     }
-    void pause() { ::kill(pid_t(m_server.processId()), SIGSTOP); }
+    // Hangs the server as a stuck one does; false when none runs (a pid of 0 would stop the
+    // test's own process group).
+    [[nodiscard]] bool pause()
+    {
+        return m_server.state() == QProcess::Running
+               && ::kill(pid_t(m_server.processId()), SIGSTOP) == 0;
+    }
     void resume()
     {
         if (m_server.state() == QProcess::Running)
@@ -97,24 +95,68 @@ public:
         return pactl.waitForFinished() && pactl.exitCode() == 0;
     }
 
-    QString socket() const { return m_dir + QStringLiteral("/pulse.sock"); }
-
-    void mark() { m_offset = QFileInfo(recording()).size(); }
-    // Whether anything above -30 dBFS reached the sink since mark().
-    bool heard() const
+    // Waits up to five seconds for a client of the server to play into it; the recorder is not
+    // one.
+    bool hasPlayer()
     {
-        QFile f(recording());
-        if (!f.open(QIODevice::ReadOnly) || !f.seek(m_offset))
-            return false;
-        const QByteArray bytes = f.readAll();
-        for (qsizetype i = 0; i + 1 < bytes.size(); i += 2) {
-            if (std::abs(qint16(quint8(bytes[i]) | (quint8(bytes[i + 1]) << 8))) > 1000)
+        for (int i = 0; i < 100; ++i) {
+            QProcess list;
+            list.start(QStringLiteral("pactl"), {"list", "short", "sink-inputs"});
+            if (list.waitForFinished() && list.exitCode() == 0
+                && !list.readAllStandardOutput().trimmed().isEmpty())
                 return true;
+            QThread::msleep(50);
         }
         return false;
     }
 
+    QString socket() const { return m_dir + QStringLiteral("/pulse.sock"); }
+
+    enum class Capture { Sound, Silence, Unreadable };
+    void mark() { m_offset = QFileInfo(recording()).size(); }
+    // Whether anything above -30 dBFS reached the sink since mark(); a recording that cannot be
+    // read is neither sound nor silence.
+    Capture sinceMark() const
+    {
+        const std::optional<qint64> ms = audibleMsSinceMark();
+        return !ms ? Capture::Unreadable : *ms >= 0 ? Capture::Sound : Capture::Silence;
+    }
+    // From the first to the last sample above -30 dBFS since mark(), in milliseconds; -1 when
+    // there is none, nothing when the recording cannot be read.
+    std::optional<qint64> audibleMsSinceMark() const
+    {
+        QFile f(recording());
+        if (m_monitor.state() != QProcess::Running || !f.open(QIODevice::ReadOnly)
+            || !f.seek(m_offset))
+            return std::nullopt;
+        const QByteArray bytes = f.readAll();
+        qsizetype first = -1;
+        qsizetype last = -1;
+        for (qsizetype i = 0; i + 1 < bytes.size(); i += 2) {
+            if (std::abs(qint16(quint8(bytes[i]) | (quint8(bytes[i + 1]) << 8))) > 1000) {
+                if (first < 0)
+                    first = i;
+                last = i;
+            }
+        }
+        return first < 0 ? -1 : (last - first) / 2 * 1000 / 44100;
+    }
+
 private:
+    static bool useOnly(const QString &dir)
+    {
+        const QString config = dir + QStringLiteral("/client.conf");
+        QFile conf(config);
+        if (!conf.open(QIODevice::WriteOnly) || conf.write("autospawn = no\n") < 0)
+            return false;
+        conf.close();
+        qputenv("PULSE_CLIENTCONFIG", QFile::encodeName(config));
+        qputenv("PULSE_RUNTIME_PATH", QFile::encodeName(dir + QStringLiteral("/runtime")));
+        qputenv("PULSE_SERVER", QFile::encodeName("unix:" + dir + QStringLiteral("/pulse.sock")));
+        qputenv("SDL_AUDIODRIVER", "pulseaudio");
+        return true;
+    }
+
     QString recording() const { return m_dir + QStringLiteral("/monitor.raw"); }
     bool startRecording()
     {
@@ -148,4 +190,11 @@ private:
     QProcess m_server;
     QProcess m_monitor;
     qint64 m_offset = 0;
+    bool m_clientConfigured;
 };
+
+inline char *toString(PulseServer::Capture c)
+{
+    static const char *const names[] = {"sound", "silence", "an unreadable recording"};
+    return qstrdup(names[int(c)]);
+}

@@ -156,7 +156,7 @@ QString describe(const Event &e)
 {
     switch (e.kind) {
     case Kind::Press: {
-        const QString target = e.target < 9    ? FOperacje->kafelkiPoKolei()[e.target]->objectName()
+        const QString target = e.target < 9    ? FOperacje->tilesByNumber()[e.target]->objectName()
                                : e.target == 9 ? QStringLiteral("PFull")
                                                : QStringLiteral("BReplay");
         return QStringLiteral("press %1 %2").arg(target, kButtonNames[e.variant]);
@@ -222,7 +222,7 @@ void run(const Event &e)
     switch (e.kind) {
     case Kind::Press: {
         QWidget *target = e.target < 9
-                                  ? static_cast<QWidget *>(FOperacje->kafelkiPoKolei()[e.target])
+                                  ? static_cast<QWidget *>(FOperacje->tilesByNumber()[e.target])
                           : e.target == 9 ? static_cast<QWidget *>(FOperacje->PFull)
                                           : static_cast<QWidget *>(FOperacje->BReplay);
         click(target, kButtons[e.variant]);
@@ -328,7 +328,7 @@ QString brokenInvariant()
 {
     static const QStringList letters = {"a", "ą", "e", "ę", "i", "o", "ó", "u", "y",
                                         "A", "Ą", "E", "Ę", "I", "O", "Ó", "U", "Y"};
-    const QList<Panel *> tiles = FOperacje->kafelki();
+    const QList<Panel *> tiles = FOperacje->tilesInHidingOrder();
     const bool board
             = std::all_of(tiles.cbegin(), tiles.cend(), [](Panel *p) { return !p->isHidden(); });
     const bool noTiles
@@ -399,7 +399,7 @@ void TestBurza::start()
     // A failing sequence may leave the pointer hidden; every replay starts from a shown one.
     if (FOperacje) {
         cancelModalWatches();
-        ZwolnijOkna();
+        destroyWindows();
     }
     while (pointerDisplayCount() < 0)
         showPointer(true);

@@ -144,8 +144,8 @@ void TestDziecko::init()
 {
     // QtTest does not clean up after a start that failed; its windows go before the next start.
     if (FOperacje)
-        ZwolnijOkna();
-    UtworzOkna();
+        destroyWindows();
+    createWindows();
     FParametry->CBNoGlos->setChecked(true);
     child = new ChildMode(FOperacje);
     child->show();
@@ -180,7 +180,7 @@ void TestDziecko::boardInProportion()
     const QSize area = FOperacje->centralWidget()->size();
     const qreal s = child->scale();
     QVERIFY(s > 1);
-    const QList<Panel *> tiles = FOperacje->kafelkiPoKolei();
+    const QList<Panel *> tiles = FOperacje->tilesByNumber();
     QRect all;
     for (int i = 0; i < 9; ++i) {
         const QRect g = tiles[i]->geometry();
@@ -257,10 +257,10 @@ void TestDziecko::keyboardHeldWhileBoardActive()
     QTRY_COMPARE(keyboardGrabAnswer(), held);
     bool freeInGate = false;
     whenModal([&](QWidget *gate) {
-        QCOMPARE(gate, child->bramka());
+        QCOMPARE(gate, child->gate());
         QTRY_COMPARE(keyboardGrabAnswer(), free);
         freeInGate = true;
-        clickButton(gate, child->bramka()->BWroc);
+        clickButton(gate, child->gate()->BWroc);
     });
     holdMark();
     QVERIFY(freeInGate);
@@ -327,7 +327,7 @@ void TestDziecko::gate()
     QFETCH(QString, steps);
     QFETCH(QString, outcome);
     QSignalSpy quit(child, &ChildMode::quitRequested);
-    TFBramka *gate = child->bramka();
+    TFBramka *gate = child->gate();
     bool settingsShown = false;
     if (!steps.isEmpty()) {
         whenModal([&](QWidget *modal) {
@@ -391,7 +391,7 @@ void TestDziecko::fingerAlone()
     tap(FOperacje->PFull);
     QVERIFY(FOperacje->P2->isVisible());
 
-    TFBramka *gate = child->bramka();
+    TFBramka *gate = child->gate();
     bool answered = false;
     whenModal([&](QWidget *modal) {
         QCOMPARE(modal, gate);

@@ -284,6 +284,7 @@ void TestDzwiek::brokenOrOddSoundFiles_data()
     QTest::newRow("cut data") << "cut data" << true;
     QTest::newRow("text renamed .wav") << "text" << false;
     QTest::newRow("folder named P1.wav") << "folder" << false;
+    QTest::newRow("MPEG layer 3 inside (tag 0x55)") << "mp3 tag" << false;
     QTest::newRow("200 MB file") << "huge" << true;
     QTest::newRow("8-bit") << "8 bit" << true;
     QTest::newRow("96 kHz") << "96 kHz" << true;
@@ -320,6 +321,8 @@ void TestDzwiek::brokenOrOddSoundFiles()
             file.write(wavFile(6, 48000, 16, false));
         else if (kind == "float")
             file.write(wavFile(2, 44100, 32, true));
+        else if (kind == "mp3 tag")
+            file.write(QByteArray(tone).replace(20, 2, QByteArrayLiteral("\x55\x00")));
         if (kind == "huge")
             QVERIFY(file.resize(200'000'044));
         file.close();
@@ -340,7 +343,9 @@ void TestDzwiek::brokenOrOddSoundFiles()
     const qint64 ms = answered.elapsed();
     // A hang guard, far above the time it takes.
     QVERIFY2(ms < 2000, qPrintable(QString::number(ms)));
-    // A file the mixer turns down after all gets its box within the second.
+    // Each of these is known to be unplayable from the click itself, before the mixer is asked;
+    // nothing else comes in the second after it.
+    QCOMPARE(boxShown, !plays);
     QTest::qWait(1100);
     QCOMPARE(boxShown, !plays);
     QVERIFY(!noBox.seen());

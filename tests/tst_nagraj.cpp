@@ -124,7 +124,6 @@ private:
 void TestNagraj::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    QVERIFY(PulseServer::useOnly(m_dir.path()));
     m_server = std::make_unique<PulseServer>(
             m_dir.path(), QStringList {QStringLiteral(
                                   "module-sine-source source_name=tone rate=44100 frequency=440")});
@@ -313,7 +312,7 @@ void TestNagraj::unwritableFolderIsSaidAndOldFileKept()
 
 void TestNagraj::hungServerIsSaidWithoutWaiting()
 {
-    m_server->pause();
+    QVERIFY(m_server->pause());
     QElapsedTimer clickCost;
     clickCost.start();
     click(m_window->BNagraj1);

@@ -160,7 +160,7 @@ void TestOprogramie::addressInsertion()
 {
     QFETCH(QByteArray, params);
     QFETCH(QByteArray, expected);
-    QCOMPARE(WstawAdres(params, "http://x/"), expected);
+    QCOMPARE(insertAddress(params, "http://x/"), expected);
 }
 
 void TestOprogramie::logoAndLinkStartTheOpener()

@@ -29,7 +29,7 @@ void pressOk(TFParametry *d)
 
 void checkTiles(int pointSize, const QString &family)
 {
-    for (Panel *tile : FOperacje->kafelkiPoKolei()) {
+    for (Panel *tile : FOperacje->tilesByNumber()) {
         QCOMPARE(tile->font().pointSize(), pointSize);
         QCOMPARE(tile->font().family(), family);
         QVERIFY(tile->font().bold());
@@ -65,7 +65,7 @@ private slots:
 void TestParametry::defaultsInForceBeforeOpening()
 {
     FParametry->CBNoGlos->setChecked(false);
-    for (Panel *tile : FOperacje->kafelkiPoKolei()) {
+    for (Panel *tile : FOperacje->tilesByNumber()) {
         QCOMPARE(tile->font().pixelSize(), 29);
         QCOMPARE(tile->font().family(), QStringLiteral("Arial"));
     }
@@ -123,7 +123,7 @@ void TestParametry::choiceTakesEffectAtOnce()
     inSettings([&](TFParametry *d) {
         choose(d->findChild<QRadioButton *>(button));
         QCOMPARE(d->LLitera->font().family(), family);
-        for (Panel *tile : FOperacje->kafelkiPoKolei()) {
+        for (Panel *tile : FOperacje->tilesByNumber()) {
             QCOMPARE(tile->font().family(), family);
             if (points > 0)
                 QCOMPARE(tile->font().pointSize(), points);

@@ -225,7 +225,7 @@ void TestPlansza::layoutColoursUnderDarkTheme()
     for (const QPalette &theme : {dark, QPalette(QColor(20, 20, 80))}) {
         QApplication::setPalette(theme);
         QCOMPARE(FOperacje->palette().color(QPalette::Window), light);
-        for (Panel *tile : FOperacje->kafelki()) {
+        for (Panel *tile : FOperacje->tilesInHidingOrder()) {
             QCOMPARE(tile->fontColor(), QColor(Qt::black));
             QCOMPARE(tile->color(), QColor(0xC0, 0xC0, 0xC0));
         }

@@ -48,13 +48,13 @@ void play(const QString &events)
 
 bool tilesShown()
 {
-    const QList<Panel *> tiles = FOperacje->kafelki();
+    const QList<Panel *> tiles = FOperacje->tilesInHidingOrder();
     return std::all_of(tiles.cbegin(), tiles.cend(), [](Panel *p) { return p->isVisible(); });
 }
 
 bool tilesHidden()
 {
-    const QList<Panel *> tiles = FOperacje->kafelki();
+    const QList<Panel *> tiles = FOperacje->tilesInHidingOrder();
     return std::none_of(tiles.cbegin(), tiles.cend(), [](Panel *p) { return p->isVisible(); });
 }
 

@@ -68,7 +68,7 @@ private:
 void TestSerwerDzwieku::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    QVERIFY(PulseServer::useOnly(m_dir.path()));
+    m_server = std::make_unique<PulseServer>(m_dir.path());
 
     QVERIFY(QDir::setCurrent(m_dir.path()));
     const QDir source(QStringLiteral(TIRNELA_SOURCE_DIR "/Zasoby"));
@@ -76,7 +76,6 @@ void TestSerwerDzwieku::initTestCase()
     for (const QString &name : source.entryList({QStringLiteral("*.wav")}))
         QVERIFY(QFile::copy(source.filePath(name), QStringLiteral("Zasoby/") + name));
 
-    m_server = std::make_unique<PulseServer>(m_dir.path());
     QVERIFY(m_server->start());
     startProgram();
     SoundPlayer::instance()->prepare();
@@ -111,17 +110,22 @@ qint64 TestSerwerDzwieku::present(Panel *tile)
 
 qint64 TestSerwerDzwieku::presentExpectingBox(Panel *tile, qint64 *kept)
 {
-    QElapsedTimer sinceClick;
-    qint64 shownAfter = -1;
-    whenModal([&](QWidget *modal) {
+    // The watch owns what it writes: a box later than the wait finds it still there.
+    struct Seen
+    {
+        QElapsedTimer sinceClick;
+        qint64 after = -1;
+    };
+    const auto seen = std::make_shared<Seen>();
+    whenModal([seen](QWidget *modal) {
         auto *box = qobject_cast<QMessageBox *>(modal);
         if (box && box->text() == kBoxText)
-            shownAfter = sinceClick.elapsed();
+            seen->after = seen->sinceClick.elapsed();
         modal->close();
     });
-    sinceClick.start();
+    seen->sinceClick.start();
     *kept = present(tile);
-    return QTest::qWaitFor([&] { return shownAfter >= 0; }, 1500) ? shownAfter : -1;
+    return QTest::qWaitFor([&] { return seen->after >= 0; }, 1500) ? seen->after : -1;
 }
 
 void TestSerwerDzwieku::presentExpectingBoxInTime(Panel *tile, qint64 budgetMs)
@@ -138,7 +142,7 @@ void TestSerwerDzwieku::presentExpectingSound(Panel *tile)
 {
     NoModalWatch noBox;
     QVERIFY(present(tile) >= 0);
-    QTRY_VERIFY_WITH_TIMEOUT(m_server->heard(), 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->sinceMark(), PulseServer::Capture::Sound, 2000);
     // The second in which a failure could still be reported.
     QTest::qWait(1100);
     QVERIFY(!noBox.seen());
@@ -174,15 +178,19 @@ void TestSerwerDzwieku::serverBackIsHeardAtTheNextClick()
 
 void TestSerwerDzwieku::serverHungAfterOpeningAnswersAndBoxFollows()
 {
-    m_server->pause();
+    QVERIFY(m_server->pause());
     presentExpectingBoxInTime(FOperacje->P2, 100);
 
     // Once it answers again, so does the program; the dropped sound does not come out late.
+    // What the server had taken before it stopped (two or three buffers, 17 ms at most) may
+    // still come out as it resumes; the sound itself would last its whole length.
     m_server->resume();
-    QTest::qWait(300);
+    QVERIFY(m_server->answers());
     m_server->mark();
-    QTest::qWait(300);
-    QVERIFY(!m_server->heard());
+    QTest::qWait(500);
+    const std::optional<qint64> audible = m_server->audibleMsSinceMark();
+    QVERIFY(audible);
+    QVERIFY2(*audible < 30, qPrintable(QStringLiteral("%1 ms heard").arg(*audible)));
     presentExpectingSound(FOperacje->P4);
 }
 
@@ -192,12 +200,12 @@ void TestSerwerDzwieku::serverHungBeforeOpeningAnswersAndBoxFollows()
     // the second one must open anew and meets the hung server.
     m_server->kill();
     QVERIFY(m_server->start());
-    m_server->pause();
+    QVERIFY(m_server->pause());
     for (Panel *tile : {FOperacje->P7, FOperacje->P8})
         presentExpectingBoxInTime(tile, 100);
     m_server->resume();
     // The opening that waited on the hung server goes on; the next sound is heard.
-    QTest::qWait(500);
+    QVERIFY(m_server->hasPlayer());
     presentExpectingSound(FOperacje->P9);
 }
 

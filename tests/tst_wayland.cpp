@@ -4,11 +4,13 @@
 // what the compositor really shows, taken with its screenshooter, and which window system the
 // real program picks when the session offers both.
 #include "fixture.h"
+#include "launcher.h"
 #include "u_dziecko.h"
 
 #include <QDir>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using namespace fixture;
@@ -63,39 +65,6 @@ int titleInk(const QImage &shot)
     return ink;
 }
 
-QString run(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(20000);
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
-// The real program, started from its build folder, with the window systems the test gives it.
-struct StartedProgram
-{
-    QProcess process;
-
-    explicit StartedProgram(const QProcessEnvironment &env)
-    {
-        process.setProcessEnvironment(env);
-        process.setWorkingDirectory(QFileInfo(QStringLiteral(TIRNELA_EXECUTABLE)).path());
-        process.start(QStringLiteral(TIRNELA_EXECUTABLE), {});
-    }
-    ~StartedProgram()
-    {
-        process.terminate();
-        process.waitForFinished();
-    }
-
-    QString xWindow() const
-    {
-        return run(QStringLiteral("xdotool"),
-                   {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                    QStringLiteral("--pid"), QString::number(process.processId())});
-    }
-};
-
 } // namespace
 
 class TestWayland : public QObject
@@ -107,6 +76,7 @@ private slots:
     void cleanup() { stopProgram(); }
 
     void titleBlankAfterTimer();
+    void compositorIsToldABlankTitle();
     void maximiseLeavesTheBoardsSize();
     void dialogsShowOverTheBoard_data();
     void dialogsShowOverTheBoard();
@@ -127,6 +97,32 @@ void TestWayland::titleBlankAfterTimer()
     QTRY_VERIFY(titleInk(screenshot()) > 50);
     tick(FOperacje->TimerBelka);
     QTRY_COMPARE(titleInk(screenshot()), 0);
+}
+
+void TestWayland::compositorIsToldABlankTitle()
+{
+    // Qt's own title bar draws an empty title as nothing, while the compositor (its task bar,
+    // its window list) would be told the program's name instead: read what it is told from the
+    // real program's protocol log.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("WAYLAND_DEBUG"), QStringLiteral("client"));
+    RealProgram program(env);
+    QVERIFY(program.launch());
+    QString log;
+    QStringList titles;
+    const auto readTitles = [&] {
+        log += QString::fromUtf8(program.process.readAllStandardError());
+        static const QRegularExpression setTitle(
+                QStringLiteral(R"re(xdg_toplevel@\d+\.set_title\("([^"]*)"\))re"));
+        titles.clear();
+        for (auto it = setTitle.globalMatch(log); it.hasNext();)
+            titles << it.next().captured(1);
+        return titles;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(readTitles().contains(QStringLiteral("SPACJA - duże/małe litery")),
+                             20000);
+    // The title bar's timer runs its five seconds in the program.
+    QTRY_COMPARE_WITH_TIMEOUT(readTitles().constLast(), QStringLiteral(" "), 15000);
 }
 
 void TestWayland::maximiseLeavesTheBoardsSize()
@@ -186,7 +182,7 @@ void TestWayland::childModeFillsTheScreen()
 {
     // Qt's full-screen windows have been seen to turn black or vanish under some compositors:
     // here every pixel of the screen is the program's, the tiles silver, the big letter drawn.
-    UtworzOkna();
+    createWindows();
     FParametry->CBNoGlos->setChecked(true);
     auto *child = new ChildMode(FOperacje);
     child->show();
@@ -239,21 +235,22 @@ void TestWayland::startedProgramPrefersXWayland()
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
     if (!xServer)
         env.remove(QStringLiteral("DISPLAY"));
-    env.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
     env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
                QStringLiteral("unix:path=/nonexistent/tirnela-test-bus"));
 
     QTRY_VERIFY2(windowsOn(screenshot()).isEmpty(), "the screen is not empty before the start");
-    StartedProgram program(env);
-    QVERIFY(program.process.waitForStarted());
+    RealProgram program(env);
+    QVERIFY(program.launch());
     QTRY_VERIFY_WITH_TIMEOUT(windowsOn(screenshot()).width() > 600, 20000);
-    QCOMPARE(!program.xWindow().isEmpty(), onX);
+    const QStringList xWindows = program.xWindows();
+    QCOMPARE(!xWindows.isEmpty(), onX);
     if (onX) {
         // The title goes as on a bare X server: blank after five seconds, with no name in it.
-        const QString id = program.xWindow().section('\n', 0, 0);
-        QTRY_COMPARE_WITH_TIMEOUT(run(QStringLiteral("xprop"),
-                                      {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_NAME")}),
-                                  QStringLiteral("_NET_WM_NAME(UTF8_STRING) ="), 10000);
+        const QString id = xWindows.first();
+        QTRY_COMPARE_WITH_TIMEOUT(
+                runTool(QStringLiteral("xprop"),
+                        {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_NAME")}),
+                QStringLiteral("_NET_WM_NAME(UTF8_STRING) ="), 10000);
     }
 }
 

@@ -4,6 +4,7 @@
 // are and which is on top. Runs under Xvfb, also with a real window manager
 // (TIRNELA_TEST_WM=openbox), which the test starts and ends itself.
 #include "fixture.h"
+#include "launcher.h"
 #include "xclient.h"
 
 #include <QCursor>
@@ -39,56 +40,6 @@ bool pointerHasPixels()
     xcb_disconnect(c);
     return visible;
 }
-
-QString xdotool(const QStringList &args)
-{
-    QProcess p;
-    p.start(QStringLiteral("xdotool"), args);
-    p.waitForFinished(10000);
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
-// The real program, started from its build folder with its sounds beside it.
-struct RunningProgram
-{
-    QProcess process;
-    xcb_window_t window = 0;
-    QTemporaryDir audio;
-
-    bool start(const QStringList &arguments = {})
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("disk"));
-        env.insert(QStringLiteral("SDL_DISKAUDIOFILE"), audio.filePath(QStringLiteral("out.raw")));
-        process.setProcessEnvironment(env);
-        process.setWorkingDirectory(QFileInfo(QStringLiteral(TIRNELA_EXECUTABLE)).path());
-        process.start(QStringLiteral(TIRNELA_EXECUTABLE), arguments);
-        if (!process.waitForStarted())
-            return false;
-        const QString id = xdotool({QStringLiteral("search"), QStringLiteral("--sync"),
-                                    QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                                    QString::number(process.processId())})
-                                   .section('\n', 0, 0);
-        window = id.toUInt();
-        return window != 0;
-    }
-
-    // SDL's disk driver makes its file when the device opens.
-    bool audioOpen() const { return QFileInfo::exists(audio.filePath(QStringLiteral("out.raw"))); }
-
-    bool soundHeard() const
-    {
-        QFile out(audio.filePath(QStringLiteral("out.raw")));
-        return out.open(QIODevice::ReadOnly) && out.readAll().count('\0') < out.size();
-    }
-
-    void clickAt(int x, int y)
-    {
-        xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(window),
-                 QString::number(x), QString::number(y), QStringLiteral("click"),
-                 QStringLiteral("1")});
-    }
-};
 
 // The X server as another client sees it, on a connection of the test's own.
 class XView
@@ -342,6 +293,10 @@ void TestX11::dialogsAtTheirOffsetsAboveTheBoard()
         QVERIFY(!x.frameGeometry(dialog).contains(spot / FOperacje->devicePixelRatioF()));
         xdotool({QStringLiteral("mousemove"), QString::number(spot.x()), QString::number(spot.y()),
                  QStringLiteral("click"), QStringLiteral("1")});
+        // A click that missed the board would leave the checks below true as well.
+        const auto [at, under] = pointer();
+        QCOMPARE(at, spot);
+        QCOMPARE(under, x.frameOf(xcb_window_t(FOperacje->winId())));
         x.waitForWindowManager(FOperacje);
         QVERIFY(x.above(dialog, FOperacje));
         QVERIFY(!FOperacje->PFull->isVisible());
@@ -387,7 +342,7 @@ void TestX11::closingEndsTheProgram_data()
 void TestX11::closingEndsTheProgram()
 {
     QFETCH(bool, presenting);
-    RunningProgram program;
+    RealProgram program;
     QVERIFY(program.start());
     if (presenting) {
         // A sound that cannot start within a second of its click is dropped; a slow build may
@@ -420,7 +375,7 @@ void TestX11::signalEndsTheProgram()
 {
     QFETCH(QStringList, arguments);
     QFETCH(int, signal);
-    RunningProgram program;
+    RealProgram program;
     QVERIFY(program.start(arguments));
     program.clickAt(300, 320);
     ::kill(pid_t(program.process.processId()), signal);
@@ -430,13 +385,9 @@ void TestX11::signalEndsTheProgram()
 
 void TestX11::recordingWindowOpensWithoutTheBoard()
 {
-    RunningProgram program;
+    RealProgram program;
     QVERIFY(program.start({QStringLiteral("--nagraj")}));
-    const QStringList windows
-            = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                       QStringLiteral("--pid"), QString::number(program.process.processId())})
-                      .split('\n');
-    QCOMPARE(windows, QStringList {QString::number(program.window)});
+    QCOMPARE(program.xWindows(), QStringList {QString::number(program.window)});
     QProcess xprop;
     xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(program.window),
                                           QStringLiteral("_NET_WM_NAME")});
@@ -456,7 +407,7 @@ void TestX11::tileCentresPresentTheirLetters()
     QTRY_COMPARE(FOperacje->pos(), QPoint(0, 0));
     const qreal scale = FOperacje->devicePixelRatioF();
     qInfo("screen pixels per window pixel: %g", scale);
-    for (Panel *tile : FOperacje->kafelkiPoKolei()) {
+    for (Panel *tile : FOperacje->tilesByNumber()) {
         const QPoint centre = tile->mapToGlobal(tile->rect().center()) * scale;
         xdotool({QStringLiteral("mousemove"), QString::number(centre.x()),
                  QString::number(centre.y()), QStringLiteral("click"), QStringLiteral("1")});
@@ -576,7 +527,7 @@ void TestX11::childModeHoldsUnderStorm()
                                      "shift+Alt_L", "alt+space",   "ctrl+shift+space",
                                      "ctrl+q",      "ctrl+w",      "alt+F2"};
     static const char *const buttons[] = {"1", "2", "3", "8", "9", "4", "5"};
-    RunningProgram program;
+    RealProgram program;
     QVERIFY(program.start({QStringLiteral("--dziecko")}));
     const xcb_window_t board = program.window;
     const QRect screen = xScreen();

@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace fixture {
 
@@ -68,6 +69,20 @@ inline xcb_window_t rootWindow()
     const xcb_window_t root = firstScreen(c)->root;
     xcb_disconnect(c);
     return root;
+}
+
+/// Where the pointer is on the screen, and the top-level window (or frame) under it.
+inline std::pair<QPoint, xcb_window_t> pointer()
+{
+    xcb_connection_t *c = xcb_connect(nullptr, nullptr);
+    xcb_query_pointer_reply_t *reply
+            = xcb_query_pointer_reply(c, xcb_query_pointer(c, firstScreen(c)->root), nullptr);
+    std::pair<QPoint, xcb_window_t> result {QPoint(-1, -1), XCB_WINDOW_NONE};
+    if (reply)
+        result = {QPoint(reply->root_x, reply->root_y), reply->child};
+    free(reply);
+    xcb_disconnect(c);
+    return result;
 }
 
 /// Whether the window and all its ancestors are mapped: whether it can be seen at all.
@@ -175,6 +190,28 @@ inline void requestClose(xcb_window_t window, bool throughManager = false)
     xcb_disconnect(c);
 }
 
+/// Whether the window manager shows a window that is mapped now. It announces itself before it
+/// has finished starting, and a window whose map request comes in between is never shown (seen
+/// with openbox on a busy machine): a probe is mapped anew until it shows.
+inline bool managesNewWindows()
+{
+    xcb_connection_t *c = xcb_connect(nullptr, nullptr);
+    const xcb_screen_t *screen = firstScreen(c);
+    const xcb_window_t probe = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, screen->root, 0, 0, 16, 16, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+    bool shown = false;
+    for (int attempt = 0; attempt < 20 && !shown; ++attempt) {
+        xcb_unmap_window(c, probe);
+        xcb_map_window(c, probe);
+        xcb_flush(c);
+        shown = QTest::qWaitFor([probe] { return viewable(probe); }, 1000);
+    }
+    xcb_destroy_window(c, probe);
+    xcb_disconnect(c);
+    return shown;
+}
+
 /// The window manager that TIRNELA_TEST_WM names, if any, started on the test's own display by
 /// `start` and ended by `stop`.
 class TestWindowManager
@@ -188,6 +225,7 @@ public:
         m_process.start(QString::fromLocal8Bit(manager), {});
         QVERIFY2(m_process.waitForStarted(), manager.constData());
         QTRY_VERIFY_WITH_TIMEOUT(hasWindowManager(), 20000);
+        QVERIFY2(managesNewWindows(), "the window manager shows no new window");
     }
 
     void stop()

@@ -2,17 +2,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sound.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QLibrary>
-#include <QStandardPaths>
-#include <QTimer>
-#include <QtEndian>
+#include "sdl_library.h"
+#include "soundfiles.h"
 
-#include <SDL.h>
-#include <SDL_mixer.h>
+#include <QFile>
+#include <QTimer>
 
 #include <atomic>
 #include <chrono>
@@ -35,133 +29,6 @@ constexpr auto kThreadStartLimit = 900ms;
 constexpr int kBufferFrames = 256;
 
 SoundPlayer *g_instance = nullptr;
-
-// Where a sound lies: the user's own recording first, then the current directory, then the
-// program's folders.
-QString resolve(const QByteArray &path)
-{
-    const QString name = QString::fromLocal8Bit(path);
-    if (QFileInfo(name).isAbsolute())
-        return name;
-    const QString own = QDir(userSoundFolder()).filePath(name);
-    if (QFileInfo::exists(own))
-        return own;
-    if (QFileInfo::exists(name))
-        return name;
-    // The data folder is found from the program's own place, so that an installation under any
-    // prefix speaks.
-    const QDir programDir(QCoreApplication::applicationDirPath());
-    const QString dirs[]
-            = {programDir.path(), programDir.filePath(QStringLiteral("../" TIRNELA_DATADIR))};
-    for (const QString &dir : dirs) {
-        const QString candidate = QDir(dir).filePath(name);
-        if (QFileInfo::exists(candidate))
-            return candidate;
-    }
-    return name;
-}
-
-// Whether the file is a WAV file the mixer may decode: a format chunk of a kind it knows, then a
-// data chunk. Read on the GUI thread so that a missing or broken file is answered at once; what
-// passes here and still fails in the mixer is answered a moment later.
-bool looksLikeWav(const QString &path)
-{
-    if (!QFileInfo(path).isFile())
-        return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray riff = file.read(12);
-    if (riff.size() != 12 || !riff.startsWith("RIFF") || riff.mid(8) != "WAVE")
-        return false;
-    bool format = false;
-    for (int chunks = 0; chunks < 64; ++chunks) {
-        const QByteArray header = file.read(8);
-        if (header.size() != 8)
-            return false;
-        const quint32 size = qFromLittleEndian<quint32>(header.constData() + 4);
-        if (header.startsWith("data"))
-            return format;
-        const qint64 next = file.pos() + size + (size & 1);
-        if (header.startsWith("fmt ")) {
-            const QByteArray fmt = file.read(16);
-            if (fmt.size() != 16)
-                return false;
-            const auto tag = qFromLittleEndian<quint16>(fmt.constData());
-            const auto channels = qFromLittleEndian<quint16>(fmt.constData() + 2);
-            const auto rate = qFromLittleEndian<quint32>(fmt.constData() + 4);
-            // PCM, float, A-law, mu-law and the extensible header.
-            format = (tag == 1 || tag == 3 || tag == 6 || tag == 7 || tag == 0xFFFE) && channels > 0
-                     && rate > 0;
-            if (!format)
-                return false;
-        }
-        if (!file.seek(next))
-            return false;
-    }
-    return false;
-}
-
-// ALSA tells stderr about every missing sound card it probes; nobody asked for that.
-void ignoreAlsaMessage(const char *, int, const char *, int, const char *, ...) { }
-
-void silenceAlsa()
-{
-    using Handler = void (*)(const char *, int, const char *, int, const char *, ...);
-    QLibrary alsa(QStringLiteral("asound"), 2);
-    if (auto set = reinterpret_cast<int (*)(Handler)>(alsa.resolve("snd_lib_error_set_handler")))
-        set(ignoreAlsaMessage);
-}
-
-// SDL2_mixer brings some forty libraries with it (codecs, a synthesiser, JACK, ...); linked in,
-// they made start-up slower than a bare Qt window. So the library is opened by name on the
-// player's thread, and only these functions are taken from it.
-struct Sdl
-{
-    decltype(&::SDL_SetHint) SetHint = nullptr;
-    decltype(&::SDL_InitSubSystem) InitSubSystem = nullptr;
-    decltype(&::SDL_QuitSubSystem) QuitSubSystem = nullptr;
-    decltype(&::SDL_RWFromFile) RWFromFile = nullptr;
-    decltype(&::SDL_GetAudioDeviceStatus) GetAudioDeviceStatus = nullptr;
-    decltype(&::SDL_LockAudioDevice) LockAudioDevice = nullptr;
-    decltype(&::SDL_UnlockAudioDevice) UnlockAudioDevice = nullptr;
-    decltype(&::SDL_TLSCleanup) TLSCleanup = nullptr;
-    decltype(&::SDL_OpenAudioDevice) OpenAudioDevice = nullptr;
-    decltype(&::SDL_PauseAudioDevice) PauseAudioDevice = nullptr;
-    decltype(&::SDL_CloseAudioDevice) CloseAudioDevice = nullptr;
-    decltype(&::SDL_GetError) GetError = nullptr;
-    decltype(&::Mix_OpenAudio) OpenAudio = nullptr;
-    decltype(&::Mix_CloseAudio) CloseAudio = nullptr;
-    decltype(&::Mix_LoadMUSType_RW) LoadMUSType_RW = nullptr;
-    decltype(&::Mix_PlayMusic) PlayMusic = nullptr;
-    decltype(&::Mix_PlayingMusic) PlayingMusic = nullptr;
-    decltype(&::Mix_HaltMusic) HaltMusic = nullptr;
-    decltype(&::Mix_FreeMusic) FreeMusic = nullptr;
-    decltype(&::Mix_SetPostMix) SetPostMix = nullptr;
-
-    bool load()
-    {
-        // The SDL functions are found through the mixer's own dependency on SDL.
-        QLibrary mixer(QStringLiteral("SDL2_mixer-2.0"), 0);
-        const auto take = [&mixer](auto &function, const char *name) {
-            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(
-                    mixer.resolve(name));
-            return function != nullptr;
-        };
-        return take(SetHint, "SDL_SetHint") && take(InitSubSystem, "SDL_InitSubSystem")
-               && take(QuitSubSystem, "SDL_QuitSubSystem") && take(RWFromFile, "SDL_RWFromFile")
-               && take(GetAudioDeviceStatus, "SDL_GetAudioDeviceStatus")
-               && take(LockAudioDevice, "SDL_LockAudioDevice")
-               && take(UnlockAudioDevice, "SDL_UnlockAudioDevice")
-               && take(TLSCleanup, "SDL_TLSCleanup") && take(OpenAudioDevice, "SDL_OpenAudioDevice")
-               && take(PauseAudioDevice, "SDL_PauseAudioDevice")
-               && take(CloseAudioDevice, "SDL_CloseAudioDevice") && take(GetError, "SDL_GetError")
-               && take(OpenAudio, "Mix_OpenAudio") && take(CloseAudio, "Mix_CloseAudio")
-               && take(LoadMUSType_RW, "Mix_LoadMUSType_RW") && take(PlayMusic, "Mix_PlayMusic")
-               && take(PlayingMusic, "Mix_PlayingMusic") && take(HaltMusic, "Mix_HaltMusic")
-               && take(FreeMusic, "Mix_FreeMusic") && take(SetPostMix, "Mix_SetPostMix");
-    }
-};
 
 struct Request
 {
@@ -198,7 +65,7 @@ struct SoundPlayer::Shared
     std::atomic<bool> libraryMissing {false};
     std::atomic<unsigned> buffersMixed {0};
     std::atomic<bool> musicPlaying {false};
-    Sdl sdl;
+    SdlLibrary sdl;
 
     // Filled by SDL's capture thread.
     std::mutex captureMutex;
@@ -268,7 +135,7 @@ private:
     static void SDLCALL captured(void *shared, Uint8 *data, int bytes);
 
     std::shared_ptr<SoundPlayer::Shared> m_shared;
-    Sdl &m_sdl;
+    SdlLibrary &m_sdl;
     bool m_loadTried = false;
     bool m_open = false;
     SDL_AudioDeviceID m_device = 0;
@@ -635,7 +502,7 @@ bool SoundPlayer::play(const QByteArray &path, QObject *context,
 {
     if (m_shared->libraryMissing)
         return false;
-    const QString file = resolve(path);
+    const QString file = resolveSoundFile(path);
     if (!looksLikeWav(file))
         return false;
     const quint64 id = ++m_lastId;
@@ -704,12 +571,6 @@ void SoundPlayer::settleRecording(quint64 id, std::vector<qint16> samples, const
     const Recording recording = std::exchange(m_recording, {});
     if (recording.context && recording.onDone)
         recording.onDone(std::move(samples), error);
-}
-
-QString userSoundFolder()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-           + QStringLiteral("/tirnela");
 }
 
 bool playSoundAsync(const QByteArray &path, QObject *context, std::function<void()> onLateFailure)

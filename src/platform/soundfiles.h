@@ -1,0 +1,17 @@
+// SPDX-FileCopyrightText: 2026 TirnelaPlus developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Finding a sound file and telling whether the mixer may play it, on the GUI thread, without SDL.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+/// Where a sound lies: an absolute path as it is; otherwise the user's own recording first, then
+/// the current directory, then the program's folder and its installed data folder. A name found
+/// nowhere comes back as it is.
+QString resolveSoundFile(const QByteArray &path);
+
+/// Whether the file is a WAV file the mixer may decode: a format chunk of a kind it knows, then a
+/// data chunk. Cheap enough for the GUI thread, so that a missing or broken file is answered at
+/// the click; what passes here and still fails in the mixer is answered a moment later.
+bool looksLikeWav(const QString &path);
