@@ -7,8 +7,10 @@
 #include "u_dziecko.h"
 #include "u_nagraj.h"
 #include "u_operacje.h"
+#include "u_znajdz.h"
 
 #include <QCommandLineParser>
+#include <QRandomGenerator>
 #include <QTimer>
 
 #include <cstdio>
@@ -23,6 +25,9 @@ const QCommandLineOption childOption(QStringLiteral("dziecko"),
                                      QStringLiteral("Plansza dla dziecka: na cały ekran, bez "
                                                     "menu; ustawienia i wyjście za bramką dla "
                                                     "rodzica w rogu ekranu."));
+const QCommandLineOption findOption(QStringLiteral("znajdz"),
+                                    QStringLiteral("Znajdź literę: program mówi literę, dziecko "
+                                                   "klika jej kafelek. Łączy się z --dziecko."));
 
 void describeOptions(QCommandLineParser &parser)
 {
@@ -34,6 +39,7 @@ void describeOptions(QCommandLineParser &parser)
     parser.addVersionOption();
     parser.addOption(recordOption);
     parser.addOption(childOption);
+    parser.addOption(findOption);
 }
 
 // Help and version are answered without a display, as on a terminal with none.
@@ -71,8 +77,10 @@ int main(int argc, char *argv[])
         return refuse(parser.errorText());
     if (!parser.positionalArguments().isEmpty())
         return refuse(QStringLiteral("nieznany argument: %1").arg(parser.positionalArguments()[0]));
-    if (parser.isSet(recordOption) && parser.isSet(childOption))
-        return refuse(QStringLiteral("--nagraj i --dziecko wykluczają się"));
+    for (const QCommandLineOption *other : {&childOption, &findOption}) {
+        if (parser.isSet(recordOption) && parser.isSet(*other))
+            return refuse(QStringLiteral("--nagraj i --%1 wykluczają się").arg(other->names()[0]));
+    }
 
     SoundPlayer sound;
     // A parent's own window, apart from the board, so that no child's click can reach it.
@@ -82,13 +90,21 @@ int main(int argc, char *argv[])
         return app.exec();
     }
     createWindows();
+    ChildMode *child = nullptr;
     if (parser.isSet(childOption)) {
-        auto *child = new ChildMode(FOperacje); // the board owns it
+        child = new ChildMode(FOperacje); // the board owns it
         QObject::connect(child, &ChildMode::quitRequested, &app, [] { QCoreApplication::exit(0); });
-        child->show();
-    } else {
-        FOperacje->show();
     }
+    if (parser.isSet(findOption)) {
+        // A seed in the environment repeats an order of letters, for the benchmark.
+        bool seeded = false;
+        const quint32 seed = qEnvironmentVariableIntValue("TIRNELA_ZNAJDZ_SEED", &seeded);
+        new FindLetter(FOperacje, child, seeded ? seed : QRandomGenerator::system()->generate());
+    }
+    if (child)
+        child->show();
+    else
+        FOperacje->show();
     // The audio device opens once the board is up, so that it never delays the first paint.
     QTimer::singleShot(0, &sound, &SoundPlayer::prepare);
     const int result = app.exec();

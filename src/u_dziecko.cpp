@@ -4,6 +4,7 @@
 
 #include "platform/fonts.h"
 #include "platform/palette.h"
+#include "platform/pictures.h"
 #include "platform/windowsystem.h"
 #include "u_operacje.h"
 #include "u_parametry.h"
@@ -144,6 +145,9 @@ ChildMode::ChildMode(TFOperacje *board)
     }
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { m_sessionEnding = true; });
 
+    // The replay button grows with the board; its small picture would stay small.
+    board->BReplay->setIcon(speakerIcon());
+
     board->installEventFilter(this);
     m_area = board->centralWidget();
     m_area->installEventFilter(this);
@@ -202,18 +206,24 @@ bool ChildMode::eventFilter(QObject *watched, QEvent *event)
 void ChildMode::layOut()
 {
     // The board's layout: tiles 194 px square, 200 px apart across and 198 down, in a field of
-    // 600 x 594 px, here scaled to fit the screen and centred on it.
+    // 600 x 594 px (and a strip below it), here scaled to fit the screen and centred on it.
     const QSize area = m_area->size();
-    m_scale = std::min(area.width() / 600.0, area.height() / 594.0);
+    const int fieldHeight = m_strip ? 595 + m_stripHeight : 594;
+    m_scale = std::min(area.width() / 600.0, area.height() / qreal(fieldHeight));
     const qreal s = m_scale;
     const qreal left = (area.width() - 600 * s) / 2;
-    const qreal top = (area.height() - 594 * s) / 2;
+    const qreal top = (area.height() - fieldHeight * s) / 2;
     const QList<Panel *> tiles = m_board->tilesByNumber();
     for (int i = 0; i < tiles.size(); ++i) {
         const int row = i / 3;
         const int column = i % 3;
         tiles[i]->setGeometry(qRound(left + (3 + 200 * column) * s),
                               qRound(top + (2 + 198 * row) * s), qRound(194 * s), qRound(194 * s));
+    }
+    if (m_strip) {
+        m_strip->setGeometry(qRound(left), qRound(top + 595 * s), qRound(600 * s),
+                             qRound(m_stripHeight * s));
+        m_strip->raise();
     }
     QPushButton *replay = m_board->BReplay;
     replay->resize(qRound(24 * s), qRound(24 * s));
@@ -250,6 +260,12 @@ void ChildMode::holdTick()
     TimerTrzymaj->stop();
     Znak->PBTrzymaj->setValue(0);
     openGate();
+}
+
+void ChildMode::setStrip(QWidget *strip, int height)
+{
+    m_strip = strip;
+    m_stripHeight = height;
 }
 
 TFBramka *ChildMode::gate()

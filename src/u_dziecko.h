@@ -71,6 +71,9 @@ public:
     /// How many board pixels one layout pixel is now.
     qreal scale() const { return m_scale; }
 
+    /// A strip laid out below the tiles, `height` layout pixels high, scaled with them.
+    void setStrip(QWidget *strip, int height);
+
     /// The gate, made when it first opens: a child's board may never need it.
     TFBramka *gate();
 
@@ -94,6 +97,8 @@ private:
     TFOperacje *m_board;
     TFBramka *m_gate = nullptr;
     QWidget *m_area; // the board's client area
+    QWidget *m_strip = nullptr;
+    int m_stripHeight = 0;
     qreal m_scale = 1;
     int m_heldTicks = 0;
     // The fonts the layout and the settings give, before scaling.

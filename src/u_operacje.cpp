@@ -216,15 +216,23 @@ void TFOperacje::PFullMouseDown(QObject *, Qt::MouseButton, Qt::KeyboardModifier
     PokazMenu();
 }
 
+QByteArray tileSound(const Panel *tile)
+{
+    return (QStringLiteral("Zasoby") + QDir::separator() + tile->objectName()
+            + QStringLiteral(".wav"))
+            .toLocal8Bit();
+}
+
+void showSoundFailure()
+{
+    showErrorBox(QStringLiteral("wynik<>True - problem z odegraniem dzwieku.."));
+}
+
 void TFOperacje::playTileSound(const Panel *tile)
 {
-    const QString path = QStringLiteral("Zasoby") + QDir::separator() + tile->objectName()
-                         + QStringLiteral(".wav");
     // Whether the sound starts may be known only a moment later: its box follows then.
-    const auto showFailure
-            = [] { showErrorBox(QStringLiteral("wynik<>True - problem z odegraniem dzwieku..")); };
-    if (!playSoundAsync(path.toLocal8Bit(), this, showFailure))
-        showFailure();
+    if (!playSoundAsync(tileSound(tile), this, showSoundFailure))
+        showSoundFailure();
 }
 
 void TFOperacje::BReplayClick(QObject *)

@@ -71,5 +71,10 @@ extern Panel *klikniety_panel;
 /// The big letter's dismissal handler, parked while a presentation lock runs.
 extern MouseDownHandler procedurka;
 
+/// The tile's recording, as a path the sound player looks up.
+QByteArray tileSound(const Panel *tile);
+/// The box of a sound that cannot be played.
+void showSoundFailure();
+
 /// Converts a colour in the 0x00BBGGRR layout.
 QColor colorFromBgr(qint32 bgr);

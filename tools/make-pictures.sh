@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Draws the program's pictures into resources/: the application icon (150 x 150, 256 colours),
 # the same icon at 48, 64, 128 and 256 pixels for the desktop's icon theme, the replay button's
-# speaker and the about dialog's logo (100 x 100 JPEG). Needs imagemagick
+# speaker (16 and 64 pixels) and the about dialog's logo (100 x 100 JPEG). Needs imagemagick
 # and fonts-roboto-unhinted.
 set -euo pipefail
 cd "$(dirname "$0")/../resources"
@@ -36,6 +36,12 @@ convert -size 16x16 xc:none -fill '#1e5bbf' -stroke none \
     -fill none -stroke '#1e5bbf' -strokewidth 1.5 \
     -draw 'arc 6,4 12,12 -60,60' -draw 'arc 6,1 16,15 -60,60' \
     PNG32:replay.png
+# The same, four times as large, for the buttons of the child's mode and of "Znajdź literę".
+convert -size 64x64 xc:none -fill '#1e5bbf' -stroke none \
+    -draw 'polygon 4,20 16,20 32,4 32,60 16,44 4,44' \
+    -fill none -stroke '#1e5bbf' -strokewidth 6 \
+    -draw 'arc 24,16 48,48 -60,60' -draw 'arc 24,4 64,60 -60,60' \
+    PNG32:speaker.png
 
 # The maker's logo: a stack of three letter blocks.
 convert -size 100x100 xc:white \

@@ -17,3 +17,13 @@ for ((i = 0; i < ${#sounds[@]}; i += 2)); do
         silence 1 0.05 1% reverse silence 1 0.05 1% reverse \
         fade 0.01 reverse fade 0.02 reverse norm -1 rate 44100
 done
+
+# The cheer of a found letter: four rising plucked notes (C, E, G, high C), no words.
+notes=(C5 E5 G5 C6)
+for ((i = 0; i < ${#notes[@]}; i++)); do
+    length=0.11
+    ((i == ${#notes[@]} - 1)) && length=0.35
+    sox -n -r 44100 -b 16 -c 1 "$tmp/note$i.wav" synth "$length" pluck "${notes[i]}" \
+        synth "$length" sine amod 12 15 fade 0.003 "$length" 0.05
+done
+sox "$tmp"/note{0,1,2,3}.wav -b 16 Zasoby/Brawo.wav highpass 100 lowpass 4500 norm -3 rate 44100

@@ -11,3 +11,11 @@ QPixmap loadPicture(const QString &path)
     reader.setAutoDetectImageFormat(false);
     return QPixmap::fromImageReader(&reader);
 }
+
+QIcon speakerIcon()
+{
+    QIcon icon;
+    icon.addPixmap(loadPicture(QStringLiteral(":/replay.png")));
+    icon.addPixmap(loadPicture(QStringLiteral(":/speaker.png")));
+    return icon;
+}

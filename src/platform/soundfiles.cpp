@@ -11,6 +11,8 @@
 #include <QStandardPaths>
 #include <QtEndian>
 
+#include <optional>
+
 QString resolveSoundFile(const QByteArray &path)
 {
     const QString name = QString::fromLocal8Bit(path);
@@ -34,42 +36,68 @@ QString resolveSoundFile(const QByteArray &path)
     return name;
 }
 
-bool looksLikeWav(const QString &path)
+namespace {
+
+struct WavHeader
+{
+    quint32 bytesPerSecond;
+    qint64 dataBytes; // as far as the file holds them
+};
+
+std::optional<WavHeader> readHeader(const QString &path)
 {
     if (!QFileInfo(path).isFile())
-        return false;
+        return std::nullopt;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return false;
+        return std::nullopt;
     const QByteArray riff = file.read(12);
     if (riff.size() != 12 || !riff.startsWith("RIFF") || riff.mid(8) != "WAVE")
-        return false;
-    bool format = false;
+        return std::nullopt;
+    std::optional<quint32> bytesPerSecond;
     for (int chunks = 0; chunks < 64; ++chunks) {
         const QByteArray header = file.read(8);
         if (header.size() != 8)
-            return false;
+            return std::nullopt;
         const quint32 size = qFromLittleEndian<quint32>(header.constData() + 4);
-        if (header.startsWith("data"))
-            return format;
+        if (header.startsWith("data")) {
+            if (!bytesPerSecond)
+                return std::nullopt;
+            return WavHeader {*bytesPerSecond, std::min<qint64>(size, file.size() - file.pos())};
+        }
         const qint64 next = file.pos() + size + (size & 1);
         if (header.startsWith("fmt ")) {
             const QByteArray fmt = file.read(16);
             if (fmt.size() != 16)
-                return false;
+                return std::nullopt;
             const auto tag = qFromLittleEndian<quint16>(fmt.constData());
             const auto channels = qFromLittleEndian<quint16>(fmt.constData() + 2);
             const auto rate = qFromLittleEndian<quint32>(fmt.constData() + 4);
             // PCM, float, A-law, mu-law and the extensible header.
-            format = (tag == 1 || tag == 3 || tag == 6 || tag == 7 || tag == 0xFFFE) && channels > 0
-                     && rate > 0;
-            if (!format)
-                return false;
+            if (!(tag == 1 || tag == 3 || tag == 6 || tag == 7 || tag == 0xFFFE) || channels == 0
+                || rate == 0)
+                return std::nullopt;
+            bytesPerSecond = qFromLittleEndian<quint32>(fmt.constData() + 8);
         }
         if (!file.seek(next))
-            return false;
+            return std::nullopt;
     }
-    return false;
+    return std::nullopt;
+}
+
+} // namespace
+
+bool looksLikeWav(const QString &path)
+{
+    return readHeader(path).has_value();
+}
+
+qint64 wavDurationMs(const QString &path)
+{
+    const std::optional<WavHeader> header = readHeader(path);
+    if (!header || header->bytesPerSecond == 0)
+        return -1;
+    return header->dataBytes * 1000 / header->bytesPerSecond;
 }
 
 QString userSoundFolder()

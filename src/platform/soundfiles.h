@@ -15,3 +15,7 @@ QString resolveSoundFile(const QByteArray &path);
 /// data chunk. Cheap enough for the GUI thread, so that a missing or broken file is answered at
 /// the click; what passes here and still fails in the mixer is answered a moment later.
 bool looksLikeWav(const QString &path);
+
+/// How long the WAV file plays, from its header and the data it really holds; -1 when it is no
+/// file looksLikeWav() accepts.
+qint64 wavDurationMs(const QString &path);

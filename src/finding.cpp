@@ -1,0 +1,97 @@
+// SPDX-FileCopyrightText: 2026 TirnelaPlus developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "finding.h"
+
+#include <algorithm>
+
+LetterOrder::LetterOrder(quint32 seed)
+    : m_random(seed)
+{ }
+
+QList<int> LetterOrder::partners(int letter)
+{
+    switch (letter) {
+    case 0: return {1};
+    case 1: return {0};
+    case 2: return {3};
+    case 3: return {2};
+    case 4: return {8};
+    case 8: return {4};
+    case 5: return {6};
+    case 7: return {6};
+    case 6: return {5, 7};
+    default: return {};
+    }
+}
+
+bool LetterOrder::anyPlayable() const
+{
+    return std::find(m_leftOut.cbegin(), m_leftOut.cend(), false) != m_leftOut.cend();
+}
+
+void LetterOrder::answered(int letter, int tries)
+{
+    if (tries > 1 && !m_missed.contains(letter))
+        m_missed << letter;
+}
+
+void LetterOrder::leaveOut(int letter)
+{
+    m_leftOut[size_t(letter)] = true;
+}
+
+QList<int> LetterOrder::nextSet()
+{
+    QList<int> playableLetters;
+    for (int letter = 0; letter < kLetters; ++letter) {
+        if (playable(letter))
+            playableLetters << letter;
+    }
+    const QList<int> missed = std::exchange(m_missed, {});
+    if (playableLetters.isEmpty())
+        return {};
+
+    QList<int> rounds = playableLetters;
+    while (rounds.size() < kRounds)
+        rounds << playableLetters[m_random.bounded(int(playableLetters.size()))];
+
+    // Each missed letter and one of its partners, to come once more.
+    QList<int> extra;
+    for (int letter : missed) {
+        if (!playable(letter))
+            continue;
+        extra << letter;
+        QList<int> others = partners(letter);
+        others.removeIf([this](int p) { return !playable(p); });
+        if (!others.isEmpty())
+            extra << others[m_random.bounded(int(others.size()))];
+    }
+    std::shuffle(extra.begin(), extra.end(), m_random);
+    QList<int> known = playableLetters;
+    known.removeIf([&](int letter) { return missed.contains(letter) || extra.contains(letter); });
+    for (int letter : extra) {
+        if (known.size() <= kKeptKnown)
+            break;
+        const int out = known.takeAt(m_random.bounded(int(known.size())));
+        rounds[rounds.indexOf(out)] = letter;
+    }
+    shuffleApart(rounds);
+    m_last = rounds.constLast();
+    return rounds;
+}
+
+// A shuffle in which no letter follows itself, the last of the set before included, where the
+// letters allow one.
+void LetterOrder::shuffleApart(QList<int> &rounds)
+{
+    const auto apart = [this](const QList<int> &r) {
+        if (r.constFirst() == m_last)
+            return false;
+        return std::adjacent_find(r.cbegin(), r.cend()) == r.cend();
+    };
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::shuffle(rounds.begin(), rounds.end(), m_random);
+        if (apart(rounds))
+            return;
+    }
+}

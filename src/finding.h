@@ -1,0 +1,47 @@
+// SPDX-FileCopyrightText: 2026 TirnelaPlus developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QList>
+#include <QRandomGenerator>
+
+#include <array>
+
+/// The order in which "Znajdź literę" asks for the nine letters, by tile: 0 is P1 (a), 1 P2 (ą),
+/// 2 P3 (e), 3 P4 (ę), 4 P5 (i), 5 P6 (o), 6 P7 (ó), 7 P8 (u), 8 P9 (y).
+///
+/// A set is nine rounds, one star each. It asks every letter that can be played once, shuffled,
+/// never the same letter twice in a row. From the second set on, each letter that took more than
+/// one try in the set before comes once more, and so does a letter it is confused with; each
+/// takes the place of a letter found at the first try, while at least three of those stay in the
+/// set. With fewer than nine letters to play, some come twice.
+class LetterOrder
+{
+public:
+    static constexpr int kLetters = 9;
+    static constexpr int kRounds = 9;
+    // Letters found at the first try that a set keeps whatever was missed.
+    static constexpr int kKeptKnown = 3;
+
+    explicit LetterOrder(quint32 seed);
+
+    /// The next set's rounds; empty when no letter can be played.
+    QList<int> nextSet();
+    /// A round of the current set ended with the letter found after this many tries.
+    void answered(int letter, int tries);
+    /// The letter's recording cannot be played: it is left out from the next set on.
+    void leaveOut(int letter);
+    bool playable(int letter) const { return !m_leftOut[size_t(letter)]; }
+    bool anyPlayable() const;
+
+    /// The letters a child confuses with it: a/ą, e/ę, o/ó, u/ó, i/y.
+    static QList<int> partners(int letter);
+
+private:
+    void shuffleApart(QList<int> &rounds);
+
+    QRandomGenerator m_random;
+    std::array<bool, kLetters> m_leftOut {};
+    QList<int> m_missed;
+    int m_last = -1;
+};

@@ -1,0 +1,313 @@
+// SPDX-FileCopyrightText: 2026 TirnelaPlus developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "u_znajdz.h"
+
+#include "platform/pictures.h"
+#include "platform/sound.h"
+#include "platform/soundfiles.h"
+#include "platform/windowsystem.h"
+#include "u_dziecko.h"
+#include "u_operacje.h"
+#include "u_parametry.h"
+#include "widgets/marks.h"
+
+#include <QTimer>
+
+const QByteArray FindLetter::kCheer = QByteArrayLiteral("Zasoby/Brawo.wav");
+
+TFZnajdz::TFZnajdz(QWidget *parent)
+    : QWidget(parent)
+{
+    setupUi(this);
+    BPosluchaj->setIcon(speakerIcon());
+}
+
+void TFZnajdz::say(const QString &message)
+{
+    LKomunikat->setText(message);
+    LKomunikat->setVisible(!message.isEmpty());
+    Gwiazdki->setVisible(message.isEmpty());
+}
+
+void TFZnajdz::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // Laid out for its own height, also when the child's mode scales the board.
+    const qreal s = height() / qreal(kHeight);
+    BPosluchaj->setFixedSize(qRound(56 * s), qRound(56 * s));
+    BPosluchaj->setIconSize(QSize(qRound(36 * s), qRound(36 * s)));
+    Uklad->setContentsMargins(qRound(8 * s), qRound(4 * s), qRound(8 * s), qRound(4 * s));
+    Uklad->setSpacing(qRound(12 * s));
+    QFont font = LKomunikat->font();
+    font.setPixelSize(qRound(15 * s));
+    LKomunikat->setFont(font);
+}
+
+FindLetter::FindLetter(TFOperacje *board, ChildMode *child, quint32 seed)
+    : QObject(board)
+    , m_board(board)
+    , m_child(child)
+    , m_order(seed)
+{
+    QWidget *area = board->centralWidget();
+    Pasek = new TFZnajdz(area);
+    Obwodka = new PulsingFrame(area);
+    const auto timer = [this](const char *name, int ms, bool once, void (FindLetter::*tick)()) {
+        auto *t = new QTimer(this);
+        t->setObjectName(QString::fromLatin1(name));
+        t->setInterval(ms);
+        t->setSingleShot(once);
+        connect(t, &QTimer::timeout, this, tick);
+        return t;
+    };
+    TimerPytanie = timer("TimerPytanie", 400, true, &FindLetter::ask);
+    TimerDalej = timer("TimerDalej", 0, true, &FindLetter::playNext);
+    TimerPrzygas = timer("TimerPrzygas", 600, true, &FindLetter::undim);
+    TimerPuls = new QTimer(this);
+    TimerPuls->setObjectName(QStringLiteral("TimerPuls"));
+    TimerPuls->setInterval(350);
+    connect(TimerPuls, &QTimer::timeout, Obwodka, &PulsingFrame::pulse);
+    TimerBrawo = timer("TimerBrawo", 80, false, &FindLetter::celebrationStep);
+
+    for (Panel *tile : board->tilesByNumber())
+        tile->setOnMouseDown(MouseDownHandler::of<&FindLetter::tileDown>(this));
+    board->PFull->setOnMouseDown(MouseDownHandler::of<&FindLetter::bigLetterDown>(this));
+    connect(Pasek->BPosluchaj, &QPushButton::clicked, this, [this] {
+        if (m_state == State::Asking)
+            playLetter(m_set[m_round]);
+        else if (m_state == State::Silent)
+            askSoon();
+    });
+    connect(FParametry->CBNoGlos, &QCheckBox::toggled, this, &FindLetter::voiceChanged);
+
+    if (child)
+        child->setStrip(Pasek, TFZnajdz::kHeight);
+    connect(board, &TFOperacje::shown, this, [this] {
+        if (!m_child)
+            placeStrip();
+        if (!std::exchange(m_started, true))
+            nextRound();
+    });
+}
+
+void FindLetter::placeStrip()
+{
+    // Below the tiles, the window grown by the strip and still centred on the screen.
+    const int h = TFZnajdz::kHeight;
+    m_board->setFixedSize(m_board->width(), m_board->height() + h);
+    Pasek->setGeometry(0, 595, m_board->centralWidget()->width(), h);
+    Pasek->raise();
+    m_board->move(m_board->x(), m_board->y() - h / 2);
+    placeFrameAtPos(m_board);
+}
+
+Panel *FindLetter::asked() const
+{
+    return m_state == State::Asking ? m_board->tilesByNumber()[m_set[m_round]] : nullptr;
+}
+
+int FindLetter::letterOf(const QObject *tile) const
+{
+    return int(m_board->tilesByNumber().indexOf(qobject_cast<const Panel *>(tile)));
+}
+
+void FindLetter::nextRound()
+{
+    TimerDalej->stop();
+    TimerPuls->stop();
+    Obwodka->hide();
+    undim();
+    m_tries = 0;
+    // Letters left out since the set was drawn are skipped.
+    do {
+        if (++m_round >= m_set.size()) {
+            m_set = m_order.nextSet();
+            m_round = 0;
+        }
+    } while (!m_set.isEmpty() && !m_order.playable(m_set[m_round]));
+    askSoon();
+}
+
+void FindLetter::askSoon()
+{
+    if (m_set.isEmpty()) {
+        beSilent(QStringLiteral("Żadnego nagrania liter nie da się odtworzyć."));
+        return;
+    }
+    if (FParametry->CBNoGlos->isChecked()) {
+        beSilent(QStringLiteral("Głos jest wyłączony w ustawieniach. Włącz go, żeby szukać liter."));
+        return;
+    }
+    Pasek->say({});
+    m_state = State::Waiting;
+    TimerPytanie->start();
+}
+
+void FindLetter::beSilent(const QString &why)
+{
+    TimerPytanie->stop();
+    TimerDalej->stop();
+    m_state = State::Silent;
+    Pasek->say(why);
+}
+
+void FindLetter::ask()
+{
+    if (m_state != State::Waiting)
+        return;
+    m_state = State::Asking;
+    playLetter(m_set[m_round]);
+}
+
+bool FindLetter::playLetter(int letter)
+{
+    const QByteArray path = tileSound(m_board->tilesByNumber()[letter]);
+    if (playSoundAsync(path, this, [this, letter] { cannotPlay(letter); }))
+        return true;
+    cannotPlay(letter);
+    return false;
+}
+
+void FindLetter::cannotPlay(int letter)
+{
+    const QByteArray path = tileSound(m_board->tilesByNumber()[letter]);
+    if (looksLikeWav(resolveSoundFile(path))) {
+        // The recording is sound; the sound is not.
+        beSilent(QStringLiteral("Nie słychać dźwięku. Sprawdź głośnik i kliknij przycisk "
+                                "z głośnikiem."));
+        return;
+    }
+    m_order.leaveOut(letter);
+    const bool wasAsked = m_state == State::Asking && m_set[m_round] == letter;
+    if (!m_told.contains(letter)) {
+        m_told << letter;
+        showSoundFailure();
+    }
+    if (wasAsked && m_state == State::Asking)
+        nextRound();
+}
+
+void FindLetter::tileDown(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift,
+                          int X, int Y)
+{
+    auto *tile = qobject_cast<Panel *>(Sender);
+    switch (m_state) {
+    case State::Asking:
+        if (tile == asked())
+            right(tile, Button, Shift, X, Y);
+        else
+            wrong(tile);
+        break;
+    case State::Silent:
+        // Nothing is asked: the board as it is.
+        m_board->P1MouseDown(Sender, Button, Shift, X, Y);
+        break;
+    case State::Waiting:
+    case State::Presenting:
+    case State::Celebrating:
+        break;
+    }
+}
+
+void FindLetter::right(Panel *tile, Qt::MouseButton button, Qt::KeyboardModifiers modifiers,
+                       int x, int y)
+{
+    const int letter = letterOf(tile);
+    TimerPuls->stop();
+    Obwodka->hide();
+    undim();
+    m_order.answered(letter, m_tries + 1);
+    Pasek->Gwiazdki->setCount(++m_stars);
+    m_state = State::Presenting;
+    m_board->P1MouseDown(tile, button, modifiers, x, y);
+    after(letter, -1);
+}
+
+void FindLetter::wrong(Panel *tile)
+{
+    const int letter = letterOf(tile);
+    ++m_tries;
+    undim();
+    m_dimmed = tile;
+    m_undimmed = tile->color();
+    tile->setColor(m_undimmed.darker(160));
+    TimerPrzygas->start();
+    if (m_tries >= 2) {
+        Obwodka->frame(asked());
+        Obwodka->show();
+        TimerPuls->start();
+    }
+    // The clicked letter, so that the child hears the difference, then the one asked for.
+    if (playLetter(letter))
+        after(letter, m_set[m_round]);
+    else if (m_state == State::Asking)
+        after(-1, m_set[m_round]);
+}
+
+void FindLetter::after(int letter, int next)
+{
+    const qint64 ms = letter < 0 ? 0
+                                 : wavDurationMs(resolveSoundFile(
+                                         tileSound(m_board->tilesByNumber()[letter])));
+    m_next = next;
+    TimerDalej->start(ms < 0 ? 800 : int(ms) + 150);
+}
+
+void FindLetter::playNext()
+{
+    if (m_next >= 0) {
+        if (m_state == State::Asking)
+            playLetter(m_next);
+    } else {
+        // A cheer that cannot be heard costs nothing: the star and the letter say it all.
+        playSoundAsync(kCheer, this, [] { });
+    }
+}
+
+void FindLetter::undim()
+{
+    TimerPrzygas->stop();
+    if (m_dimmed)
+        std::exchange(m_dimmed, nullptr)->setColor(m_undimmed);
+}
+
+void FindLetter::bigLetterDown(QObject *Sender, Qt::MouseButton Button,
+                               Qt::KeyboardModifiers Shift, int X, int Y)
+{
+    m_board->PFullMouseDown(Sender, Button, Shift, X, Y);
+    if (m_state != State::Presenting)
+        return;
+    if (m_stars >= kStarsToCelebrate)
+        celebrate();
+    else
+        nextRound();
+}
+
+void FindLetter::celebrate()
+{
+    TimerDalej->stop();
+    m_state = State::Celebrating;
+    m_celebrationTick = 0;
+    TimerBrawo->start();
+    playSoundAsync(kCheer, this, [] { });
+}
+
+void FindLetter::celebrationStep()
+{
+    Pasek->Gwiazdki->setHop(++m_celebrationTick);
+    if (m_celebrationTick < kCelebrationTicks)
+        return;
+    TimerBrawo->stop();
+    Pasek->Gwiazdki->setHop(-1);
+    m_stars = 0;
+    Pasek->Gwiazdki->setCount(0);
+    nextRound();
+}
+
+void FindLetter::voiceChanged()
+{
+    if (m_state == State::Presenting || m_state == State::Celebrating)
+        return;
+    if (FParametry->CBNoGlos->isChecked() || m_state == State::Silent)
+        askSoon();
+}

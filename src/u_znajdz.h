@@ -1,0 +1,117 @@
+// SPDX-FileCopyrightText: 2026 TirnelaPlus developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "finding.h"
+#include "ui_u_znajdz.h"
+
+#include <QObject>
+#include <QSet>
+#include <QWidget>
+
+class ChildMode;
+class Panel;
+class PulsingFrame;
+class QTimer;
+class TFOperacje;
+
+/// The strip below the tiles: the button that says the letter again, the stars, and a message
+/// in place of the stars when nothing can be asked. Everything on it follows its height.
+class TFZnajdz : public QWidget, public Ui::TFZnajdz
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kHeight = 64; // in the board's layout pixels
+
+    explicit TFZnajdz(QWidget *parent = nullptr);
+
+    /// Shows the message instead of the stars; an empty one brings the stars back.
+    void say(const QString &message);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+};
+
+/// "Znajdź literę": the program says a letter, the child finds its tile on the board. A right
+/// answer presents the letter as the board does and earns a star; a wrong one says the clicked
+/// letter, dims its tile and asks again; after two wrong tries the right tile pulses. Nine stars
+/// are celebrated and a new set begins. Nothing is kept between runs.
+class FindLetter : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class State {
+        Waiting,     // the next letter is about to be asked
+        Asking,      // a letter was asked; a tile click answers it
+        Presenting,  // found: the big letter is up
+        Celebrating, // nine stars
+        Silent,      // nothing can be asked: no sound, or the voice is off
+    };
+
+    /// Takes over the board's tiles and big letter; in the child's mode, the mode lays the strip
+    /// out with the tiles. The first letter is asked once the board shows; the seed draws the
+    /// order.
+    FindLetter(TFOperacje *board, ChildMode *child, quint32 seed);
+
+    State state() const { return m_state; }
+    /// The tile whose letter is asked, or null.
+    Panel *asked() const;
+    int tries() const { return m_tries; }
+    int stars() const { return m_stars; }
+    /// The rounds of the set in play, by tile number from 0.
+    const QList<int> &set() const { return m_set; }
+
+    TFZnajdz *Pasek;
+    PulsingFrame *Obwodka;
+    QTimer *TimerPytanie; // the pause before a letter is asked
+    QTimer *TimerDalej;   // the next sound of an answer: the cheer, or the letter asked again
+    QTimer *TimerPrzygas; // a wrong tile's dimming
+    QTimer *TimerPuls;    // the mark round the right tile
+    QTimer *TimerBrawo;   // the celebration's steps
+
+    static constexpr int kCelebrationTicks = 16;
+    static constexpr int kStarsToCelebrate = 9;
+    /// The cheerful sound of a found letter and of the celebration, looked up as the letters are.
+    static const QByteArray kCheer;
+
+private:
+    void placeStrip();
+    void nextRound();
+    void askSoon();
+    void ask();
+    void beSilent(const QString &why);
+    void tileDown(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X,
+                  int Y);
+    void bigLetterDown(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X,
+                       int Y);
+    void right(Panel *tile, Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
+    void wrong(Panel *tile);
+    void celebrate();
+    void celebrationStep();
+    // Plays a letter's recording, and answers its failure; false when it failed at once.
+    bool playLetter(int letter);
+    void cannotPlay(int letter);
+    // After the letter's recording, TimerDalej plays the letter given (-1: the cheer).
+    void after(int letter, int next);
+    void playNext();
+    void undim();
+    void voiceChanged();
+    int letterOf(const QObject *tile) const;
+
+    TFOperacje *m_board;
+    ChildMode *m_child;
+    LetterOrder m_order;
+    QList<int> m_set;
+    int m_round = -1;
+    int m_tries = 0;
+    int m_stars = 0;
+    int m_celebrationTick = 0;
+    State m_state = State::Waiting;
+    bool m_started = false;
+    int m_next = -1; // what TimerDalej plays: a letter, or -1 for the cheer
+    Panel *m_dimmed = nullptr;
+    QColor m_undimmed;
+    QSet<int> m_told; // letters whose box was shown
+};
