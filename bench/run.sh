@@ -102,6 +102,13 @@ DISPLAY=$wide "$xbench" press "$(( (presses + 1) / 2 ))" 960 540 -- ./tirnela --
     >"$tmp/child-press"
 printf '  press to frame              %s\n' "$(stats frame "$tmp/child-press")"
 
+echo "== Znajdź literę: a press on the tile asked to the next frame and to the first sound (ms)"
+# The seed gives xbench the program's order, so that each press finds the right tile.
+TIRNELA_ZNAJDZ_SEED=7 "$xbench" find "$(( (presses + 3) / 4 ))" 7 -- ./tirnela --znajdz \
+    >"$tmp/find"
+printf '  frame               %s\n' "$(stats frame "$tmp/find")"
+printf '  sound               %s\n' "$(stats sound "$tmp/find")"
+
 echo "== idle CPU in 10 s on the board, and resident memory after start"
 # After 6 s the title has been cleared: the program is idle for good.
 echo "  tirnela   $(idle 6 ./tirnela)"

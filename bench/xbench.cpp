@@ -7,11 +7,15 @@
 //       presents and, 2.05 s later, one that dismisses. For every press: the time to the
 //       window's next damage (its new frame); with PULSE_SERVER set, also the time from a
 //       presenting press to the first sample above -40 dBFS on the default sink's monitor.
+//   xbench find CYCLES SEED -- PROGRAM...
+//       the same for "Znajdź literę" started with TIRNELA_ZNAJDZ_SEED=SEED: each cycle presses
+//       the tile whose letter the program asked, then the big letter.
 // Prints one figure in milliseconds per line, prefixed by its name.
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
+#include "finding.h"
 #include "listener.h"
 
 #include <algorithm>
@@ -22,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <spawn.h>
 #include <string>
@@ -138,7 +143,15 @@ void drain(xcb_connection_t *c)
         std::free(event);
 }
 
-int press(int cycles, int x, int y, char **argv)
+// Where a cycle presses, in the window's coordinates, and how long it waits before.
+struct Cycle
+{
+    int x;
+    int y;
+    int settleMs;
+};
+
+int press(int cycles, const std::function<Cycle(int)> &cycle, char **argv)
 {
     xcb_connection_t *c = xcb_connect(nullptr, nullptr);
     pid_t pid;
@@ -151,27 +164,31 @@ int press(int cycles, int x, int y, char **argv)
     const xcb_damage_damage_t damage = xcb_generate_id(c);
     xcb_damage_create(c, damage, window, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
     const uint8_t damageEvent = damageExt->first_event + XCB_DAMAGE_NOTIFY;
-
-    xcb_translate_coordinates_reply_t *where = xcb_translate_coordinates_reply(
-            c, xcb_translate_coordinates(c, window, screenOf(c)->root, int16_t(x), int16_t(y)),
-            nullptr);
     const xcb_window_t root = screenOf(c)->root;
-    fake(c, XCB_MOTION_NOTIFY, 0, root, where->dst_x, where->dst_y);
-    std::free(where);
-    xcb_flush(c);
 
     Listener listener;
     const bool listening = std::getenv("PULSE_SERVER") && listener.start();
     const char *lock = std::getenv("XBENCH_LOCK_MS");
     const int lockMs = lock ? std::atoi(lock) : 2050;
     for (int i = 0; i < 2 * cycles; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(i % 2 ? lockMs : 150));
+        const bool presenting = i % 2 == 0;
+        const Cycle next = cycle(i / 2);
+        std::this_thread::sleep_for(std::chrono::milliseconds(presenting ? next.settleMs : lockMs));
+        if (presenting) {
+            xcb_translate_coordinates_reply_t *where = xcb_translate_coordinates_reply(
+                    c, xcb_translate_coordinates(c, window, root, int16_t(next.x), int16_t(next.y)),
+                    nullptr);
+            fake(c, XCB_MOTION_NOTIFY, 0, root, where->dst_x, where->dst_y);
+            std::free(where);
+            xcb_flush(c);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
         xcb_damage_subtract(c, damage, XCB_NONE, XCB_NONE);
         xcb_discard_reply(c, xcb_get_input_focus(c).sequence);
         xcb_flush(c);
         drain(c);
         const auto t0 = Clock::now();
-        if (listening && i % 2 == 0)
+        if (listening && presenting)
             listener.armAfter(t0);
         fake(c, XCB_BUTTON_PRESS, 1, XCB_NONE, 0, 0);
         fake(c, XCB_BUTTON_RELEASE, 1, XCB_NONE, 0, 0);
@@ -179,7 +196,7 @@ int press(int cycles, int x, int y, char **argv)
         Clock::time_point t1;
         if (waitForDamage(c, damageEvent, &t1))
             std::printf("frame %.3f\n", msSince(t0, t1));
-        if (listening && i % 2 == 0) {
+        if (listening && presenting) {
             std::this_thread::sleep_for(std::chrono::milliseconds(400));
             const double heard = listener.heardMs();
             if (heard >= 0)
@@ -193,10 +210,23 @@ int press(int cycles, int x, int y, char **argv)
     return 0;
 }
 
+// "Znajdź literę" with the program's order for the seed: each cycle presses the tile asked,
+// after the pause in which the letter is asked (and, after nine, celebrated).
+Cycle findCycle(LetterOrder &order, QList<int> &set, int n)
+{
+    if (n % LetterOrder::kRounds == 0)
+        set = order.nextSet();
+    const int letter = set[n % LetterOrder::kRounds];
+    const int settle = n == 0 ? 400 : n % LetterOrder::kRounds == 0 ? 3000 : 1600;
+    // The tiles' centres, below the menu bar.
+    return {100 + 200 * (letter % 3), 120 + 198 * (letter / 3), settle};
+}
+
 int usage()
 {
     std::fprintf(stderr, "usage: xbench startup RUNS -- PROGRAM... | "
-                         "xbench press CYCLES X Y -- PROGRAM...\n");
+                         "xbench press CYCLES X Y -- PROGRAM... | "
+                         "xbench find CYCLES SEED -- PROGRAM...\n");
     return 2;
 }
 
@@ -209,7 +239,15 @@ int main(int argc, char **argv)
     const std::string mode = argv[1];
     if (mode == "startup" && std::string(argv[3]) == "--" && argc > 4)
         return startup(std::atoi(argv[2]), argv + 4);
-    if (mode == "press" && argc > 6 && std::string(argv[5]) == "--")
-        return press(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), argv + 6);
+    if (mode == "press" && argc > 6 && std::string(argv[5]) == "--") {
+        const Cycle fixed {std::atoi(argv[3]), std::atoi(argv[4]), 150};
+        return press(std::atoi(argv[2]), [fixed](int) { return fixed; }, argv + 6);
+    }
+    if (mode == "find" && argc > 5 && std::string(argv[4]) == "--") {
+        LetterOrder order(quint32(std::atoll(argv[3])));
+        QList<int> set;
+        return press(
+                std::atoi(argv[2]), [&](int n) { return findCycle(order, set, n); }, argv + 5);
+    }
     return usage();
 }

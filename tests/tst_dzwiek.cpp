@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 TirnelaPlus developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Letter sounds played for real into SDL's disk driver, the error box, and the replay button.
+#include "diskaudio.h"
 #include "fixture.h"
 #include "recording.h"
 
@@ -17,77 +18,6 @@
 using namespace fixture;
 
 namespace {
-
-// The 16-bit samples of a WAV file's data chunk.
-QList<qint16> wavSamples(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = f.readAll();
-    const qsizetype data = bytes.indexOf("data");
-    QList<qint16> samples;
-    for (qsizetype i = data + 8; i + 1 < bytes.size(); i += 2)
-        samples << qint16(quint8(bytes[i]) | (quint8(bytes[i + 1]) << 8));
-    return samples;
-}
-
-// What SDL's disk driver has written since mark(): interleaved stereo 16-bit samples.
-class DiskAudio
-{
-public:
-    explicit DiskAudio(const QString &path)
-        : m_path(path)
-    { }
-    void mark() { m_offset = QFileInfo(m_path).size(); }
-    QList<qint16> leftChannel() const
-    {
-        QFile f(m_path);
-        if (!f.open(QIODevice::ReadOnly) || !f.seek(m_offset))
-            return {};
-        const QByteArray bytes = f.readAll();
-        QList<qint16> left;
-        for (qsizetype i = 0; i + 3 < bytes.size(); i += 4)
-            left << qint16(quint8(bytes[i]) | (quint8(bytes[i + 1]) << 8));
-        return left;
-    }
-
-    // Whether the recording came out from its start to its end, but for what the driver's file
-    // buffer may still hold back.
-    bool cameOutWhole(const QList<qint16> &recording) const;
-
-private:
-    QString m_path;
-    qint64 m_offset = 0;
-};
-
-// Where the recording's first sample lies in the output, found by its opening sample for
-// sample; -1 when it is not there.
-qsizetype playedAt(const QList<qint16> &output, const QList<qint16> &recording)
-{
-    const qsizetype start
-            = std::find_if(recording.cbegin(), recording.cend(), [](qint16 s) { return s != 0; })
-              - recording.cbegin();
-    const QList<qint16> opening = recording.mid(start, 400);
-    if (opening.size() != 400)
-        return -1;
-    const auto found
-            = std::search(output.cbegin(), output.cend(), opening.cbegin(), opening.cend());
-    return found == output.cend() ? -1 : found - output.cbegin() - start;
-}
-
-bool DiskAudio::cameOutWhole(const QList<qint16> &recording) const
-{
-    // SDL writes the file through stdio, whose 4 KiB buffer is 1,024 stereo frames.
-    const QList<qint16> output = leftChannel();
-    const qsizetype at = playedAt(output, recording);
-    return at >= 0 && output.size() + 1024 >= at + recording.size();
-}
-
-bool silent(const QList<qint16> &output)
-{
-    return std::all_of(output.cbegin(), output.cend(), [](qint16 s) { return s == 0; });
-}
 
 const QString kBoxText = QStringLiteral("wynik<>True - problem z odegraniem dzwieku..");
 

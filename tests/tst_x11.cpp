@@ -469,7 +469,7 @@ void TestX11::commandLine_data()
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("out");
     QTest::addColumn<QString>("err");
-    QTest::newRow("help") << QStringList {"--help"} << 0 << "--dziecko"
+    QTest::newRow("help") << QStringList {"--help"} << 0 << "--znajdz"
                           << "";
     QTest::newRow("version") << QStringList {"--version"} << 0 << "TirnelaPlus 1.1"
                              << "";
@@ -479,6 +479,8 @@ void TestX11::commandLine_data()
                             << "tirnela: nieznany argument: plik.wav";
     QTest::newRow("both modes") << QStringList {"--dziecko", "--nagraj"} << 2 << ""
                                 << "tirnela: --nagraj i --dziecko wykluczają się";
+    QTest::newRow("recording and finding") << QStringList {"--nagraj", "--znajdz"} << 2 << ""
+                                           << "tirnela: --nagraj i --znajdz wykluczają się";
 }
 
 void TestX11::commandLine()

@@ -26,4 +26,4 @@ for ((i = 0; i < ${#notes[@]}; i++)); do
     sox -n -r 44100 -b 16 -c 1 "$tmp/note$i.wav" synth "$length" pluck "${notes[i]}" \
         synth "$length" sine amod 12 15 fade 0.003 "$length" 0.05
 done
-sox "$tmp"/note{0,1,2,3}.wav -b 16 Zasoby/Brawo.wav highpass 100 lowpass 4500 norm -3 rate 44100
+sox "$tmp"/note{0,1,2,3}.wav -D -b 16 Zasoby/Brawo.wav highpass 100 lowpass 4500 norm -3 rate 44100

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Makes the README's pictures under Xvfb: the board, a presented letter, the settings dialog and
-# the parent's recording window.
+# the parent's recording window, and "Znajdź literę".
 # Needs a build in build/ (or $BUILD), xvfb, xdotool and imagemagick.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -21,3 +21,12 @@ convert /tmp/tirnela-settings.png "${crop[@]}" docs/settings.png
 # The recording window, 720 x 500, centred by Qt on the same screen.
 TIRNELA_ARGS=--nagraj $shot /tmp/tirnela-nagraj.png
 convert /tmp/tirnela-nagraj.png -trim +repage docs/nagraj.png
+
+# "Znajdź literę" with a fixed order (this seed asks ó, o, i, u first): three letters found,
+# then two wrong tries at "a", so that the tile of "u" pulses. The window, 601 x 679 with the
+# strip of stars, sits at (99, 20).
+found() { echo "mousemove $1 $2 click 1 sleep 2.2 click 1 sleep 0.3"; }
+TIRNELA_ZNAJDZ_SEED=7 TIRNELA_ARGS=--znajdz $shot /tmp/tirnela-znajdz.png \
+    "$(found 199 535)" "$(found 599 337)" "$(found 399 337)" \
+    "mousemove 199 139 click 1 sleep 1.2 click 1 sleep 0.2 mousemove 700 600"
+convert /tmp/tirnela-znajdz.png -crop 603x681+99+19 +repage docs/znajdz.png

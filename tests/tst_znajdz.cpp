@@ -1,0 +1,505 @@
+// SPDX-FileCopyrightText: 2026 TirnelaPlus developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+// "Znajdź literę": the order of the letters asked, and the rounds on the real board with real
+// playback into SDL's disk driver.
+#include "diskaudio.h"
+#include "fixture.h"
+#include "finding.h"
+#include "u_dziecko.h"
+#include "u_znajdz.h"
+#include "widgets/marks.h"
+
+#include <QDir>
+#include <QMessageBox>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+using namespace fixture;
+
+namespace {
+
+constexpr quint32 kSeed = 20261216;
+
+QList<int> sorted(QList<int> list)
+{
+    std::sort(list.begin(), list.end());
+    return list;
+}
+
+QString lettersOf(const QList<int> &set)
+{
+    static const QStringList names = {"a", "ą", "e", "ę", "i", "o", "ó", "u", "y"};
+    QStringList out;
+    for (int letter : set)
+        out << names[letter];
+    return out.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+class TestZnajdz : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    // Runs first, while no sound device has been opened: SDL finds no driver at all.
+    void noSoundIsSaidOnTheBoard();
+
+    void everySetAsksEachLetterOnceWhenAllAreFound();
+    void missedLettersAndTheirPartnersComeBackMoreOften();
+    void leftOutLetterIsNeverAsked();
+
+    void rightAnswerPresentsCheersAndEarnsAStar();
+    void wrongAnswerSaysTheClickedLetterThenTheAskedOne();
+    void secondWrongTryMarksTheRightTile();
+    void nineStarsAreCelebratedAndANewSetBegins();
+    void missingRecordingGivesItsBoxOnceAndIsLeftOut();
+    void voiceOffIsSaidAndTheBoardStaysUsable();
+    void stripBelowTheBoardAndInTheChildsMode();
+    void stormNeverCountsAClickThatWasNotAsked();
+
+private:
+    // The board with the activity on it, shown; the first letter not yet asked.
+    void startFinding(ChildMode *child = nullptr);
+    void useRecordings();
+    // Asks the letter now, and returns its tile.
+    Panel *askNow();
+    Panel *wrongTile() const;
+    // Whether the recordings came out of the disk driver since mark(), in this order.
+    bool cameOut(const QStringList &files, int timeoutMs = 3000);
+
+    QTemporaryDir m_audioDir;
+    std::unique_ptr<QTemporaryDir> m_cwd;
+    std::unique_ptr<DiskAudio> m_audio;
+    FindLetter *m_find = nullptr;
+};
+
+void TestZnajdz::initTestCase()
+{
+    QVERIFY(m_audioDir.isValid());
+    m_audio = std::make_unique<DiskAudio>(m_audioDir.filePath(QStringLiteral("out.raw")));
+    qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(m_audioDir.filePath(QStringLiteral("out.raw"))));
+}
+
+void TestZnajdz::init()
+{
+    // A driver SDL does not have, for the first case; each later one opens the disk driver anew.
+    qputenv("SDL_AUDIODRIVER", QTest::currentTestFunction() == QLatin1String("noSoundIsSaidOnTheBoard")
+                                       ? "no-such-driver"
+                                       : "disk");
+    m_cwd = std::make_unique<QTemporaryDir>();
+    QVERIFY(QDir::setCurrent(m_cwd->path()));
+    useRecordings();
+}
+
+void TestZnajdz::cleanup()
+{
+    m_find = nullptr;
+    stopProgram();
+    QDir::setCurrent(QDir::tempPath());
+    m_cwd.reset();
+}
+
+void TestZnajdz::useRecordings()
+{
+    const QDir source(QStringLiteral(TIRNELA_SOURCE_DIR "/Zasoby"));
+    QVERIFY(QDir().mkdir(QStringLiteral("Zasoby")));
+    for (const QString &name : source.entryList({QStringLiteral("*.wav")}))
+        QVERIFY(QFile::copy(source.filePath(name), QStringLiteral("Zasoby/") + name));
+}
+
+void TestZnajdz::startFinding(ChildMode *child)
+{
+    if (FOperacje)
+        destroyWindows();
+    createWindows();
+    m_find = new FindLetter(FOperacje, child, kSeed);
+    if (child)
+        child->show();
+    else
+        FOperacje->show();
+    FOperacje->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(FOperacje));
+    QCOMPARE(m_find->state(), FindLetter::State::Waiting);
+}
+
+Panel *TestZnajdz::askNow()
+{
+    m_audio->mark();
+    [this] { tick(m_find->TimerPytanie); }();
+    return m_find->asked();
+}
+
+Panel *TestZnajdz::wrongTile() const
+{
+    const QList<Panel *> tiles = FOperacje->tilesByNumber();
+    return tiles[(tiles.indexOf(m_find->asked()) + 4) % tiles.size()];
+}
+
+bool TestZnajdz::cameOut(const QStringList &files, int timeoutMs)
+{
+    return QTest::qWaitFor(
+            [&] {
+                const QList<qint16> output = m_audio->leftChannel();
+                qsizetype from = 0;
+                for (const QString &file : files) {
+                    const qsizetype at = playedAt(output.mid(from), wavSamples(file));
+                    if (at < 0)
+                        return false;
+                    from += at + 1;
+                }
+                return true;
+            },
+            timeoutMs);
+}
+
+void TestZnajdz::noSoundIsSaidOnTheBoard()
+{
+    startFinding();
+    QVERIFY(askNow());
+    // The device cannot open: known within the second, and said on the board, not in a box.
+    NoModalWatch noBox;
+    QTRY_COMPARE_WITH_TIMEOUT(m_find->state(), FindLetter::State::Silent, 2000);
+    QVERIFY(m_find->Pasek->LKomunikat->isVisible());
+    QVERIFY(m_find->Pasek->LKomunikat->text().startsWith(QStringLiteral("Nie słychać dźwięku")));
+    QVERIFY(!m_find->Pasek->Gwiazdki->isVisible());
+    QVERIFY(!noBox.seen());
+}
+
+void TestZnajdz::everySetAsksEachLetterOnceWhenAllAreFound()
+{
+    const QList<int> all = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+    for (quint32 seed = 0; seed < 500; ++seed) {
+        LetterOrder order(seed);
+        int last = -1;
+        for (int set = 0; set < 4; ++set) {
+            const QList<int> rounds = order.nextSet();
+            QVERIFY2(sorted(rounds) == all,
+                     qPrintable(QStringLiteral("seed %1: %2").arg(seed).arg(lettersOf(rounds))));
+            // Never the same letter twice in a row, across sets too.
+            QVERIFY(rounds.first() != last);
+            QVERIFY(std::adjacent_find(rounds.cbegin(), rounds.cend()) == rounds.cend());
+            last = rounds.last();
+            for (int letter : rounds)
+                order.answered(letter, 1);
+        }
+    }
+}
+
+void TestZnajdz::missedLettersAndTheirPartnersComeBackMoreOften()
+{
+    // "a" and "u" always take two tries; "ą" and "ó" are what they are confused with.
+    LetterOrder order(kSeed);
+    std::array<int, LetterOrder::kLetters> asked {};
+    const int sets = 2000;
+    for (int set = 0; set < sets; ++set) {
+        const QList<int> rounds = order.nextSet();
+        QCOMPARE(rounds.size(), LetterOrder::kRounds);
+        for (int letter : rounds) {
+            ++asked[size_t(letter)];
+            order.answered(letter, letter == 0 || letter == 7 ? 2 : 1);
+        }
+    }
+    qInfo("asked in %d sets: a %d, ą %d, e %d, ę %d, i %d, o %d, ó %d, u %d, y %d", sets, asked[0],
+          asked[1], asked[2], asked[3], asked[4], asked[5], asked[6], asked[7], asked[8]);
+    for (int missedOrPartner : {0, 1, 6, 7}) {
+        for (int other : {2, 3, 4, 5, 8})
+            QVERIFY(asked[size_t(missedOrPartner)] > asked[size_t(other)] * 3 / 2);
+    }
+    // The others still come, in most sets.
+    for (int other : {2, 3, 4, 5, 8})
+        QVERIFY(asked[size_t(other)] > sets / 2);
+}
+
+void TestZnajdz::leftOutLetterIsNeverAsked()
+{
+    LetterOrder order(kSeed);
+    order.leaveOut(3);
+    for (int set = 0; set < 200; ++set) {
+        const QList<int> rounds = order.nextSet();
+        QCOMPARE(rounds.size(), LetterOrder::kRounds);
+        QVERIFY(!rounds.contains(3));
+        for (int letter : rounds)
+            order.answered(letter, letter == 2 ? 3 : 1);
+    }
+    for (int letter = 0; letter < LetterOrder::kLetters; ++letter)
+        order.leaveOut(letter);
+    QVERIFY(order.nextSet().isEmpty());
+}
+
+void TestZnajdz::rightAnswerPresentsCheersAndEarnsAStar()
+{
+    startFinding();
+    Panel *tile = askNow();
+    QVERIFY(tile);
+    const QString recording = QStringLiteral("Zasoby/%1.wav").arg(tile->objectName());
+    QVERIFY(cameOut({recording}));
+
+    m_audio->mark();
+    click(tile);
+    // The big letter as the board presents it, with its lock.
+    QVERIFY(FOperacje->PFull->isVisible());
+    QCOMPARE(FOperacje->PFull->caption(), tile->caption());
+    QCOMPARE(pointerDisplayCount(), -1);
+    QCOMPARE(m_find->stars(), 1);
+    QCOMPARE(m_find->Pasek->Gwiazdki->count(), 1);
+    QVERIFY(m_find->Pasek->isVisible());
+    // Its recording once more, then the cheer.
+    QVERIFY(QTest::qWaitFor([&] { return m_audio->cameOutWhole(wavSamples(recording)); }, 3000));
+    tick(m_find->TimerDalej);
+    QVERIFY(cameOut({recording, QStringLiteral("Zasoby/Brawo.wav")}));
+
+    // Clicks during the lock do nothing; after it, the board and the next round.
+    click(FOperacje->PFull);
+    QVERIFY(FOperacje->PFull->isVisible());
+    tick(FOperacje->Timer1);
+    QCOMPARE(pointerDisplayCount(), 0);
+    click(FOperacje->PFull);
+    QVERIFY(tile->isVisible());
+    QCOMPARE(m_find->state(), FindLetter::State::Waiting);
+    Panel *next = askNow();
+    QVERIFY(next && next != tile);
+    QCOMPARE(m_find->tries(), 0);
+}
+
+void TestZnajdz::wrongAnswerSaysTheClickedLetterThenTheAskedOne()
+{
+    startFinding();
+    Panel *asked = askNow();
+    QVERIFY(asked);
+    Panel *wrong = wrongTile();
+    const QColor colour = wrong->color();
+    m_audio->mark();
+    click(wrong);
+    QVERIFY(!FOperacje->PFull->isVisible());
+    QCOMPARE(m_find->state(), FindLetter::State::Asking);
+    QCOMPARE(m_find->tries(), 1);
+    QCOMPARE(m_find->stars(), 0);
+    QVERIFY(wrong->color().lightness() < colour.lightness());
+    QVERIFY(!m_find->Obwodka->isVisible());
+    const QString wrongRecording = QStringLiteral("Zasoby/%1.wav").arg(wrong->objectName());
+    QVERIFY(cameOut({wrongRecording}));
+    tick(m_find->TimerDalej);
+    QVERIFY(cameOut({wrongRecording, QStringLiteral("Zasoby/%1.wav").arg(asked->objectName())}));
+    tick(m_find->TimerPrzygas);
+    QCOMPARE(wrong->color(), colour);
+    QCOMPARE(m_find->asked(), asked);
+}
+
+void TestZnajdz::secondWrongTryMarksTheRightTile()
+{
+    startFinding();
+    Panel *asked = askNow();
+    QVERIFY(asked);
+    click(wrongTile());
+    QVERIFY(!m_find->Obwodka->isVisible());
+    click(wrongTile());
+    QCOMPARE(m_find->tries(), 2);
+    QVERIFY(m_find->Obwodka->isVisible());
+    QVERIFY(m_find->Obwodka->geometry().contains(asked->geometry()));
+    const bool bright = m_find->Obwodka->bright();
+    tick(m_find->TimerPuls);
+    QCOMPARE(m_find->Obwodka->bright(), !bright);
+    // The mark lets the click through to the tile; it goes with the answer.
+    click(m_find->Obwodka);
+    QVERIFY(FOperacje->PFull->isVisible());
+    QCOMPARE(FOperacje->PFull->caption(), asked->caption());
+    QVERIFY(!m_find->Obwodka->isVisible());
+    QVERIFY(!m_find->TimerPuls->isActive());
+    QCOMPARE(m_find->stars(), 1);
+}
+
+void TestZnajdz::nineStarsAreCelebratedAndANewSetBegins()
+{
+    startFinding();
+    QList<int> asked;
+    for (int round = 0; round < FindLetter::kStarsToCelebrate; ++round) {
+        Panel *tile = askNow();
+        QVERIFY(tile);
+        asked << int(FOperacje->tilesByNumber().indexOf(tile));
+        click(tile);
+        tick(FOperacje->Timer1);
+        click(FOperacje->PFull);
+    }
+    QCOMPARE(sorted(asked), QList<int>({0, 1, 2, 3, 4, 5, 6, 7, 8}));
+    QCOMPARE(m_find->state(), FindLetter::State::Celebrating);
+    QCOMPARE(m_find->stars(), 9);
+    // A click during the celebration counts for nothing.
+    click(FOperacje->P5);
+    QVERIFY(!FOperacje->PFull->isVisible());
+    QCOMPARE(m_find->stars(), 9);
+    for (int step = 0; step < FindLetter::kCelebrationTicks; ++step)
+        tick(m_find->TimerBrawo);
+    QVERIFY(!m_find->TimerBrawo->isActive());
+    QCOMPARE(m_find->stars(), 0);
+    QCOMPARE(m_find->Pasek->Gwiazdki->count(), 0);
+    QVERIFY(askNow());
+}
+
+void TestZnajdz::missingRecordingGivesItsBoxOnceAndIsLeftOut()
+{
+    startFinding();
+    const int first = m_find->set().first();
+    Panel *missing = FOperacje->tilesByNumber()[first];
+    QVERIFY(QFile::remove(QStringLiteral("Zasoby/%1.wav").arg(missing->objectName())));
+    int boxes = 0;
+    whenModal([&](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        boxes += box && box->text() == QStringLiteral("wynik<>True - problem z odegraniem dzwieku..");
+    });
+    // Asked, the box comes; the round goes to another letter.
+    tick(m_find->TimerPytanie);
+    QCOMPARE(boxes, 1);
+    QCOMPARE(m_find->state(), FindLetter::State::Waiting);
+    NoModalWatch noMoreBoxes;
+    for (int round = 0; round < 30; ++round) {
+        Panel *tile = askNow();
+        QVERIFY(tile && tile != missing);
+        if (round == 0) {
+            // Clicked as a wrong answer, it is still silent and tells nothing more.
+            click(missing);
+            QCOMPARE(m_find->tries(), 1);
+        }
+        click(tile);
+        tick(FOperacje->Timer1);
+        click(FOperacje->PFull);
+        if (m_find->state() == FindLetter::State::Celebrating) {
+            for (int step = 0; step < FindLetter::kCelebrationTicks; ++step)
+                tick(m_find->TimerBrawo);
+        }
+    }
+    QVERIFY(!noMoreBoxes.seen());
+}
+
+void TestZnajdz::voiceOffIsSaidAndTheBoardStaysUsable()
+{
+    startFinding();
+    FParametry->CBNoGlos->setChecked(true);
+    QCOMPARE(m_find->state(), FindLetter::State::Silent);
+    QVERIFY(!m_find->TimerPytanie->isActive());
+    QVERIFY(m_find->Pasek->LKomunikat->text().startsWith(QStringLiteral("Głos jest wyłączony")));
+    // Nothing is asked: a tile presents its letter as on the board, and earns nothing.
+    click(FOperacje->P3);
+    QVERIFY(FOperacje->PFull->isVisible());
+    tick(FOperacje->Timer1);
+    click(FOperacje->PFull);
+    QVERIFY(FOperacje->P3->isVisible());
+    QCOMPARE(m_find->stars(), 0);
+    // The voice back on, the game goes on.
+    FParametry->CBNoGlos->setChecked(false);
+    QCOMPARE(m_find->state(), FindLetter::State::Waiting);
+    QVERIFY(!m_find->Pasek->LKomunikat->isVisible());
+    QVERIFY(askNow());
+}
+
+void TestZnajdz::stripBelowTheBoardAndInTheChildsMode()
+{
+    startFinding();
+    // Below the tiles, the window grown by it, the tiles where the board has them.
+    const QRect strip = m_find->Pasek->geometry();
+    QCOMPARE(strip.top(), 595);
+    QCOMPARE(strip.height(), TFZnajdz::kHeight);
+    QCOMPARE(FOperacje->P9->geometry(), QRect(403, 398, 194, 194));
+    QVERIFY(FOperacje->centralWidget()->height() >= 595 + TFZnajdz::kHeight);
+    QCOMPARE(FOperacje->P1->geometry(), QRect(3, 2, 194, 194));
+
+    // In the child's mode, the tiles and the strip share the screen in proportion.
+    destroyWindows();
+    createWindows();
+    auto *child = new ChildMode(FOperacje);
+    m_find = new FindLetter(FOperacje, child, kSeed);
+    child->show();
+    QTRY_COMPARE(FOperacje->geometry(), FOperacje->screen()->geometry());
+    const qreal s = child->scale();
+    const QRect area = FOperacje->centralWidget()->rect();
+    const QRect childStrip = m_find->Pasek->geometry();
+    QVERIFY(area.contains(childStrip));
+    QVERIFY(childStrip.top() >= FOperacje->P9->geometry().bottom());
+    QVERIFY(qAbs(childStrip.height() - TFZnajdz::kHeight * s) <= 1);
+    QVERIFY(qAbs(childStrip.width() - 600 * s) <= 1);
+    QVERIFY(qAbs(m_find->Pasek->BPosluchaj->height() - 56 * s) <= 1);
+    // Centred: as much room above the tiles as below the strip, or at the sides.
+    const int above = FOperacje->P1->geometry().top();
+    const int below = area.bottom() - childStrip.bottom();
+    QVERIFY2(qAbs(above - below) <= 2 * s + 1 || above < 4 * s,
+             qPrintable(QStringLiteral("%1 above, %2 below").arg(above).arg(below)));
+}
+
+void TestZnajdz::stormNeverCountsAClickThatWasNotAsked()
+{
+    startFinding();
+    const int count = qEnvironmentVariableIsSet("TIRNELA_STORM_EVENTS")
+                              ? qEnvironmentVariableIntValue("TIRNELA_STORM_EVENTS")
+                              : 3000;
+    QRandomGenerator random(kSeed);
+    const QList<Panel *> tiles = FOperacje->tilesByNumber();
+    QList<QTimer *> timers = {m_find->TimerPytanie, m_find->TimerDalej,   m_find->TimerPrzygas,
+                              m_find->TimerPuls,    m_find->TimerBrawo,   FOperacje->Timer1,
+                              FOperacje->TimerBReplay};
+    FParametry->CBReplay->setChecked(true);
+    int found = 0;
+    for (int event = 0; event < count; ++event) {
+        const FindLetter::State before = m_find->state();
+        const int stars = m_find->stars();
+        const int tries = m_find->tries();
+        Panel *asked = m_find->asked();
+        QString what;
+        const int kind = random.bounded(10);
+        if (kind < 4) {
+            Panel *tile = tiles[random.bounded(int(tiles.size()))];
+            what = QStringLiteral("click on ") + tile->objectName();
+            if (tile->isVisible())
+                click(tile);
+        } else if (kind < 6) {
+            what = QStringLiteral("tick");
+            QList<QTimer *> running;
+            for (QTimer *t : timers) {
+                if (t->isActive())
+                    running << t;
+            }
+            if (!running.isEmpty()) {
+                QTimer *t = running[random.bounded(int(running.size()))];
+                what += QLatin1Char(' ') + t->objectName();
+                tick(t);
+            }
+        } else if (kind < 8) {
+            what = QStringLiteral("click on the big letter");
+            if (FOperacje->PFull->isVisible())
+                click(FOperacje->PFull);
+        } else if (kind < 9) {
+            what = QStringLiteral("the speaker");
+            click(m_find->Pasek->BPosluchaj);
+        } else {
+            what = QStringLiteral("space");
+            space();
+        }
+        const QString at = QStringLiteral("event %1 (%2)").arg(event).arg(what);
+        QVERIFY2(QApplication::activeModalWidget() == nullptr, qPrintable(at));
+        QVERIFY2(m_find->stars() >= 0 && m_find->stars() <= 9, qPrintable(at));
+        // A star or a try only for a round that was asked, and only one per click.
+        if (m_find->stars() == stars + 1) {
+            QVERIFY2(before == FindLetter::State::Asking && asked, qPrintable(at));
+            QVERIFY2(FOperacje->PFull->caption() == asked->caption(), qPrintable(at));
+            ++found;
+        } else if (m_find->tries() == tries + 1) {
+            QVERIFY2(before == FindLetter::State::Asking, qPrintable(at));
+        } else {
+            QVERIFY2(m_find->stars() == stars || m_find->stars() == 0, qPrintable(at));
+        }
+        if (m_find->state() == FindLetter::State::Asking)
+            QVERIFY2(m_find->asked() && m_find->asked()->isVisible(), qPrintable(at));
+        QVERIFY2(!m_find->Obwodka->isVisible()
+                         || (m_find->state() == FindLetter::State::Asking && m_find->tries() >= 2),
+                 qPrintable(at));
+        QVERIFY2(pointerDisplayCount() <= 0 && pointerDisplayCount() >= -2, qPrintable(at));
+    }
+    qInfo("%d events, %d letters found", count, found);
+    QVERIFY(found > 0);
+}
+
+TIRNELA_TEST_MAIN(TestZnajdz)
+#include "tst_znajdz.moc"
