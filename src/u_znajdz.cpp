@@ -111,12 +111,17 @@ int FindLetter::letterOf(const QObject *tile) const
     return int(m_board->tilesByNumber().indexOf(qobject_cast<const Panel *>(tile)));
 }
 
-void FindLetter::nextRound()
+void FindLetter::endFeedback()
 {
     TimerDalej->stop();
     TimerPuls->stop();
     Obwodka->hide();
     undim();
+}
+
+void FindLetter::nextRound()
+{
+    endFeedback();
     m_tries = 0;
     // Letters left out since the set was drawn are skipped.
     do {
@@ -146,14 +151,15 @@ void FindLetter::askSoon()
 void FindLetter::beSilent(const QString &why)
 {
     TimerPytanie->stop();
-    TimerDalej->stop();
+    endFeedback();
     m_state = State::Silent;
     Pasek->say(why);
 }
 
 void FindLetter::ask()
 {
-    if (m_state != State::Waiting)
+    // A letter the board presents while nothing was asked is dismissed first.
+    if (m_state != State::Waiting || m_board->PFull->isVisible())
         return;
     m_state = State::Asking;
     playLetter(m_set[m_round]);
@@ -213,9 +219,7 @@ void FindLetter::right(Panel *tile, Qt::MouseButton button, Qt::KeyboardModifier
                        int x, int y)
 {
     const int letter = letterOf(tile);
-    TimerPuls->stop();
-    Obwodka->hide();
-    undim();
+    endFeedback();
     m_order.answered(letter, m_tries + 1);
     Pasek->Gwiazdki->setCount(++m_stars);
     m_state = State::Presenting;
@@ -275,6 +279,8 @@ void FindLetter::bigLetterDown(QObject *Sender, Qt::MouseButton Button,
                                Qt::KeyboardModifiers Shift, int X, int Y)
 {
     m_board->PFullMouseDown(Sender, Button, Shift, X, Y);
+    if (m_state == State::Waiting)
+        TimerPytanie->start();
     if (m_state != State::Presenting)
         return;
     if (m_stars >= kStarsToCelebrate)

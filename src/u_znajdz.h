@@ -82,6 +82,8 @@ private:
     void askSoon();
     void ask();
     void beSilent(const QString &why);
+    // Ends the sound still to come, the dimming and the mark of a round.
+    void endFeedback();
     void tileDown(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X,
                   int Y);
     void bigLetterDown(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X,

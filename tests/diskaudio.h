@@ -3,9 +3,11 @@
 // What SDL's disk driver wrote, compared with the recordings that should be in it.
 #pragma once
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
+#include <QTest>
 
 #include <algorithm>
 #include <cstdlib>
@@ -81,3 +83,14 @@ inline bool silent(const QList<qint16> &output)
 {
     return std::all_of(output.cbegin(), output.cend(), [](qint16 s) { return s == 0; });
 }
+
+#ifdef TIRNELA_SOURCE_DIR
+// The program's recordings, copied into a folder Zasoby in the current directory.
+inline void useRecordings()
+{
+    const QDir source(QStringLiteral(TIRNELA_SOURCE_DIR "/Zasoby"));
+    QVERIFY(QDir().mkdir(QStringLiteral("Zasoby")));
+    for (const QString &name : source.entryList({QStringLiteral("*.wav")}))
+        QVERIFY(QFile::copy(source.filePath(name), QStringLiteral("Zasoby/") + name));
+}
+#endif

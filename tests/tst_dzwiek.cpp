@@ -81,7 +81,6 @@ private slots:
 
 private:
     bool clickAndHear(QWidget *target, const QString &recording);
-    void useRecordings();
     QTemporaryDir m_audioDir;
     std::unique_ptr<QTemporaryDir> m_cwd;
     std::unique_ptr<DiskAudio> m_audio;
@@ -109,14 +108,6 @@ void TestDzwiek::cleanup()
     stopProgram();
     QDir::setCurrent(QDir::tempPath());
     m_cwd.reset();
-}
-
-void TestDzwiek::useRecordings()
-{
-    const QDir source(QStringLiteral(TIRNELA_SOURCE_DIR "/Zasoby"));
-    QVERIFY(QDir().mkdir(QStringLiteral("Zasoby")));
-    for (const QString &name : source.entryList({QStringLiteral("*.wav")}))
-        QVERIFY(QFile::copy(source.filePath(name), QStringLiteral("Zasoby/") + name));
 }
 
 // Clicks, and waits for the whole recording to come out of the disk driver, which writes in real

@@ -65,7 +65,6 @@ private slots:
 private:
     // The board with the activity on it, shown; the first letter not yet asked.
     void startFinding(ChildMode *child = nullptr);
-    void useRecordings();
     // Asks the letter now, and returns its tile.
     Panel *askNow();
     Panel *wrongTile() const;
@@ -102,14 +101,6 @@ void TestZnajdz::cleanup()
     stopProgram();
     QDir::setCurrent(QDir::tempPath());
     m_cwd.reset();
-}
-
-void TestZnajdz::useRecordings()
-{
-    const QDir source(QStringLiteral(TIRNELA_SOURCE_DIR "/Zasoby"));
-    QVERIFY(QDir().mkdir(QStringLiteral("Zasoby")));
-    for (const QString &name : source.entryList({QStringLiteral("*.wav")}))
-        QVERIFY(QFile::copy(source.filePath(name), QStringLiteral("Zasoby/") + name));
 }
 
 void TestZnajdz::startFinding(ChildMode *child)
@@ -435,7 +426,10 @@ void TestZnajdz::stormNeverCountsAClickThatWasNotAsked()
     const int count = qEnvironmentVariableIsSet("TIRNELA_STORM_EVENTS")
                               ? qEnvironmentVariableIntValue("TIRNELA_STORM_EVENTS")
                               : 3000;
-    QRandomGenerator random(kSeed);
+    const quint32 seed = qEnvironmentVariableIsSet("TIRNELA_STORM_SEED")
+                                 ? quint32(qEnvironmentVariableIntValue("TIRNELA_STORM_SEED"))
+                                 : kSeed;
+    QRandomGenerator random(seed);
     const QList<Panel *> tiles = FOperacje->tilesByNumber();
     QList<QTimer *> timers = {m_find->TimerPytanie, m_find->TimerDalej,   m_find->TimerPrzygas,
                               m_find->TimerPuls,    m_find->TimerBrawo,   FOperacje->Timer1,
@@ -448,13 +442,13 @@ void TestZnajdz::stormNeverCountsAClickThatWasNotAsked()
         const int tries = m_find->tries();
         Panel *asked = m_find->asked();
         QString what;
-        const int kind = random.bounded(10);
-        if (kind < 4) {
+        const int kind = random.bounded(20);
+        if (kind < 8) {
             Panel *tile = tiles[random.bounded(int(tiles.size()))];
             what = QStringLiteral("click on ") + tile->objectName();
             if (tile->isVisible())
                 click(tile);
-        } else if (kind < 6) {
+        } else if (kind < 12) {
             what = QStringLiteral("tick");
             QList<QTimer *> running;
             for (QTimer *t : timers) {
@@ -466,16 +460,20 @@ void TestZnajdz::stormNeverCountsAClickThatWasNotAsked()
                 what += QLatin1Char(' ') + t->objectName();
                 tick(t);
             }
-        } else if (kind < 8) {
+        } else if (kind < 16) {
             what = QStringLiteral("click on the big letter");
             if (FOperacje->PFull->isVisible())
                 click(FOperacje->PFull);
-        } else if (kind < 9) {
+        } else if (kind < 18) {
             what = QStringLiteral("the speaker");
             click(m_find->Pasek->BPosluchaj);
-        } else {
+        } else if (kind < 19) {
             what = QStringLiteral("space");
             space();
+        } else {
+            // A parent switches the voice off or on in the settings.
+            what = QStringLiteral("the voice switched");
+            FParametry->CBNoGlos->toggle();
         }
         const QString at = QStringLiteral("event %1 (%2)").arg(event).arg(what);
         QVERIFY2(QApplication::activeModalWidget() == nullptr, qPrintable(at));
@@ -497,7 +495,7 @@ void TestZnajdz::stormNeverCountsAClickThatWasNotAsked()
                  qPrintable(at));
         QVERIFY2(pointerDisplayCount() <= 0 && pointerDisplayCount() >= -2, qPrintable(at));
     }
-    qInfo("%d events, %d letters found", count, found);
+    qInfo("seed %u: %d events, %d letters found", seed, count, found);
     QVERIFY(found > 0);
 }
 
