@@ -194,6 +194,7 @@ private slots:
     void spaceSwitchesAfterModifierAlone();
     void commandLine_data();
     void commandLine();
+    void childModeHoldsUnderStorm_data();
     void childModeHoldsUnderStorm();
 
 private:
@@ -508,8 +509,16 @@ void TestX11::commandLine()
     QCOMPARE(errors, err.isEmpty() ? QStringList() : QStringList {err});
 }
 
+void TestX11::childModeHoldsUnderStorm_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("the board") << QStringList {"--dziecko"};
+    QTest::newRow("Znajdź literę") << QStringList {"--dziecko", "--znajdz"};
+}
+
 void TestX11::childModeHoldsUnderStorm()
 {
+    QFETCH(QStringList, arguments);
     // Keys a child's palm reaches, alone and in chords, and every button anywhere on the screen,
     // through the X server to the real program in its child's mode.
     static const QStringList keys = {"space",       "a",           "Return",
@@ -530,7 +539,7 @@ void TestX11::childModeHoldsUnderStorm()
                                      "ctrl+q",      "ctrl+w",      "alt+F2"};
     static const char *const buttons[] = {"1", "2", "3", "8", "9", "4", "5"};
     RealProgram program;
-    QVERIFY(program.start({QStringLiteral("--dziecko")}));
+    QVERIFY(program.start(arguments));
     const xcb_window_t board = program.window;
     const QRect screen = xScreen();
     QTRY_COMPARE(windowGeometry(board), screen);
