@@ -165,6 +165,17 @@ int press(int cycles, const std::function<Cycle(int)> &cycle, char **argv)
     xcb_damage_create(c, damage, window, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
     const uint8_t damageEvent = damageExt->first_event + XCB_DAMAGE_NOTIFY;
     const xcb_window_t root = screenOf(c)->root;
+    // Where the window lies, asked once: a program may replace the window it mapped first.
+    xcb_translate_coordinates_reply_t *origin = xcb_translate_coordinates_reply(
+            c, xcb_translate_coordinates(c, window, root, 0, 0), nullptr);
+    if (!origin) {
+        std::fprintf(stderr, "xbench: the window went away\n");
+        stop(pid);
+        return 1;
+    }
+    const int originX = origin->dst_x;
+    const int originY = origin->dst_y;
+    std::free(origin);
 
     Listener listener;
     const bool listening = std::getenv("PULSE_SERVER") && listener.start();
@@ -175,11 +186,7 @@ int press(int cycles, const std::function<Cycle(int)> &cycle, char **argv)
         const Cycle next = cycle(i / 2);
         std::this_thread::sleep_for(std::chrono::milliseconds(presenting ? next.settleMs : lockMs));
         if (presenting) {
-            xcb_translate_coordinates_reply_t *where = xcb_translate_coordinates_reply(
-                    c, xcb_translate_coordinates(c, window, root, int16_t(next.x), int16_t(next.y)),
-                    nullptr);
-            fake(c, XCB_MOTION_NOTIFY, 0, root, where->dst_x, where->dst_y);
-            std::free(where);
+            fake(c, XCB_MOTION_NOTIFY, 0, root, originX + next.x, originY + next.y);
             xcb_flush(c);
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
