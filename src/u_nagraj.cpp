@@ -46,11 +46,12 @@ TFNagraj::TFNagraj(QWidget *parent)
                     ->setValue(int(SoundPlayer::instance()->recordingLevel() * 100));
     });
     // A capture device that hangs (a stopped sound server) never answers; the window does not
-    // wait for it beyond this.
+    // wait for it beyond this, counted from the press while it opens and from its opening while
+    // it records.
     TimerMikrofon = new QTimer(this);
     TimerMikrofon->setObjectName(QStringLiteral("TimerMikrofon"));
     TimerMikrofon->setSingleShot(true);
-    TimerMikrofon->setInterval(kLimitMs + 2000);
+    TimerMikrofon->setInterval(kOpenLimitMs);
     connect(TimerMikrofon, &QTimer::timeout, this, [this] {
         if (SoundPlayer *player = SoundPlayer::instance())
             player->stopRecording();
@@ -103,12 +104,14 @@ void TFNagraj::NagrajClick(int row)
     }
     inRow<QPushButton>("BNagraj", row)->setText(QStringLiteral("Zatrzymaj"));
     LKomunikat->setText(QStringLiteral("Nagrywam %1… Powiedz literę.").arg(letter(row)));
-    player->startRecording(std::chrono::milliseconds(kLimitMs), this,
-                           [this, row](std::vector<qint16> samples, const QString &error) {
-                               recorded(row, samples, error);
-                           });
+    player->startRecording(
+            std::chrono::milliseconds(kLimitMs), this,
+            [this, row](std::vector<qint16> samples, const QString &error) {
+                recorded(row, samples, error);
+            },
+            [this] { TimerMikrofon->start(kLimitMs + 2000); });
     TimerPoziom->start();
-    TimerMikrofon->start();
+    TimerMikrofon->start(kOpenLimitMs);
 }
 
 void TFNagraj::endRecording()
@@ -132,6 +135,12 @@ void TFNagraj::recorded(int row, const std::vector<qint16> &samples, const QStri
     if (m_recordingRow != row)
         return;
     endRecording();
+    if (error == QLatin1String(SoundPlayer::kInterrupted)) {
+        LKomunikat->setText(QStringLiteral("Nagranie zostało przerwane: mikrofon przestał działać. "
+                                           "Spróbuj jeszcze raz.")
+                            + unchanged(row));
+        return;
+    }
     if (!error.isEmpty()) {
         LKomunikat->setText(QStringLiteral("Nie można nagrywać: nie ma mikrofonu albo nie działa "
                                            "(%1).")

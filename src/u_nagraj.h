@@ -19,6 +19,8 @@ class TFNagraj : public QDialog, public Ui::TFNagraj
 public:
     static constexpr int kLetters = 9;
     static constexpr int kLimitMs = 3000;
+    // How long the microphone may take to open.
+    static constexpr int kOpenLimitMs = 5000;
 
     explicit TFNagraj(QWidget *parent = nullptr);
 

@@ -6,6 +6,7 @@
 #include "recording.h"
 
 #include "platform/sound.h"
+#include "platform/soundfiles.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -69,6 +70,8 @@ private slots:
     void brokenOrOddSoundFiles();
     void soundFoundFromProgramFolderToo();
     void usersOwnRecordingWinsForItsTileOnly();
+    void schoolsVoiceInTheDataFolders_data();
+    void schoolsVoiceInTheDataFolders();
     void idleDeviceSleepsAndNextSoundLeavesFirst();
     void replayPlaysAndLocks();
     void replayOverlappingTileLock();
@@ -315,6 +318,54 @@ void TestDzwiek::usersOwnRecordingWinsForItsTileOnly()
     QVERIFY(QFile::remove(own));
     QVERIFY(presentAndHear(FOperacje->P1, QStringLiteral("Zasoby/P1.wav")));
     QVERIFY(QApplication::activeModalWidget() == nullptr);
+}
+
+void TestDzwiek::schoolsVoiceInTheDataFolders_data()
+{
+    // Where a P1.wav lies; P2.wav lies in the working folder only. "local" is the first of
+    // $XDG_DATA_DIRS (as /usr/local/share), "share" the second (as /usr/share).
+    QTest::addColumn<QStringList>("holders");
+    QTest::addColumn<QString>("found");
+    QTest::newRow("the program's only") << QStringList {"cwd"} << "cwd";
+    QTest::newRow("a school's voice") << QStringList {"local", "cwd"} << "local";
+    QTest::newRow("a later data folder") << QStringList {"share", "cwd"} << "share";
+    QTest::newRow("the first data folder first") << QStringList {"share", "local", "cwd"}
+                                                 << "local";
+    QTest::newRow("the user's over all") << QStringList {"user", "share", "local", "cwd"}
+                                         << "user";
+}
+
+void TestDzwiek::schoolsVoiceInTheDataFolders()
+{
+    QFETCH(QStringList, holders);
+    QFETCH(QString, found);
+    useRecordings();
+    QTemporaryDir system;
+    const QMap<QString, QString> folders = {
+            {"user", userSoundFolder()},
+            {"local", system.filePath(QStringLiteral("local/tirnela"))},
+            {"share", system.filePath(QStringLiteral("share/tirnela"))},
+            {"cwd", QDir::currentPath()}};
+    const QByteArray savedDirs = qgetenv("XDG_DATA_DIRS");
+    qputenv("XDG_DATA_DIRS",
+            QFile::encodeName(system.filePath(QStringLiteral("local")) + QLatin1Char(':')
+                              + system.filePath(QStringLiteral("share"))));
+    for (const QString &holder : holders) {
+        if (holder == QLatin1String("cwd"))
+            continue;
+        QVERIFY(QDir().mkpath(folders[holder] + QStringLiteral("/Zasoby")));
+        QVERIFY(QFile::copy(QStringLiteral("Zasoby/P3.wav"),
+                            folders[holder] + QStringLiteral("/Zasoby/P1.wav")));
+    }
+    const QString first = resolveSoundFile("Zasoby/P1.wav");
+    const QString other = resolveSoundFile("Zasoby/P2.wav");
+    qputenv("XDG_DATA_DIRS", savedDirs);
+    QDir(userSoundFolder()).removeRecursively();
+    const QString expected = QDir(folders[found]).filePath(QStringLiteral("Zasoby/P1.wav"));
+    QCOMPARE(QFileInfo(first).absoluteFilePath(), QFileInfo(expected).absoluteFilePath());
+    // Each tile on its own: the other letter still comes from the program.
+    QCOMPARE(QFileInfo(other).absoluteFilePath(),
+             QDir::current().absoluteFilePath(QStringLiteral("Zasoby/P2.wav")));
 }
 
 void TestDzwiek::idleDeviceSleepsAndNextSoundLeavesFirst()

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -109,6 +110,8 @@ private slots:
     void restoreBringsBackTheProgramsVoice();
     void silentMicrophoneIsRefusedAndOldFileKept();
     void unwritableFolderIsSaidAndOldFileKept();
+    void serverDyingMidTakeIsSaidAndOldFileKept();
+    void slowMicrophoneStillGivesAWholeTake();
     void hungServerIsSaidWithoutWaiting();
     void noCaptureDeviceIsSaid();
 
@@ -308,6 +311,43 @@ void TestNagraj::unwritableFolderIsSaidAndOldFileKept()
              qPrintable(m_window->LKomunikat->text()));
     QCOMPARE(m_window->LStan1->text(), QStringLiteral("głos programu"));
     QVERIFY(QFile::remove(userSoundFolder()));
+}
+
+void TestNagraj::serverDyingMidTakeIsSaidAndOldFileKept()
+{
+    const QByteArray old = wavFile(tone(4410, 0.5));
+    QCOMPARE(saveWhole(TFNagraj::userFile(0), old), QString());
+    click(m_window->BNagraj1);
+    QTRY_VERIFY(SoundPlayer::instance()->recordingLevel() > 0.1f);
+    QTest::qWait(300);
+    m_server->kill();
+    // Back for the later cases, whatever fails here.
+    const auto restart = qScopeGuard([this] {
+        QVERIFY(m_server->start());
+        QVERIFY(m_server->setDefaultSource(QStringLiteral("tone")));
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->BNagraj1->text(), QStringLiteral("Nagraj"), 8000);
+    QVERIFY2(m_window->LKomunikat->text().startsWith(QStringLiteral("Nagranie zostało przerwane")),
+             qPrintable(m_window->LKomunikat->text()));
+    QVERIFY(m_window->LKomunikat->text().endsWith(QStringLiteral("zostało bez zmian.")));
+    QCOMPARE(contents(TFNagraj::userFile(0)), old);
+}
+
+void TestNagraj::slowMicrophoneStillGivesAWholeTake()
+{
+    // A microphone that takes more than the take's margin to open, as a server that is just
+    // starting or a Bluetooth headset does: the take counts from its opening.
+    QVERIFY(m_server->pause());
+    click(m_window->BNagraj1);
+    QTest::qWait(2500);
+    m_server->resume();
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(TFNagraj::userFile(0)), 8000);
+    QVERIFY2(m_window->LKomunikat->text().startsWith(QStringLiteral("Zapisano")),
+             qPrintable(m_window->LKomunikat->text()));
+    // The whole tone of the take, not a cut one: the limit's three seconds, less the trimming.
+    const Wav wav = readWav(TFNagraj::userFile(0));
+    qInfo("kept %zu samples", wav.samples.size());
+    QVERIFY(wav.samples.size() > size_t(44100 * (TFNagraj::kLimitMs - 500) / 1000));
 }
 
 void TestNagraj::hungServerIsSaidWithoutWaiting()

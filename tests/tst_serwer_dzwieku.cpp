@@ -45,6 +45,7 @@ private slots:
     void heardWithTheServer();
     void serverKilledGivesTheBox();
     void serverBackIsHeardAtTheNextClick();
+    void serverRestartedWhileIdleIsHeardAtTheFirstClick();
     void serverHungAfterOpeningAnswersAndBoxFollows();
     void serverHungBeforeOpeningAnswersAndBoxFollows();
     void noServerGivesTheBoxWithoutCostOrNoise();
@@ -174,6 +175,17 @@ void TestSerwerDzwieku::serverBackIsHeardAtTheNextClick()
 {
     QVERIFY(m_server->start());
     presentExpectingSound(FOperacje->P6);
+}
+
+void TestSerwerDzwieku::serverRestartedWhileIdleIsHeardAtTheFirstClick()
+{
+    // An update or a new login restarts the server while nobody clicks; the device still holds
+    // the old connection, and only the next sound finds it gone.
+    for (Panel *tile : {FOperacje->P7, FOperacje->P8, FOperacje->P9}) {
+        m_server->kill();
+        QVERIFY(m_server->start());
+        presentExpectingSound(tile);
+    }
 }
 
 void TestSerwerDzwieku::serverHungAfterOpeningAnswersAndBoxFollows()

@@ -42,11 +42,17 @@ public:
     static constexpr int kRecordingRate = 44100;
     using RecordingDone = std::function<void(std::vector<qint16> samples, const QString &error)>;
 
-    /// Starts recording from the default capture device for at most `limit` and returns at once;
-    /// the device is opened on the player's thread. When the recording ends (stopRecording(), the
-    /// limit, or a device that cannot be opened), onDone runs on the GUI thread with the samples
-    /// or with SDL's error text, unless the context is gone. A new recording drops the old one.
-    void startRecording(std::chrono::milliseconds limit, QObject *context, RecordingDone onDone);
+    /// The error of a recording whose device was lost after it had begun (its server died).
+    static constexpr const char *kInterrupted = "interrupted";
+
+    /// Starts recording from the default capture device and returns at once; the device is opened
+    /// on the player's thread, and onOpened runs on the GUI thread once it has. The limit counts
+    /// from there. When the recording ends (stopRecording(), the limit, or a device that cannot
+    /// be opened or was lost), onDone runs on the GUI thread with the samples or with an error
+    /// (SDL's text, or kInterrupted), unless the context is gone. A new recording drops the old
+    /// one.
+    void startRecording(std::chrono::milliseconds limit, QObject *context, RecordingDone onDone,
+                        std::function<void()> onOpened = {});
     void stopRecording();
     /// The loudest sample of the last buffer recorded, 0 to 1.
     float recordingLevel() const;
@@ -62,6 +68,7 @@ private:
     };
     void settle(quint64 id, bool started);
     void settleRecording(quint64 id, std::vector<qint16> samples, const QString &error);
+    void settleCaptureOpened(quint64 id);
     void settleOverdue();
 
     std::shared_ptr<Shared> m_shared;
@@ -74,6 +81,7 @@ private:
     {
         QPointer<QObject> context;
         RecordingDone onDone;
+        std::function<void()> onOpened;
         quint64 id = 0;
     };
     Recording m_recording;

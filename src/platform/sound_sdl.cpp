@@ -92,6 +92,15 @@ struct SoundPlayer::Shared
         }
     }
 
+    void reportCaptureOpened(quint64 id)
+    {
+        std::lock_guard lock(mutex);
+        if (SoundPlayer *to = player) {
+            QMetaObject::invokeMethod(
+                    to, [to, id] { to->settleCaptureOpened(id); }, Qt::QueuedConnection);
+        }
+    }
+
     void reportRecording(quint64 id, std::vector<qint16> samples, QString error)
     {
         std::lock_guard lock(mutex);
@@ -123,7 +132,7 @@ private:
     bool ensureDevice();
     bool openDevice();
     void closeDevice();
-    void play(const Request &request);
+    void play(const Request &request, bool onNewDevice = false);
     void checkStart();
     void settleStarting(bool started);
     void haltMusic();
@@ -145,8 +154,10 @@ private:
     struct Starting
     {
         quint64 id;
+        QString file;
         unsigned mixedBefore;
         Clock::time_point deadline;
+        bool onNewDevice;
     };
     std::optional<Starting> m_starting;
     struct Capturing
@@ -252,10 +263,12 @@ bool Worker::openDevice()
         return false;
     }
     m_sdl.SetPostMix(afterMix, m_shared.get());
-    // The mixer does not say which device it opened; it is the only one playing in this process.
+    // The mixer does not say which device it opened; it is the one playing in this process that
+    // is not the recording's.
     m_device = 0;
     for (SDL_AudioDeviceID id = 1; id < 64 && !m_device; ++id) {
-        if (m_sdl.GetAudioDeviceStatus(id) == SDL_AUDIO_PLAYING)
+        if (m_sdl.GetAudioDeviceStatus(id) == SDL_AUDIO_PLAYING
+            && !(m_capturing && m_capturing->device == id))
             m_device = id;
     }
     m_open = true;
@@ -276,7 +289,7 @@ void Worker::closeDevice()
     m_device = 0;
 }
 
-void Worker::play(const Request &request)
+void Worker::play(const Request &request, bool onNewDevice)
 {
     if (Clock::now() > request.deadline || !ensureDevice() || Clock::now() > request.deadline) {
         m_shared->report(request.id, false);
@@ -302,7 +315,8 @@ void Worker::play(const Request &request)
         m_shared->report(request.id, false);
         return;
     }
-    m_starting = Starting {request.id, m_shared->buffersMixed.load(), request.deadline};
+    m_starting = Starting {request.id, request.file, m_shared->buffersMixed.load(),
+                           request.deadline, onNewDevice};
     releaseHold();
 }
 
@@ -314,6 +328,15 @@ void Worker::checkStart()
     const bool started = m_shared->buffersMixed.load() - m_starting->mixedBefore >= 6;
     if (!lost && !started && Clock::now() <= m_starting->deadline)
         return;
+    // A server that went away while the device slept is found only now, as the device plays
+    // (a restart of the server while nobody clicked): the sound is played once more, on a device
+    // opened anew, within its second.
+    if (lost && !started && !m_starting->onNewDevice && Clock::now() <= m_starting->deadline) {
+        const Starting again = *std::exchange(m_starting, std::nullopt);
+        closeDevice();
+        play({again.id, again.file, again.deadline}, true);
+        return;
+    }
     settleStarting(!lost && started);
     // Lost, or too late: the sound must not come out later, when the server is back.
     if (lost || !started)
@@ -406,6 +429,7 @@ void Worker::startCapture(const CaptureRequest &request)
     }
     m_sdl.PauseAudioDevice(device, 0);
     m_capturing = Capturing {request.id, device, Clock::now() + request.limit};
+    m_shared->reportCaptureOpened(request.id);
 }
 
 void Worker::stopCapture()
@@ -423,8 +447,11 @@ void Worker::stopCapture()
     m_shared->captureLevel = 0;
     const quint64 id = m_capturing->id;
     m_capturing.reset();
+    // SDL goes on delivering silence from a device that was lost: such a take is cut short.
     if (lost && samples.empty())
         m_shared->reportRecording(id, {}, QStringLiteral("the capture device was lost"));
+    else if (lost)
+        m_shared->reportRecording(id, {}, QString::fromLatin1(SoundPlayer::kInterrupted));
     else
         m_shared->reportRecording(id, std::move(samples), QString());
 }
@@ -547,10 +574,10 @@ void SoundPlayer::settleOverdue()
 }
 
 void SoundPlayer::startRecording(std::chrono::milliseconds limit, QObject *context,
-                                 RecordingDone onDone)
+                                 RecordingDone onDone, std::function<void()> onOpened)
 {
     const quint64 id = ++m_lastRecording;
-    m_recording = {context, std::move(onDone), id};
+    m_recording = {context, std::move(onDone), std::move(onOpened), id};
     m_shared->askWake([this, id, limit] { m_shared->captureAsked = CaptureRequest {id, limit}; });
 }
 
@@ -562,6 +589,12 @@ void SoundPlayer::stopRecording()
 float SoundPlayer::recordingLevel() const
 {
     return m_shared->captureLevel;
+}
+
+void SoundPlayer::settleCaptureOpened(quint64 id)
+{
+    if (id == m_recording.id && m_recording.context && m_recording.onOpened)
+        m_recording.onOpened();
 }
 
 void SoundPlayer::settleRecording(quint64 id, std::vector<qint16> samples, const QString &error)

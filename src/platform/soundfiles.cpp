@@ -21,14 +21,26 @@ QString resolveSoundFile(const QByteArray &path)
     const QString own = QDir(userSoundFolder()).filePath(name);
     if (QFileInfo::exists(own))
         return own;
-    if (QFileInfo::exists(name))
-        return name;
     // The data folder is found from the program's own place, so that an installation under any
     // prefix speaks.
     const QDir programDir(QCoreApplication::applicationDirPath());
-    const QString dirs[]
-            = {programDir.path(), programDir.filePath(QStringLiteral("../" TIRNELA_DATADIR))};
-    for (const QString &dir : dirs) {
+    const QString installed
+            = QDir::cleanPath(programDir.filePath(QStringLiteral("../" TIRNELA_DATADIR)));
+    // A school's voice for every user lies in a data folder before the package's own, where an
+    // upgrade leaves it (/usr/local/share/tirnela before /usr/share/tirnela).
+    const QStringList dataDirs
+            = QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
+    for (const QString &dataDir : dataDirs) {
+        const QString dir = QDir::cleanPath(dataDir + QStringLiteral("/tirnela"));
+        if (dir == QDir::cleanPath(userSoundFolder()) || dir == installed)
+            continue;
+        const QString candidate = QDir(dir).filePath(name);
+        if (QFileInfo::exists(candidate))
+            return candidate;
+    }
+    if (QFileInfo::exists(name))
+        return name;
+    for (const QString &dir : {programDir.path(), installed}) {
         const QString candidate = QDir(dir).filePath(name);
         if (QFileInfo::exists(candidate))
             return candidate;

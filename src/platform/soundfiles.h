@@ -6,8 +6,10 @@
 #include <QByteArray>
 #include <QString>
 
-/// Where a sound lies: an absolute path as it is; otherwise the user's own recording first, then
-/// the current directory, then the program's folder and its installed data folder. A name found
+/// Where a sound lies: an absolute path as it is; otherwise the user's own recording first
+/// (`$XDG_DATA_HOME/tirnela`), then `tirnela` in each of `$XDG_DATA_DIRS` in their order but the
+/// program's own data folder (a school's voice for all users, `/usr/local/share/tirnela`), then
+/// the current directory, the program's folder and its installed data folder. A name found
 /// nowhere comes back as it is.
 QString resolveSoundFile(const QByteArray &path);
 
