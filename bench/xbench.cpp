@@ -224,7 +224,8 @@ Cycle findCycle(LetterOrder &order, QList<int> &set, int n)
     if (n % LetterOrder::kRounds == 0)
         set = order.nextSet();
     const int letter = set[n % LetterOrder::kRounds];
-    const int settle = n == 0 ? 400 : n % LetterOrder::kRounds == 0 ? 3000 : 1600;
+    // The first letter is asked once the sound device is open; it must be over before the press.
+    const int settle = n > 0 && n % LetterOrder::kRounds == 0 ? 3000 : 1600;
     // The tiles' centres, below the menu bar.
     return {100 + 200 * (letter % 3), 120 + 198 * (letter / 3), settle};
 }

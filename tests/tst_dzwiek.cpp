@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMessageBox>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -48,6 +49,18 @@ QByteArray wavFile(int channels, int rate, int bits, bool isFloat, qint64 dataBy
     return "RIFF" + u32(quint32(36 + claimed)) + "WAVEfmt " + u32(16) + u16(isFloat ? 3 : 1)
            + u16(quint16(channels)) + u32(quint32(rate)) + u32(quint32(rate * blockAlign))
            + u16(quint16(blockAlign)) + u16(quint16(bits)) + "data" + u32(quint32(claimed)) + data;
+}
+
+// The WAV file with a chunk of that name (some text) in front of its format chunk, as recorders
+// put their LIST or bext chunk.
+QByteArray withChunkFirst(QByteArray wav, const QByteArray &name)
+{
+    const QByteArray text("ab\0cd\0", 6);
+    const quint32 size = text.size();
+    wav.insert(12, name + QByteArray(reinterpret_cast<const char *>(&size), 4) + text);
+    const quint32 riff = quint32(wav.size() - 8);
+    wav.replace(4, 4, QByteArray(reinterpret_cast<const char *>(&riff), 4));
+    return wav;
 }
 
 } // namespace
@@ -214,6 +227,23 @@ void TestDzwiek::brokenOrOddSoundFiles_data()
     QTest::newRow("96 kHz") << "96 kHz" << true;
     QTest::newRow("6 channels") << "6 channels" << true;
     QTest::newRow("float") << "float" << true;
+    QTest::newRow("a LIST chunk before the format") << "LIST first" << true;
+    QTest::newRow("a bext chunk before the format") << "bext first" << true;
+    // What voice recorders write, made from the program's own recording by sox.
+    const char *const recorders[][2] = {
+            {"8-bit PCM", "-b 8 -e unsigned-integer"},
+            {"24-bit PCM (extensible header)", "-b 24"},
+            {"32-bit PCM", "-b 32 -e signed-integer"},
+            {"32-bit float", "-b 32 -e floating-point"},
+            {"A-law", "-e a-law"},
+            {"mu-law", "-e u-law"},
+            {"22.05 kHz", "-r 22050"},
+            {"48 kHz stereo", "-r 48000 -c 2"},
+            {"IMA ADPCM", "-e ima-adpcm"},
+            {"MS ADPCM", "-e ms-adpcm"},
+    };
+    for (const auto &[name, options] : recorders)
+        QTest::newRow(name) << QStringLiteral("sox %1").arg(QLatin1String(options)) << true;
 }
 
 void TestDzwiek::brokenOrOddSoundFiles()
@@ -245,11 +275,19 @@ void TestDzwiek::brokenOrOddSoundFiles()
             file.write(wavFile(6, 48000, 16, false));
         else if (kind == "float")
             file.write(wavFile(2, 44100, 32, true));
+        else if (kind.endsWith(QLatin1String(" first")))
+            file.write(withChunkFirst(tone, kind.left(4).toLatin1()));
         else if (kind == "mp3 tag")
             file.write(QByteArray(tone).replace(20, 2, QByteArrayLiteral("\x55\x00")));
         if (kind == "huge")
             QVERIFY(file.resize(200'000'044));
         file.close();
+        if (kind.startsWith(QLatin1String("sox "))) {
+            QVERIFY(file.remove());
+            QStringList args {QStringLiteral(TIRNELA_SOURCE_DIR "/Zasoby/P1.wav")};
+            args << kind.mid(4).split(QLatin1Char(' ')) << path;
+            QCOMPARE(QProcess::execute(QStringLiteral("sox"), args), 0);
+        }
     }
 
     bool boxShown = false;

@@ -222,10 +222,17 @@ public:
         const QByteArray manager = qgetenv("TIRNELA_TEST_WM");
         if (manager.isEmpty())
             return;
+        // The window manager finds its themes in the system's data folders, which the test
+        // program keeps from itself.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("XDG_DATA_DIRS"));
+        m_process.setProcessEnvironment(env);
         m_process.start(QString::fromLocal8Bit(manager), {});
         QVERIFY2(m_process.waitForStarted(), manager.constData());
         QTRY_VERIFY_WITH_TIMEOUT(hasWindowManager(), 20000);
         QVERIFY2(managesNewWindows(), "the window manager shows no new window");
+        // A manager that failed on its configuration may have announced itself and ended.
+        QVERIFY2(m_process.state() == QProcess::Running, "the window manager ended");
     }
 
     void stop()

@@ -45,6 +45,11 @@ struct SdlLibrary
     decltype(&::Mix_PlayingMusic) PlayingMusic = nullptr;
     decltype(&::Mix_HaltMusic) HaltMusic = nullptr;
     decltype(&::Mix_FreeMusic) FreeMusic = nullptr;
+    decltype(&::Mix_LoadWAV_RW) LoadWAV_RW = nullptr;
+    decltype(&::Mix_PlayChannelTimed) PlayChannelTimed = nullptr;
+    decltype(&::Mix_Playing) Playing = nullptr;
+    decltype(&::Mix_HaltChannel) HaltChannel = nullptr;
+    decltype(&::Mix_FreeChunk) FreeChunk = nullptr;
     decltype(&::Mix_SetPostMix) SetPostMix = nullptr;
 
     bool load()
@@ -67,6 +72,9 @@ struct SdlLibrary
                && take(OpenAudio, "Mix_OpenAudio") && take(CloseAudio, "Mix_CloseAudio")
                && take(LoadMUSType_RW, "Mix_LoadMUSType_RW") && take(PlayMusic, "Mix_PlayMusic")
                && take(PlayingMusic, "Mix_PlayingMusic") && take(HaltMusic, "Mix_HaltMusic")
-               && take(FreeMusic, "Mix_FreeMusic") && take(SetPostMix, "Mix_SetPostMix");
+               && take(FreeMusic, "Mix_FreeMusic") && take(SetPostMix, "Mix_SetPostMix")
+               && take(LoadWAV_RW, "Mix_LoadWAV_RW")
+               && take(PlayChannelTimed, "Mix_PlayChannelTimed") && take(Playing, "Mix_Playing")
+               && take(HaltChannel, "Mix_HaltChannel") && take(FreeChunk, "Mix_FreeChunk");
     }
 };

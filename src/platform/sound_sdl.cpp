@@ -35,6 +35,7 @@ struct Request
     quint64 id;
     QString file;
     Clock::time_point deadline;
+    bool whole; // decoded whole by the chunk loader, not streamed
 };
 
 struct CaptureRequest
@@ -149,12 +150,15 @@ private:
     bool m_open = false;
     SDL_AudioDeviceID m_device = 0;
     bool m_held = false;
-    // Streamed from its file rather than loaded whole, so that even a huge file answers at once.
+    // Streamed from its file rather than loaded whole, so that even a huge file answers at once;
+    // only what the streamer cannot read is decoded whole, into the chunk played on channel 0.
     Mix_Music *m_music = nullptr;
+    Mix_Chunk *m_chunk = nullptr;
     struct Starting
     {
         quint64 id;
         QString file;
+        bool whole;
         unsigned mixedBefore;
         Clock::time_point deadline;
         bool onNewDevice;
@@ -296,8 +300,13 @@ void Worker::play(const Request &request, bool onNewDevice)
         return;
     }
     SDL_RWops *file = m_sdl.RWFromFile(QFile::encodeName(request.file).constData(), "rb");
-    Mix_Music *music = file ? m_sdl.LoadMUSType_RW(file, MUS_WAV, 1) : nullptr;
-    if (!music) {
+    Mix_Music *music = nullptr;
+    Mix_Chunk *chunk = nullptr;
+    if (file && request.whole)
+        chunk = m_sdl.LoadWAV_RW(file, 1);
+    else if (file)
+        music = m_sdl.LoadMUSType_RW(file, MUS_WAV, 1);
+    if (!music && !chunk) {
         m_shared->report(request.id, false);
         return;
     }
@@ -305,9 +314,11 @@ void Worker::play(const Request &request, bool onNewDevice)
     settleStarting(true);
     haltMusic();
     m_music = music;
-    // Under the device's lock, so that the audio thread never sees the flag before the music.
+    m_chunk = chunk;
+    // Under the device's lock, so that the audio thread never sees the flag before the sound.
     m_sdl.LockAudioDevice(m_device);
-    const bool playing = m_sdl.PlayMusic(music, 0) == 0;
+    const bool playing = music ? m_sdl.PlayMusic(music, 0) == 0
+                               : m_sdl.PlayChannelTimed(0, chunk, 0, -1) >= 0;
     m_shared->musicPlaying = playing;
     m_sdl.UnlockAudioDevice(m_device);
     if (!playing) {
@@ -315,8 +326,8 @@ void Worker::play(const Request &request, bool onNewDevice)
         m_shared->report(request.id, false);
         return;
     }
-    m_starting = Starting {request.id, request.file, m_shared->buffersMixed.load(),
-                           request.deadline, onNewDevice};
+    m_starting = Starting {request.id, request.file, request.whole,
+                           m_shared->buffersMixed.load(), request.deadline, onNewDevice};
     releaseHold();
 }
 
@@ -334,7 +345,7 @@ void Worker::checkStart()
     if (lost && !started && !m_starting->onNewDevice && Clock::now() <= m_starting->deadline) {
         const Starting again = *std::exchange(m_starting, std::nullopt);
         closeDevice();
-        play({again.id, again.file, again.deadline}, true);
+        play({again.id, again.file, again.deadline, again.whole}, true);
         return;
     }
     settleStarting(!lost && started);
@@ -354,11 +365,14 @@ void Worker::settleStarting(bool started)
 
 void Worker::haltMusic()
 {
-    if (!m_music)
-        return;
-    m_sdl.HaltMusic();
-    m_sdl.FreeMusic(m_music);
-    m_music = nullptr;
+    if (m_music) {
+        m_sdl.HaltMusic();
+        m_sdl.FreeMusic(std::exchange(m_music, nullptr));
+    }
+    if (m_chunk) {
+        m_sdl.HaltChannel(0);
+        m_sdl.FreeChunk(std::exchange(m_chunk, nullptr));
+    }
     m_shared->musicPlaying = false;
 }
 
@@ -373,7 +387,7 @@ void Worker::holdIfIdle()
     if (!m_open || !m_device || m_held || m_starting)
         return;
     m_sdl.LockAudioDevice(m_device);
-    if (m_sdl.PlayingMusic()) {
+    if (m_sdl.PlayingMusic() || m_sdl.Playing(0)) {
         m_sdl.UnlockAudioDevice(m_device);
         return;
     }
@@ -478,7 +492,7 @@ void SDLCALL Worker::afterMix(void *data, Uint8 *, int)
 {
     auto *shared = static_cast<SoundPlayer::Shared *>(data);
     ++shared->buffersMixed;
-    if (shared->musicPlaying && !shared->sdl.PlayingMusic()) {
+    if (shared->musicPlaying && !shared->sdl.PlayingMusic() && !shared->sdl.Playing(0)) {
         shared->musicPlaying = false;
         shared->askWake([shared] { shared->musicEnded = true; });
     }
@@ -536,8 +550,9 @@ bool SoundPlayer::play(const QByteArray &path, QObject *context,
     m_pending.emplace(id, Pending {context, std::move(onLateFailure), Clock::now() + kStartLimit});
     if (!m_deadline.isActive())
         m_deadline.start(kStartLimit);
-    m_shared->askWake([this, id, &file] {
-        m_shared->requests.push_back({id, file, Clock::now() + kThreadStartLimit});
+    const bool whole = isCompressedWav(file);
+    m_shared->askWake([this, id, &file, whole] {
+        m_shared->requests.push_back({id, file, Clock::now() + kThreadStartLimit, whole});
     });
     return true;
 }

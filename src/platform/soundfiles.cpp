@@ -50,8 +50,12 @@ QString resolveSoundFile(const QByteArray &path)
 
 namespace {
 
+constexpr quint16 kMsAdpcm = 0x0002;
+constexpr quint16 kImaAdpcm = 0x0011;
+
 struct WavHeader
 {
+    quint16 tag;
     quint32 bytesPerSecond;
     qint64 dataBytes; // as far as the file holds them
 };
@@ -67,6 +71,7 @@ std::optional<WavHeader> readHeader(const QString &path)
     if (riff.size() != 12 || !riff.startsWith("RIFF") || riff.mid(8) != "WAVE")
         return std::nullopt;
     std::optional<quint32> bytesPerSecond;
+    quint16 format = 0;
     for (int chunks = 0; chunks < 64; ++chunks) {
         const QByteArray header = file.read(8);
         if (header.size() != 8)
@@ -75,7 +80,8 @@ std::optional<WavHeader> readHeader(const QString &path)
         if (header.startsWith("data")) {
             if (!bytesPerSecond)
                 return std::nullopt;
-            return WavHeader {*bytesPerSecond, std::min<qint64>(size, file.size() - file.pos())};
+            return WavHeader {format, *bytesPerSecond,
+                              std::min<qint64>(size, file.size() - file.pos())};
         }
         const qint64 next = file.pos() + size + (size & 1);
         if (header.startsWith("fmt ")) {
@@ -85,10 +91,12 @@ std::optional<WavHeader> readHeader(const QString &path)
             const auto tag = qFromLittleEndian<quint16>(fmt.constData());
             const auto channels = qFromLittleEndian<quint16>(fmt.constData() + 2);
             const auto rate = qFromLittleEndian<quint32>(fmt.constData() + 4);
-            // PCM, float, A-law, mu-law and the extensible header.
-            if (!(tag == 1 || tag == 3 || tag == 6 || tag == 7 || tag == 0xFFFE) || channels == 0
-                || rate == 0)
+            // PCM, float, A-law, mu-law, the extensible header, and the two ADPCMs.
+            if (!(tag == 1 || tag == 3 || tag == 6 || tag == 7 || tag == 0xFFFE || tag == kMsAdpcm
+                  || tag == kImaAdpcm)
+                || channels == 0 || rate == 0)
                 return std::nullopt;
+            format = tag;
             bytesPerSecond = qFromLittleEndian<quint32>(fmt.constData() + 8);
         }
         if (!file.seek(next))
@@ -102,6 +110,12 @@ std::optional<WavHeader> readHeader(const QString &path)
 bool looksLikeWav(const QString &path)
 {
     return readHeader(path).has_value();
+}
+
+bool isCompressedWav(const QString &path)
+{
+    const std::optional<WavHeader> header = readHeader(path);
+    return header && (header->tag == kMsAdpcm || header->tag == kImaAdpcm);
 }
 
 qint64 wavDurationMs(const QString &path)
