@@ -10,20 +10,28 @@
 #include <QThread>
 
 #include <csignal>
+#include <memory>
 #include <optional>
 
-// A PulseAudio server of the test's own, with a null sink whose monitor is recorded.
+// A PulseAudio server of the test's own, with null sinks whose monitors are recorded: "null",
+// the default, and any other named.
 class PulseServer
 {
 public:
     // Extra modules are loaded as the server starts, each as "name arguments". From here on this
     // process (and SDL in it) uses only the server in the folder: never one the machine may
     // have, and none started on demand.
-    explicit PulseServer(const QString &dir, QStringList modules = {})
+    explicit PulseServer(const QString &dir, QStringList modules = {},
+                         QStringList sinks = {QStringLiteral("null")})
         : m_dir(dir)
         , m_modules(std::move(modules))
         , m_clientConfigured(useOnly(dir))
-    { }
+    {
+        for (const QString &sink : sinks) {
+            m_monitors.push_back(std::make_unique<Monitor>());
+            m_monitors.back()->sink = sink;
+        }
+    }
 
     ~PulseServer() { kill(); }
 
@@ -38,9 +46,12 @@ public:
                           "--use-pid-file=no",
                           "--log-target=stderr",
                           "-L",
-                          "module-null-sink sink_name=null",
-                          "-L",
                           "module-native-protocol-unix auth-anonymous=1 socket=" + socket()};
+        for (const auto &monitor : m_monitors)
+            args << QStringLiteral("-L") << "module-null-sink sink_name=" + monitor->sink;
+        // A default source that is no sink's monitor: while it is one, PulseAudio moves the
+        // monitors' recorders along with a new default sink.
+        args << QStringLiteral("-L") << QStringLiteral("module-null-source source_name=quiet");
         for (const QString &module : m_modules)
             args << QStringLiteral("-L") << module;
         m_server.setArguments(args);
@@ -48,7 +59,8 @@ public:
         m_server.start();
         if (!m_server.waitForStarted())
             return false;
-        return answers() && startRecording();
+        return answers() && setDefaultSink(QStringLiteral("null"))
+               && setDefaultSource(QStringLiteral("quiet")) && startRecording();
     }
 
     // Waits up to five seconds for the server to answer a client.
@@ -67,10 +79,12 @@ public:
     void kill()
     {
         resume();
-        for (QProcess *p : {&m_monitor, &m_server}) {
-            p->kill();
-            p->waitForFinished();
+        for (const auto &monitor : m_monitors) {
+            monitor->process.kill();
+            monitor->process.waitForFinished();
         }
+        m_server.kill();
+        m_server.waitForFinished();
         QFile::remove(socket());
     }
     // Hangs the server as a stuck one does; false when none runs (a pid of 0 would stop the
@@ -86,14 +100,11 @@ public:
             ::kill(pid_t(m_server.processId()), SIGCONT);
     }
 
-    // Where recordings come from: the null sink's monitor ("null.monitor", silence) or a source
-    // loaded with the server.
-    bool setDefaultSource(const QString &name)
-    {
-        QProcess pactl;
-        pactl.start(QStringLiteral("pactl"), {QStringLiteral("set-default-source"), name});
-        return pactl.waitForFinished() && pactl.exitCode() == 0;
-    }
+    // Where recordings come from: "quiet" (silence), the null sink's monitor ("null.monitor",
+    // silence too) or a source loaded with the server.
+    bool setDefaultSource(const QString &name) { return pactl({"set-default-source", name}); }
+    // Where sounds go, as when headphones are plugged in.
+    bool setDefaultSink(const QString &name) { return pactl({"set-default-sink", name}); }
 
     // Waits up to five seconds for a client of the server to play into it; the recorder is not
     // one.
@@ -113,21 +124,30 @@ public:
     QString socket() const { return m_dir + QStringLiteral("/pulse.sock"); }
 
     enum class Capture { Sound, Silence, Unreadable };
-    void mark() { m_offset = QFileInfo(recording()).size(); }
+    void mark()
+    {
+        for (const auto &monitor : m_monitors)
+            monitor->offset = QFileInfo(recording(*monitor)).size();
+    }
     // Whether anything above -30 dBFS reached the sink since mark(); a recording that cannot be
     // read is neither sound nor silence.
-    Capture sinceMark() const
+    Capture sinceMark(const QString &sink = QStringLiteral("null")) const
     {
-        const std::optional<qint64> ms = audibleMsSinceMark();
+        const std::optional<qint64> ms = audibleMsSinceMark(sink);
         return !ms ? Capture::Unreadable : *ms >= 0 ? Capture::Sound : Capture::Silence;
     }
     // From the first to the last sample above -30 dBFS since mark(), in milliseconds; -1 when
     // there is none, nothing when the recording cannot be read.
-    std::optional<qint64> audibleMsSinceMark() const
+    std::optional<qint64> audibleMsSinceMark(const QString &sink = QStringLiteral("null")) const
     {
-        QFile f(recording());
-        if (m_monitor.state() != QProcess::Running || !f.open(QIODevice::ReadOnly)
-            || !f.seek(m_offset))
+        const auto found = std::find_if(m_monitors.cbegin(), m_monitors.cend(),
+                                        [&](const auto &m) { return m->sink == sink; });
+        if (found == m_monitors.cend())
+            return std::nullopt;
+        const Monitor &monitor = **found;
+        QFile f(recording(monitor));
+        if (monitor.process.state() != QProcess::Running || !f.open(QIODevice::ReadOnly)
+            || !f.seek(monitor.offset))
             return std::nullopt;
         const QByteArray bytes = f.readAll();
         qsizetype first = -1;
@@ -157,28 +177,50 @@ private:
         return true;
     }
 
-    QString recording() const { return m_dir + QStringLiteral("/monitor.raw"); }
+    struct Monitor
+    {
+        QString sink;
+        QProcess process;
+        qint64 offset = 0;
+    };
+
+    bool pactl(const QStringList &args)
+    {
+        QProcess p;
+        p.start(QStringLiteral("pactl"), args);
+        return p.waitForFinished() && p.exitCode() == 0;
+    }
+
+    QString recording(const Monitor &monitor) const
+    {
+        return m_dir + QStringLiteral("/monitor-") + monitor.sink + QStringLiteral(".raw");
+    }
     bool startRecording()
     {
-        QFile::remove(recording());
-        m_offset = 0;
-        m_monitor.setProgram(QStringLiteral("parec"));
-        m_monitor.setArguments({"-d", "null.monitor", "--raw", "--format=s16le", "--channels=1",
-                                "--rate=44100", "--latency-msec=20"});
-        m_monitor.setStandardOutputFile(recording());
-        m_monitor.start();
-        if (!m_monitor.waitForStarted())
-            return false;
-        // Recording sets the null sink's latency low, as a real sound card's is; until its
+        for (const auto &monitor : m_monitors) {
+            QFile::remove(recording(*monitor));
+            monitor->offset = 0;
+            monitor->process.setProgram(QStringLiteral("parec"));
+            monitor->process.setArguments({"-d", monitor->sink + ".monitor", "--raw",
+                                           "--format=s16le", "--channels=1", "--rate=44100",
+                                           "--latency-msec=20"});
+            monitor->process.setStandardOutputFile(recording(*monitor));
+            monitor->process.start();
+            if (!monitor->process.waitForStarted())
+                return false;
+        }
+        // Recording sets each null sink's latency low, as a real sound card's is; until its
         // first two-second block is over, it takes sound in such blocks.
         static const QRegularExpression latency(QStringLiteral("\\sLatency: (\\d+) usec"));
         for (int i = 0; i < 200; ++i) {
             QProcess list;
             list.start(QStringLiteral("pactl"), {"list", "sinks"});
             list.waitForFinished();
-            const QRegularExpressionMatch m
-                    = latency.match(QString::fromUtf8(list.readAllStandardOutput()));
-            if (m.hasMatch() && m.captured(1).toLongLong() < 100000)
+            int low = 0;
+            for (auto it = latency.globalMatch(QString::fromUtf8(list.readAllStandardOutput()));
+                 it.hasNext();)
+                low += it.next().captured(1).toLongLong() < 100000;
+            if (low == int(m_monitors.size()))
                 return true;
             QThread::msleep(20);
         }
@@ -188,9 +230,8 @@ private:
     QString m_dir;
     QStringList m_modules;
     QProcess m_server;
-    QProcess m_monitor;
-    qint64 m_offset = 0;
     bool m_clientConfigured;
+    std::vector<std::unique_ptr<Monitor>> m_monitors;
 };
 
 inline char *toString(PulseServer::Capture c)

@@ -43,6 +43,7 @@ private slots:
     void cleanup();
 
     void heardWithTheServer();
+    void newDefaultOutputIsHeardThere();
     void serverKilledGivesTheBox();
     void serverBackIsHeardAtTheNextClick();
     void serverRestartedWhileIdleIsHeardAtTheFirstClick();
@@ -59,8 +60,9 @@ private:
     // Presents the letter: the click keeps the GUI thread less than the budget, and the box
     // follows within the second.
     void presentExpectingBoxInTime(Panel *tile, qint64 budgetMs);
-    // Presents the letter: it is heard, and no box follows in the second after the click.
-    void presentExpectingSound(Panel *tile);
+    // Presents the letter: it is heard on the sink, and no box follows in the second after the
+    // click.
+    void presentExpectingSound(Panel *tile, const QString &sink = QStringLiteral("null"));
     void dismiss();
     QTemporaryDir m_dir;
     std::unique_ptr<PulseServer> m_server;
@@ -69,7 +71,9 @@ private:
 void TestSerwerDzwieku::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    m_server = std::make_unique<PulseServer>(m_dir.path());
+    m_server = std::make_unique<PulseServer>(
+            m_dir.path(), QStringList(),
+            QStringList {QStringLiteral("null"), QStringLiteral("other")});
 
     QVERIFY(QDir::setCurrent(m_dir.path()));
     const QDir source(QStringLiteral(TIRNELA_SOURCE_DIR "/Zasoby"));
@@ -139,11 +143,11 @@ void TestSerwerDzwieku::presentExpectingBoxInTime(Panel *tile, qint64 budgetMs)
     dismiss();
 }
 
-void TestSerwerDzwieku::presentExpectingSound(Panel *tile)
+void TestSerwerDzwieku::presentExpectingSound(Panel *tile, const QString &sink)
 {
     NoModalWatch noBox;
     QVERIFY(present(tile) >= 0);
-    QTRY_COMPARE_WITH_TIMEOUT(m_server->sinceMark(), PulseServer::Capture::Sound, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->sinceMark(sink), PulseServer::Capture::Sound, 2000);
     // The second in which a failure could still be reported.
     QTest::qWait(1100);
     QVERIFY(!noBox.seen());
@@ -162,6 +166,18 @@ void TestSerwerDzwieku::heardWithTheServer()
 {
     // The device may still be opening: the first sound waits for it, well within the second.
     presentExpectingSound(FOperacje->P1);
+}
+
+void TestSerwerDzwieku::newDefaultOutputIsHeardThere()
+{
+    // Headphones plugged in, or a Bluetooth speaker: the next sound goes there, with no box and
+    // no new connection.
+    QVERIFY(m_server->setDefaultSink(QStringLiteral("other")));
+    presentExpectingSound(FOperacje->P2, QStringLiteral("other"));
+    QCOMPARE(m_server->sinceMark(QStringLiteral("null")), PulseServer::Capture::Silence);
+    QVERIFY(m_server->setDefaultSink(QStringLiteral("null")));
+    presentExpectingSound(FOperacje->P3);
+    QCOMPARE(m_server->sinceMark(QStringLiteral("other")), PulseServer::Capture::Silence);
 }
 
 void TestSerwerDzwieku::serverKilledGivesTheBox()
