@@ -82,11 +82,13 @@ FindLetter::FindLetter(TFOperacje *board, ChildMode *child, quint32 seed)
 
     if (child)
         child->setStrip(Pasek, TFZnajdz::kHeight);
+    // Once: a second show would grow the window by the strip again.
     connect(board, &TFOperacje::shown, this, [this] {
+        if (std::exchange(m_started, true))
+            return;
         if (!m_child)
             placeStrip();
-        if (!std::exchange(m_started, true))
-            nextRound();
+        nextRound();
     });
 }
 
