@@ -100,17 +100,7 @@ public:
 
     QList<uint32_t> property(xcb_window_t window, const char *name) const
     {
-        xcb_get_property_reply_t *reply = xcb_get_property_reply(
-                m_c,
-                xcb_get_property(m_c, 0, window, atom(m_c, name), XCB_GET_PROPERTY_TYPE_ANY, 0, 64),
-                nullptr);
-        QList<uint32_t> values;
-        if (reply && reply->format == 32) {
-            const auto *data = static_cast<const uint32_t *>(xcb_get_property_value(reply));
-            values = QList<uint32_t>(data, data + xcb_get_property_value_length(reply) / 4);
-        }
-        free(reply);
-        return values;
+        return cardinals(window, name);
     }
 
     xcb_atom_t atomNamed(const char *name) const { return atom(m_c, name); }

@@ -3,8 +3,8 @@
 // "Znajdź literę": the order of the letters asked, and the rounds on the real board with real
 // playback into SDL's disk driver.
 #include "diskaudio.h"
-#include "fixture.h"
 #include "finding.h"
+#include "fixture.h"
 #include "u_dziecko.h"
 #include "u_znajdz.h"
 #include "widgets/marks.h"
@@ -87,9 +87,10 @@ void TestZnajdz::initTestCase()
 void TestZnajdz::init()
 {
     // A driver SDL does not have, for the first case; each later one opens the disk driver anew.
-    qputenv("SDL_AUDIODRIVER", QTest::currentTestFunction() == QLatin1String("noSoundIsSaidOnTheBoard")
-                                       ? "no-such-driver"
-                                       : "disk");
+    qputenv("SDL_AUDIODRIVER",
+            QTest::currentTestFunction() == QLatin1String("noSoundIsSaidOnTheBoard")
+                    ? "no-such-driver"
+                    : "disk");
     m_cwd = std::make_unique<QTemporaryDir>();
     QVERIFY(QDir::setCurrent(m_cwd->path()));
     useRecordings();
@@ -340,7 +341,8 @@ void TestZnajdz::missingRecordingGivesItsBoxOnceAndIsLeftOut()
     int boxes = 0;
     whenModal([&](QWidget *modal) {
         auto *box = qobject_cast<QMessageBox *>(modal);
-        boxes += box && box->text() == QStringLiteral("wynik<>True - problem z odegraniem dzwieku..");
+        boxes += box
+                 && box->text() == QStringLiteral("wynik<>True - problem z odegraniem dzwieku..");
     });
     // Asked, the box comes; the round goes to another letter.
     tick(m_find->TimerPytanie);
@@ -431,9 +433,9 @@ void TestZnajdz::stormNeverCountsAClickThatWasNotAsked()
                                  : kSeed;
     QRandomGenerator random(seed);
     const QList<Panel *> tiles = FOperacje->tilesByNumber();
-    QList<QTimer *> timers = {m_find->TimerPytanie, m_find->TimerDalej,   m_find->TimerPrzygas,
-                              m_find->TimerPuls,    m_find->TimerBrawo,   FOperacje->Timer1,
-                              FOperacje->TimerBReplay};
+    QList<QTimer *> timers
+            = {m_find->TimerPytanie, m_find->TimerDalej, m_find->TimerPrzygas,   m_find->TimerPuls,
+               m_find->TimerBrawo,   FOperacje->Timer1,  FOperacje->TimerBReplay};
     FParametry->CBReplay->setChecked(true);
     int found = 0;
     for (int event = 0; event < count; ++event) {
@@ -468,8 +470,16 @@ void TestZnajdz::stormNeverCountsAClickThatWasNotAsked()
             what = QStringLiteral("the speaker");
             click(m_find->Pasek->BPosluchaj);
         } else if (kind < 19) {
-            what = QStringLiteral("space");
-            space();
+            // Space, and what a palm reaches beside it: modifiers alone, Escape, Tab, Return,
+            // F10, the keypad.
+            static const std::pair<Qt::Key, const char *> keys[]
+                    = {{Qt::Key_Space, " "},     {Qt::Key_Space, " "}, {Qt::Key_Alt, ""},
+                       {Qt::Key_Control, ""},    {Qt::Key_Shift, ""},  {Qt::Key_Meta, ""},
+                       {Qt::Key_Escape, "\x1b"}, {Qt::Key_Tab, "\t"},  {Qt::Key_Return, "\r"},
+                       {Qt::Key_F10, ""},        {Qt::Key_5, "5"},     {Qt::Key_A, "a"}};
+            const auto &[k, text] = keys[random.bounded(int(std::size(keys)))];
+            what = QStringLiteral("key %1").arg(int(k), 0, 16);
+            key(FOperacje, k, QString::fromLatin1(text));
         } else {
             // A parent switches the voice off or on in the settings.
             what = QStringLiteral("the voice switched");

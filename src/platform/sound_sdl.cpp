@@ -317,8 +317,8 @@ void Worker::play(const Request &request, bool onNewDevice)
     m_chunk = chunk;
     // Under the device's lock, so that the audio thread never sees the flag before the sound.
     m_sdl.LockAudioDevice(m_device);
-    const bool playing = music ? m_sdl.PlayMusic(music, 0) == 0
-                               : m_sdl.PlayChannelTimed(0, chunk, 0, -1) >= 0;
+    const bool playing
+            = music ? m_sdl.PlayMusic(music, 0) == 0 : m_sdl.PlayChannelTimed(0, chunk, 0, -1) >= 0;
     m_shared->musicPlaying = playing;
     m_sdl.UnlockAudioDevice(m_device);
     if (!playing) {
@@ -326,8 +326,9 @@ void Worker::play(const Request &request, bool onNewDevice)
         m_shared->report(request.id, false);
         return;
     }
-    m_starting = Starting {request.id, request.file, request.whole,
-                           m_shared->buffersMixed.load(), request.deadline, onNewDevice};
+    m_starting = Starting {request.id,       request.file,
+                           request.whole,    m_shared->buffersMixed.load(),
+                           request.deadline, onNewDevice};
     releaseHold();
 }
 
@@ -544,13 +545,14 @@ bool SoundPlayer::play(const QByteArray &path, QObject *context,
     if (m_shared->libraryMissing)
         return false;
     const QString file = resolveSoundFile(path);
-    if (!looksLikeWav(file))
+    const WavKind kind = wavKind(file);
+    if (kind == WavKind::Unplayable)
         return false;
     const quint64 id = ++m_lastId;
     m_pending.emplace(id, Pending {context, std::move(onLateFailure), Clock::now() + kStartLimit});
     if (!m_deadline.isActive())
         m_deadline.start(kStartLimit);
-    const bool whole = isCompressedWav(file);
+    const bool whole = kind == WavKind::DecodedWhole;
     m_shared->askWake([this, id, &file, whole] {
         m_shared->requests.push_back({id, file, Clock::now() + kThreadStartLimit, whole});
     });

@@ -107,15 +107,18 @@ std::optional<WavHeader> readHeader(const QString &path)
 
 } // namespace
 
-bool looksLikeWav(const QString &path)
-{
-    return readHeader(path).has_value();
-}
-
-bool isCompressedWav(const QString &path)
+WavKind wavKind(const QString &path)
 {
     const std::optional<WavHeader> header = readHeader(path);
-    return header && (header->tag == kMsAdpcm || header->tag == kImaAdpcm);
+    if (!header)
+        return WavKind::Unplayable;
+    return header->tag == kMsAdpcm || header->tag == kImaAdpcm ? WavKind::DecodedWhole
+                                                               : WavKind::Streamed;
+}
+
+bool looksLikeWav(const QString &path)
+{
+    return wavKind(path) != WavKind::Unplayable;
 }
 
 qint64 wavDurationMs(const QString &path)

@@ -18,9 +18,11 @@ QString resolveSoundFile(const QByteArray &path);
 /// the click; what passes here and still fails in the mixer is answered a moment later.
 bool looksLikeWav(const QString &path);
 
-/// Whether the WAV file's samples are ADPCM (IMA or Microsoft, as some voice recorders write
-/// them): the mixer's streamer cannot read those, its chunk loader decodes them whole.
-bool isCompressedWav(const QString &path);
+/// How the mixer may play a WAV file: not at all (no file looksLikeWav() accepts), streamed from
+/// the file, or decoded whole (IMA or Microsoft ADPCM, as some voice recorders write them, which
+/// the mixer's streamer cannot read but its chunk loader can).
+enum class WavKind { Unplayable, Streamed, DecodedWhole };
+WavKind wavKind(const QString &path);
 
 /// How long the WAV file plays, from its header and the data it really holds; -1 when it is no
 /// file looksLikeWav() accepts.
