@@ -8,10 +8,12 @@
 #include "xclient.h"
 
 #include <QAbstractNativeEventFilter>
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QThread>
 
 #include <xcb/xcb.h>
 
@@ -295,7 +297,12 @@ void TestDziecko::shownOnEveryDesktop()
                                {QStringLiteral("set_desktop_for_window"), QString::number(board),
                                 QStringLiteral("1")}),
              0);
-    QTRY_COMPARE(cardinals(board, "_NET_WM_DESKTOP"), QList<uint32_t> {1});
+    // The board answers from this thread's event loop, so the manager's move is seen by waiting
+    // without running it; a wait that ran it could miss the move and the answer both.
+    QDeadlineTimer moved(5000);
+    while (cardinals(board, "_NET_WM_DESKTOP") != QList<uint32_t> {1} && !moved.hasExpired())
+        QThread::msleep(10);
+    QCOMPARE(cardinals(board, "_NET_WM_DESKTOP"), QList<uint32_t> {1});
     QTRY_COMPARE(cardinals(board, "_NET_WM_DESKTOP"), QList<uint32_t> {0xFFFFFFFF});
     QVERIFY(viewable(board));
 }
