@@ -1,7 +1,8 @@
 // SPDX-FileCopyrightText: 2026 TirnelaPlus developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The letter sounds against a real, private PulseAudio server that goes away, comes back, hangs
-// and is missing, as a family's desktop may do. The cases run in order, one program throughout.
+// The letter sounds against a real, private sound server that goes away, comes back, hangs and is
+// missing, as a family's desktop may do: PulseAudio, or PipeWire as GNOME runs it. The cases run
+// in order, one program throughout.
 #include "fixture.h"
 #include "pulse.h"
 
@@ -71,9 +72,11 @@ private:
 void TestSerwerDzwieku::initTestCase()
 {
     QVERIFY(m_dir.isValid());
+    const std::optional<PulseServer::Stack> stack = PulseServer::stackFromEnvironment();
+    QVERIFY2(stack, "TIRNELA_TEST_SOUND_STACK names no sound stack");
     m_server = std::make_unique<PulseServer>(
             m_dir.path(), QStringList(),
-            QStringList {QStringLiteral("null"), QStringLiteral("other")});
+            QStringList {QStringLiteral("null"), QStringLiteral("other")}, *stack);
 
     QVERIFY(QDir::setCurrent(m_dir.path()));
     const QDir source(QStringLiteral(TIRNELA_SOURCE_DIR "/Zasoby"));
@@ -173,9 +176,11 @@ void TestSerwerDzwieku::newDefaultOutputIsHeardThere()
     // Headphones plugged in, or a Bluetooth speaker: the next sound goes there, with no box and
     // no new connection.
     QVERIFY(m_server->setDefaultSink(QStringLiteral("other")));
+    QVERIFY(m_server->playsInto(QStringLiteral("other")));
     presentExpectingSound(FOperacje->P2, QStringLiteral("other"));
     QCOMPARE(m_server->sinceMark(QStringLiteral("null")), PulseServer::Capture::Silence);
     QVERIFY(m_server->setDefaultSink(QStringLiteral("null")));
+    QVERIFY(m_server->playsInto(QStringLiteral("null")));
     presentExpectingSound(FOperacje->P3);
     QCOMPARE(m_server->sinceMark(QStringLiteral("other")), PulseServer::Capture::Silence);
 }

@@ -9,7 +9,7 @@ packages=(
     fonts-liberation2 fonts-dejavu-core fonts-roboto-unhinted
     xvfb xauth xdotool x11-utils imagemagick openbox weston xwayland qt6-wayland
     appstream desktop-file-utils dpkg-dev
-    espeak-ng sox pulseaudio pulseaudio-utils
+    espeak-ng sox pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber dbus-daemon
 )
 
 # `install-deps.sh bench` adds what the benchmark needs, `package` what checks the package.

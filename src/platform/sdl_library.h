@@ -38,6 +38,7 @@ struct SdlLibrary
     decltype(&::SDL_PauseAudioDevice) PauseAudioDevice = nullptr;
     decltype(&::SDL_CloseAudioDevice) CloseAudioDevice = nullptr;
     decltype(&::SDL_GetError) GetError = nullptr;
+    decltype(&::SDL_GetCurrentAudioDriver) GetCurrentAudioDriver = nullptr;
     decltype(&::Mix_OpenAudio) OpenAudio = nullptr;
     decltype(&::Mix_CloseAudio) CloseAudio = nullptr;
     decltype(&::Mix_LoadMUSType_RW) LoadMUSType_RW = nullptr;
@@ -69,6 +70,7 @@ struct SdlLibrary
                && take(TLSCleanup, "SDL_TLSCleanup") && take(OpenAudioDevice, "SDL_OpenAudioDevice")
                && take(PauseAudioDevice, "SDL_PauseAudioDevice")
                && take(CloseAudioDevice, "SDL_CloseAudioDevice") && take(GetError, "SDL_GetError")
+               && take(GetCurrentAudioDriver, "SDL_GetCurrentAudioDriver")
                && take(OpenAudio, "Mix_OpenAudio") && take(CloseAudio, "Mix_CloseAudio")
                && take(LoadMUSType_RW, "Mix_LoadMUSType_RW") && take(PlayMusic, "Mix_PlayMusic")
                && take(PlayingMusic, "Mix_PlayingMusic") && take(HaltMusic, "Mix_HaltMusic")

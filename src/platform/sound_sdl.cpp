@@ -24,6 +24,10 @@ namespace {
 // thread does, so that a sound it still starts is never also reported as failed.
 constexpr auto kStartLimit = 1000ms;
 constexpr auto kThreadStartLimit = 900ms;
+// SDL's PipeWire driver never says that its server went away: the device only stops taking
+// buffers. One that has taken none for this long while a sound starts has lost its server; one
+// that is only slow to start has taken its first buffers long before.
+constexpr auto kStalledDeviceLimit = 250ms;
 // A small buffer lets a new sound cut in soon also while another one plays; while nothing plays
 // the audio thread sleeps, so the buffer's size costs nothing then.
 constexpr int kBufferFrames = 256;
@@ -150,6 +154,8 @@ private:
     bool m_open = false;
     SDL_AudioDeviceID m_device = 0;
     bool m_held = false;
+    // A server that hangs still answers SDL's PulseAudio driver; its PipeWire one only stalls.
+    bool m_stallMeansLost = false;
     // Streamed from its file rather than loaded whole, so that even a huge file answers at once;
     // only what the streamer cannot read is decoded whole, into the chunk played on channel 0.
     Mix_Music *m_music = nullptr;
@@ -160,6 +166,9 @@ private:
         QString file;
         bool whole;
         unsigned mixedBefore;
+        // When the last buffer was seen taken.
+        unsigned mixedSeen;
+        Clock::time_point progressSeen;
         Clock::time_point deadline;
         bool onNewDevice;
     };
@@ -267,6 +276,8 @@ bool Worker::openDevice()
         return false;
     }
     m_sdl.SetPostMix(afterMix, m_shared.get());
+    const char *driver = m_sdl.GetCurrentAudioDriver();
+    m_stallMeansLost = driver && qstrcmp(driver, "pipewire") == 0;
     // The mixer does not say which device it opened; it is the one playing in this process that
     // is not the recording's.
     m_device = 0;
@@ -326,9 +337,9 @@ void Worker::play(const Request &request, bool onNewDevice)
         m_shared->report(request.id, false);
         return;
     }
-    m_starting = Starting {request.id,       request.file,
-                           request.whole,    m_shared->buffersMixed.load(),
-                           request.deadline, onNewDevice};
+    const unsigned mixed = m_shared->buffersMixed.load();
+    m_starting = Starting {request.id, request.file, request.whole,    mixed,
+                           mixed,      Clock::now(), request.deadline, onNewDevice};
     releaseHold();
 }
 
@@ -336,8 +347,15 @@ void Worker::play(const Request &request, bool onNewDevice)
 // hangs still takes the two or three that fit into its client's buffer.
 void Worker::checkStart()
 {
-    const bool lost = m_sdl.GetAudioDeviceStatus(m_device) != SDL_AUDIO_PLAYING;
-    const bool started = m_shared->buffersMixed.load() - m_starting->mixedBefore >= 6;
+    const unsigned mixed = m_shared->buffersMixed.load();
+    const bool started = mixed - m_starting->mixedBefore >= 6;
+    if (mixed != m_starting->mixedSeen) {
+        m_starting->mixedSeen = mixed;
+        m_starting->progressSeen = Clock::now();
+    }
+    const bool lost = m_sdl.GetAudioDeviceStatus(m_device) != SDL_AUDIO_PLAYING
+                      || (m_stallMeansLost
+                          && Clock::now() >= m_starting->progressSeen + kStalledDeviceLimit);
     if (!lost && !started && Clock::now() <= m_starting->deadline)
         return;
     // A server that went away while the device slept is found only now, as the device plays
@@ -350,8 +368,14 @@ void Worker::checkStart()
         return;
     }
     settleStarting(!lost && started);
-    // Lost, or too late: the sound must not come out later, when the server is back.
-    if (lost || !started)
+    // A lost device is given up at once, so that the next sound opens anew without first
+    // waiting on it.
+    if (lost) {
+        closeDevice();
+        return;
+    }
+    // Too late: the sound must not come out later, when the server is back.
+    if (!started)
         haltMusic();
     holdIfIdle();
 }
