@@ -2,13 +2,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The floor for press to sound: a bare SDL2_mixer program that plays a WAV file on every mouse
 // press, streamed the same way, and repaints its window.
+// `bare_sdl --driver` prints the audio driver SDL chooses and ends.
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <cstdio>
+#include <cstring>
+
 int main(int argc, char *argv[])
 {
-    const char *file = argc > 1 ? argv[1] : "Zasoby/P6.wav";
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (argc > 1 && std::strcmp(argv[1], "--driver") == 0) {
+        if (SDL_Init(SDL_INIT_AUDIO) != 0)
+            return 1;
+        std::printf("%s\n", SDL_GetCurrentAudioDriver());
+        SDL_Quit();
+        return 0;
+    }
+    const char *file = argc > 1 ? argv[1] : "Zasoby/P6.wav";
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) != 0
         || Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 512) != 0)
         return 1;

@@ -21,14 +21,52 @@ pids+=($!)
 export DISPLAY=$display
 xdpyinfo >/dev/null 2>&1 || sleep 1
 
+# The sound server: PulseAudio, or PipeWire with WirePlumber and its PulseAudio server on a
+# session bus of its own, as GNOME runs it; either with a null sink as the default.
 export PULSE_SERVER=unix:$tmp/pulse.sock PULSE_RUNTIME_PATH=$tmp/pulse
-pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --log-target=stderr \
-    -L "module-null-sink sink_name=null rate=48000" \
-    -L "module-native-protocol-unix socket=$tmp/pulse.sock auth-anonymous=1" \
-    2>"$tmp/pulse.log" &
-pids+=($!)
-for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
-pactl set-default-sink null
+sound_pids=()
+start_pulseaudio() {
+    pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --log-target=stderr \
+        -L "module-null-sink sink_name=null rate=48000" \
+        -L "module-native-protocol-unix socket=$tmp/pulse.sock auth-anonymous=1" \
+        2>>"$tmp/pulse.log" &
+    sound_pids+=($!)
+    pids+=($!)
+    for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+    pactl set-default-sink null
+}
+stop_sound_server() {
+    for p in "${sound_pids[@]}"; do kill -9 "$p" 2>/dev/null || true; done
+    for p in "${sound_pids[@]}"; do wait "$p" 2>/dev/null || true; done
+    sound_pids=()
+    rm -f "$tmp/pulse.sock"
+}
+start_pipewire() {
+    mkdir -p "$tmp/pw"
+    (
+        export XDG_RUNTIME_DIR=$tmp/pw XDG_CONFIG_HOME=$tmp/pw/config XDG_STATE_HOME=$tmp/pw/state
+        export DBUS_SESSION_BUS_ADDRESS=unix:path=$tmp/pw/bus PULSE_RUNTIME_PATH=$tmp/pw/pulse
+        dbus-daemon --session --nofork --nopidfile --address="$DBUS_SESSION_BUS_ADDRESS" \
+            2>>"$tmp/pw.log" &
+        echo $! >"$tmp/pw/pids"
+        for _ in $(seq 50); do [ -S "$tmp/pw/bus" ] && break; sleep 0.1; done
+        pipewire 2>>"$tmp/pw.log" &
+        echo $! >>"$tmp/pw/pids"
+        for _ in $(seq 50); do pw-cli info 0 >/dev/null 2>&1 && break; sleep 0.1; done
+        wireplumber 2>>"$tmp/pw.log" &
+        echo $! >>"$tmp/pw/pids"
+        pipewire-pulse 2>>"$tmp/pw.log" &
+        echo $! >>"$tmp/pw/pids"
+    )
+    mapfile -t started <"$tmp/pw/pids"
+    sound_pids+=("${started[@]}")
+    pids+=("${started[@]}")
+    export PULSE_SERVER=unix:$tmp/pw/pulse/native PIPEWIRE_RUNTIME_DIR=$tmp/pw
+    for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+    pactl load-module module-null-sink sink_name=null >/dev/null
+    for _ in $(seq 50); do pactl set-default-sink null 2>/dev/null && break; sleep 0.1; done
+}
+start_pulseaudio
 export SDL_AUDIODRIVER=pulseaudio
 
 # min, median and p99 of the figures named $1 in file $2
@@ -116,3 +154,41 @@ echo "  bare Qt   $(idle 2 ./bench/bare_qt)"
 
 echo "== resident memory over presentations (KiB, the windows driven in one process)"
 ./bench/bench_pamiec 2>/dev/null | sed 's/^/  /'
+
+# Open files, threads and resident memory of a process.
+holdings() {
+    echo "$(ls /proc/"$1"/fd | wc -l) open files, $(awk '/^Threads/ {print $2}' /proc/"$1"/status)" \
+        "threads, resident $(awk '/VmRSS/ {print $2, $3}' /proc/"$1"/status)"
+}
+echo "== the sound server restarted 50 times under one program, a letter presented after each"
+./tirnela &
+board=$!
+pids+=($board)
+window=$(xdotool search --sync --onlyvisible --pid "$board" | head -1)
+present() {
+    xdotool mousemove --window "$window" 100 130 click 1
+    sleep 2.2 # the lock
+    xdotool mousemove --window "$window" 100 130 click 1
+}
+present
+echo "  after the first      $(holdings "$board")"
+for i in $(seq 50); do
+    stop_sound_server
+    start_pulseaudio
+    present
+    [ "$i" -eq 1 ] && echo "  after 1 restart      $(holdings "$board")"
+done
+echo "  after 50 restarts    $(holdings "$board")"
+kill "$board"
+
+echo "== press to sound under PipeWire: SDL's PulseAudio driver (its own choice there), its PipeWire one (ms)"
+stop_sound_server
+start_pipewire
+echo "  SDL's own choice: $(env -u SDL_AUDIODRIVER ./bench/bare_sdl --driver)"
+for driver in pulseaudio pipewire; do
+    SDL_AUDIODRIVER=$driver "$xbench" press "$presses" 100 130 -- ./tirnela >"$tmp/pw-press"
+    SDL_AUDIODRIVER=$driver XBENCH_LOCK_MS=50 "$xbench" press "$presses" 100 130 -- \
+        ./bench/bare_sdl Zasoby/P1.wav >"$tmp/pw-press-floor"
+    printf '  %-10s tirnela   %s\n' "$driver" "$(stats sound "$tmp/pw-press")"
+    printf '  %-10s bare SDL  %s\n' "$driver" "$(stats sound "$tmp/pw-press-floor")"
+done
