@@ -99,7 +99,8 @@ printf '  sound, tirnela      %s\n' "$(stats sound "$tmp/press")"
 printf '  sound, bare SDL     %s\n' "$(stats sound "$tmp/press-floor")"
 
 echo "== the sound layer alone: call to the first loud sample, idle and while a sound plays (ms)"
-./bench/bench_dzwiek "$presses" >"$tmp/sound"
+# A sound that did not start is said on stderr; the figures go on.
+./bench/bench_dzwiek "$presses" >"$tmp/sound" || true
 printf '  idle device         %s\n' "$(stats sound-idle "$tmp/sound")"
 printf '  another sound plays %s\n' "$(stats sound-busy "$tmp/sound")"
 

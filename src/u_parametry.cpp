@@ -4,6 +4,7 @@
 
 #include "platform/fonts.h"
 #include "platform/palette.h"
+#include "platform/windowsystem.h"
 #include "u_operacje.h"
 
 TFParametry *FParametry = nullptr;
@@ -26,6 +27,12 @@ TFParametry::TFParametry(QWidget *parent)
         connect(rb, &QRadioButton::toggled, this, [this, rb] { RBTimesNewRomanChange(rb); });
 
     FormCreate(this);
+}
+
+void TFParametry::showEvent(QShowEvent *event)
+{
+    offerNoTitleBarButtons(this);
+    QDialog::showEvent(event);
 }
 
 void TFParametry::FormCreate(QObject *)

@@ -22,6 +22,9 @@ public:
     void RBSmallChange(QObject *Sender);
     void RBTimesNewRomanChange(QObject *Sender);
     void BOKClick(QObject *Sender);
+
+protected:
+    void showEvent(QShowEvent *event) override;
 };
 
 extern TFParametry *FParametry;

@@ -8,6 +8,7 @@
 #include "u_dziecko.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -76,7 +77,7 @@ private slots:
     void cleanup() { stopProgram(); }
 
     void titleBlankAfterTimer();
-    void compositorIsToldABlankTitle();
+    void compositorIsToldABlankTitleAndTheEntry();
     void maximiseLeavesTheBoardsSize();
     void dialogsShowOverTheBoard_data();
     void dialogsShowOverTheBoard();
@@ -99,11 +100,12 @@ void TestWayland::titleBlankAfterTimer()
     QTRY_COMPARE(titleInk(screenshot()), 0);
 }
 
-void TestWayland::compositorIsToldABlankTitle()
+void TestWayland::compositorIsToldABlankTitleAndTheEntry()
 {
     // Qt's own title bar draws an empty title as nothing, while the compositor (its task bar,
     // its window list) would be told the program's name instead: read what it is told from the
-    // real program's protocol log.
+    // real program's protocol log. The app id names the desktop entry, whose icon and name the
+    // compositor's dock and title bar show.
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("WAYLAND_DEBUG"), QStringLiteral("client"));
     RealProgram program(env);
@@ -123,6 +125,13 @@ void TestWayland::compositorIsToldABlankTitle()
                              20000);
     // The title bar's timer runs its five seconds in the program.
     QTRY_COMPARE_WITH_TIMEOUT(readTitles().constLast(), QStringLiteral(" "), 15000);
+    static const QRegularExpression setAppId(
+            QStringLiteral(R"re(xdg_toplevel@\d+\.set_app_id\("([^"]*)"\))re"));
+    const QRegularExpressionMatch appId = setAppId.match(log);
+    QVERIFY2(appId.hasMatch(), "no app id");
+    QCOMPARE(appId.captured(1) + QStringLiteral(".desktop"),
+             QFileInfo(QStringLiteral(TIRNELA_DESKTOP_ENTRY)).fileName());
+    QVERIFY(QFileInfo::exists(QStringLiteral(TIRNELA_DESKTOP_ENTRY)));
 }
 
 void TestWayland::maximiseLeavesTheBoardsSize()

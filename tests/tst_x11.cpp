@@ -9,37 +9,20 @@
 
 #include <QCursor>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QPointingDevice>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <xcb/xcb.h>
-#include <xcb/xfixes.h>
 
 #include <csignal>
 
 using namespace fixture;
 
 namespace {
-
-// Whether the pointer as the X server draws it has any visible pixel, asked on a connection of
-// our own, as another client would see it.
-bool pointerHasPixels()
-{
-    xcb_connection_t *c = xcb_connect(nullptr, nullptr);
-    xcb_discard_reply(c, xcb_xfixes_query_version(c, 4, 0).sequence);
-    xcb_xfixes_get_cursor_image_reply_t *image
-            = xcb_xfixes_get_cursor_image_reply(c, xcb_xfixes_get_cursor_image(c), nullptr);
-    bool visible = false;
-    if (image) {
-        const uint32_t *pixels = xcb_xfixes_get_cursor_image_cursor_image(image);
-        const int count = xcb_xfixes_get_cursor_image_cursor_image_length(image);
-        visible = std::any_of(pixels, pixels + count, [](uint32_t argb) { return argb >> 24; });
-        free(image);
-    }
-    xcb_disconnect(c);
-    return visible;
-}
 
 // The X server as another client sees it, on a connection of the test's own.
 class XView
@@ -171,14 +154,17 @@ private slots:
     void boardCentredInOneSize();
     void dialogsAtTheirOffsetsAboveTheBoard_data();
     void dialogsAtTheirOffsetsAboveTheBoard();
+    void settingsDialogOffersNoMinimiseOrMaximise();
 
     void titleBarReallyEmptyAfterTimer();
     void pointerReallyVanishesDuringLock();
+    void fingerPresentsAndDismisses();
     void closingEndsTheProgram_data();
     void closingEndsTheProgram();
     void signalEndsTheProgram_data();
     void signalEndsTheProgram();
     void recordingWindowOpensWithoutTheBoard();
+    void windowLeadsToItsDesktopEntry();
     void tileCentresPresentTheirLetters();
     void spaceSwitchesAfterModifierAlone_data();
     void spaceSwitchesAfterModifierAlone();
@@ -305,6 +291,29 @@ void TestX11::dialogsAtTheirOffsetsAboveTheBoard()
     QTRY_VERIFY(checked);
 }
 
+void TestX11::settingsDialogOffersNoMinimiseOrMaximise()
+{
+    // The board takes no input while the dialog is open: a parent who minimised it would find
+    // nothing that answers.
+    bool checked = false;
+    whenModal([&](QWidget *modal) {
+        QCOMPARE(modal, FParametry);
+        const auto window = xcb_window_t(modal->winId());
+        const std::optional<uint32_t> functions = motifFunctions(window);
+        QVERIFY2(functions, "every function left to the window manager");
+        QCOMPARE(*functions & ~(kMotifMove | kMotifResize), 0u);
+        if (hasWindowManager()) {
+            std::optional<QStringList> offered;
+            QTRY_VERIFY((offered = minimiseOrMaximiseAllowed(window)).has_value());
+            QVERIFY2(offered->isEmpty(), qPrintable(offered->join(QLatin1Char(' '))));
+        }
+        modal->close();
+        checked = true;
+    });
+    FOperacje->ParametryClick(FOperacje->Parametry);
+    QVERIFY(checked);
+}
+
 void TestX11::titleBarReallyEmptyAfterTimer()
 {
     QVERIFY(titleProperties(FOperacje).contains(QStringLiteral("\"SPACJA - duże/małe litery\"")));
@@ -321,6 +330,31 @@ void TestX11::pointerReallyVanishesDuringLock()
     QTRY_VERIFY(!pointerHasPixels());
     tick(FOperacje->Timer1);
     QTRY_VERIFY(pointerHasPixels());
+}
+
+void TestX11::fingerPresentsAndDismisses()
+{
+    // A touch screen: Qt makes a mouse-down of an unhandled touch, the lock holds as for a click.
+    static QPointingDevice *screen = QTest::createTouchDevice();
+    const auto tap = [](QWidget *w) {
+        QWindow *window = w->window()->windowHandle();
+        const QPoint at = w->mapTo(w->window(), w->rect().center());
+        QTest::touchEvent(window, screen).press(0, at, window);
+        QTest::touchEvent(window, screen).release(0, at, window);
+    };
+    QCursor::setPos(FOperacje->P8->mapToGlobal(FOperacje->P8->rect().center()));
+    QTRY_VERIFY(pointerHasPixels());
+    tap(FOperacje->P8);
+    QVERIFY(FOperacje->PFull->isVisible());
+    QCOMPARE(FOperacje->PFull->caption(), QStringLiteral("u"));
+    QVERIFY(FOperacje->Timer1->isActive());
+    QTRY_VERIFY(!pointerHasPixels());
+    tap(FOperacje->PFull);
+    QVERIFY(FOperacje->PFull->isVisible());
+    tick(FOperacje->Timer1);
+    tap(FOperacje->PFull);
+    QVERIFY(FOperacje->P8->isVisible());
+    QVERIFY(!FOperacje->PFull->isVisible());
 }
 
 void TestX11::closingEndsTheProgram_data()
@@ -388,6 +422,28 @@ void TestX11::recordingWindowOpensWithoutTheBoard()
     requestClose(program.window);
     QVERIFY(program.process.waitForFinished(60000));
     QCOMPARE(program.process.exitCode(), 0);
+}
+
+void TestX11::windowLeadsToItsDesktopEntry()
+{
+    // GNOME and KDE match an X11 window to the desktop entry whose StartupWMClass is the
+    // window's class.
+    RealProgram program;
+    QVERIFY(program.start());
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"),
+                {QStringLiteral("-id"), QString::number(program.window), QStringLiteral("WM_CLASS")});
+    QVERIFY(xprop.waitForFinished());
+    const QString shown = QString::fromUtf8(xprop.readAllStandardOutput());
+    static const QRegularExpression wmClass(
+            QStringLiteral(R"re(WM_CLASS\(STRING\) = "[^"]*", "([^"]+)")re"));
+    const QRegularExpressionMatch windowClass = wmClass.match(shown);
+    QVERIFY2(windowClass.hasMatch(), qPrintable(shown));
+    QFile entry(QStringLiteral(TIRNELA_DESKTOP_ENTRY));
+    QVERIFY(entry.open(QIODevice::ReadOnly | QIODevice::Text));
+    QVERIFY(QString::fromUtf8(entry.readAll())
+                    .split(QLatin1Char('\n'))
+                    .contains(QStringLiteral("StartupWMClass=") + windowClass.captured(1)));
 }
 
 void TestX11::tileCentresPresentTheirLetters()

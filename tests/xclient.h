@@ -4,15 +4,20 @@
 // manager a test starts on its display.
 #pragma once
 
+#include <QFileInfo>
 #include <QList>
 #include <QProcess>
 #include <QRect>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <xcb/xcb.h>
+#include <xcb/xfixes.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 namespace fixture {
@@ -46,6 +51,24 @@ inline bool hasWindowManager()
     return announced;
 }
 
+/// Whether the pointer as the X server draws it has any visible pixel.
+inline bool pointerHasPixels()
+{
+    xcb_connection_t *c = xcb_connect(nullptr, nullptr);
+    xcb_discard_reply(c, xcb_xfixes_query_version(c, 4, 0).sequence);
+    xcb_xfixes_get_cursor_image_reply_t *image
+            = xcb_xfixes_get_cursor_image_reply(c, xcb_xfixes_get_cursor_image(c), nullptr);
+    bool visible = false;
+    if (image) {
+        const uint32_t *pixels = xcb_xfixes_get_cursor_image_cursor_image(image);
+        const int count = xcb_xfixes_get_cursor_image_cursor_image_length(image);
+        visible = std::any_of(pixels, pixels + count, [](uint32_t argb) { return argb >> 24; });
+        free(image);
+    }
+    xcb_disconnect(c);
+    return visible;
+}
+
 /// A window's 32-bit property as the X server has it; empty when it is not set.
 inline QList<uint32_t> cardinals(xcb_window_t window, const char *name)
 {
@@ -62,6 +85,35 @@ inline QList<uint32_t> cardinals(xcb_window_t window, const char *name)
     xcb_disconnect(c);
     return values;
 }
+
+/// Which of minimise and maximise the window manager allows on a window (its
+/// _NET_WM_ALLOWED_ACTIONS), by action name; nothing when it has not set that property.
+inline std::optional<QStringList> minimiseOrMaximiseAllowed(xcb_window_t window)
+{
+    const QList<uint32_t> allowed = cardinals(window, "_NET_WM_ALLOWED_ACTIONS");
+    if (allowed.isEmpty())
+        return std::nullopt;
+    xcb_connection_t *c = xcb_connect(nullptr, nullptr);
+    QStringList found;
+    for (const char *action :
+         {"_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT"})
+        if (allowed.contains(atom(c, action)))
+            found << QString::fromLatin1(action);
+    xcb_disconnect(c);
+    return found;
+}
+
+/// The functions a window asks its manager for in its Motif hints; nothing when it names none,
+/// which leaves every function to the manager.
+inline std::optional<uint32_t> motifFunctions(xcb_window_t window)
+{
+    const QList<uint32_t> hints = cardinals(window, "_MOTIF_WM_HINTS");
+    if (hints.size() < 2 || !(hints[0] & 1) || (hints[1] & 1))
+        return std::nullopt;
+    return hints[1];
+}
+constexpr uint32_t kMotifMove = 1 << 2;
+constexpr uint32_t kMotifResize = 1 << 1;
 
 inline xcb_window_t rootWindow()
 {
@@ -212,23 +264,46 @@ inline bool managesNewWindows()
     return shown;
 }
 
-/// The window manager that TIRNELA_TEST_WM names, if any, started on the test's own display by
-/// `start` and ended by `stop`.
+/// The window manager that TIRNELA_TEST_WM names, if any (openbox, mutter, kwin_x11), started on
+/// the test's own display by `start` and ended by `stop`. GNOME's and KDE's get a session bus of
+/// their own, as in a desktop session.
 class TestWindowManager
 {
 public:
     void start()
     {
-        const QByteArray manager = qgetenv("TIRNELA_TEST_WM");
+        const QString manager = QString::fromLocal8Bit(qgetenv("TIRNELA_TEST_WM"));
         if (manager.isEmpty())
             return;
         // The window manager finds its themes in the system's data folders, which the test
         // program keeps from itself.
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove(QStringLiteral("XDG_DATA_DIRS"));
+        env.remove(QStringLiteral("QT_SCALE_FACTOR"));
+        QStringList args;
+        if (manager != QStringLiteral("openbox")) {
+            QVERIFY(m_dir.isValid());
+            const QString bus = m_dir.filePath(QStringLiteral("bus"));
+            m_bus.start(QStringLiteral("dbus-daemon"),
+                        {"--session", "--nofork", "--nopidfile", "--address=unix:path=" + bus});
+            QVERIFY(m_bus.waitForStarted());
+            QTRY_VERIFY(QFileInfo::exists(bus));
+            env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), "unix:path=" + bus);
+            env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.path());
+            env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
+            // GNOME's settings as they ship, kept in memory.
+            env.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("memory"));
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        }
+        if (manager == QStringLiteral("mutter"))
+            args << QStringLiteral("--x11") << QStringLiteral("--replace")
+                 << QStringLiteral("--sm-disable");
+        else if (manager == QStringLiteral("kwin_x11"))
+            args << QStringLiteral("--replace");
         m_process.setProcessEnvironment(env);
-        m_process.start(QString::fromLocal8Bit(manager), {});
-        QVERIFY2(m_process.waitForStarted(), manager.constData());
+        m_process.setStandardOutputFile(QProcess::nullDevice());
+        m_process.start(manager, args);
+        QVERIFY2(m_process.waitForStarted(), qPrintable(manager));
         QTRY_VERIFY_WITH_TIMEOUT(hasWindowManager(), 20000);
         QVERIFY2(managesNewWindows(), "the window manager shows no new window");
         // A manager that failed on its configuration may have announced itself and ended.
@@ -237,14 +312,20 @@ public:
 
     void stop()
     {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.terminate();
-        QVERIFY(m_process.waitForFinished());
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.terminate();
+            QVERIFY(m_process.waitForFinished());
+        }
+        if (m_bus.state() != QProcess::NotRunning) {
+            m_bus.terminate();
+            m_bus.waitForFinished();
+        }
     }
 
 private:
+    QTemporaryDir m_dir;
     QProcess m_process;
+    QProcess m_bus;
 };
 
 } // namespace fixture

@@ -10,6 +10,7 @@ packages=(
     xvfb xauth xdotool x11-utils imagemagick openbox weston xwayland qt6-wayland
     appstream desktop-file-utils dpkg-dev
     espeak-ng sox pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber dbus-daemon
+    at-spi2-core
 )
 
 # `install-deps.sh bench` adds what the benchmark needs, `package` what checks the package.

@@ -4,7 +4,9 @@
 
 #include "debuglog.h"
 #include "fonts.h"
+#include "maker.h"
 #include "pictures.h"
+#include "widgets/panel.h"
 
 #include <QIcon>
 #include <QMessageBox>
@@ -23,11 +25,15 @@ Application::Application(int &argc, char **argv)
 {
     initResources();
     setApplicationName(QStringLiteral("TirnelaPlus"));
+    // The Wayland app id names the desktop entry, so that the compositor shows its icon and
+    // name; on X11 the entry names the window's class (StartupWMClass).
+    setDesktopFileName(QStringLiteral(TIRNELA_APP_ID));
     // The menu belongs in the board's own layout, which hides its entries while a letter shows; a
     // desktop's global menu bar would take it out of the window.
     setAttribute(Qt::AA_DontUseNativeMenuBar);
     setWindowIcon(QIcon(loadPicture(QStringLiteral(":/tirnela.png"))));
     installFontSubstitutes();
+    installPanelAccessibility();
 }
 
 bool Application::notify(QObject *receiver, QEvent *event)

@@ -30,3 +30,8 @@ void releaseWindowSize(QWidget *window);
 /// whenever the window is sent to one desktop. X11 only; a Wayland compositor has no such
 /// request.
 void showOnAllDesktops(QWidget *window);
+
+/// Asks the window manager for a title bar without buttons (no minimise, maximise or close) on a
+/// window that can still be moved and resized. Called from the window's show event, before it
+/// maps: Qt keeps what it finds there. X11 only.
+void offerNoTitleBarButtons(QWidget *window);

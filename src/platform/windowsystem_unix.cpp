@@ -162,3 +162,28 @@ void showOnAllDesktops(QWidget *window)
     xcb_flush(connection);
     new EveryDesktopKeeper(window, connection, desktop);
 }
+
+void offerNoTitleBarButtons(QWidget *window)
+{
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return;
+    // Qt names only the decorations for a title without buttons, and a window manager then
+    // offers every function, minimise and maximise among them, with their buttons.
+    enum : uint32_t {
+        kFunctions = 1 << 0,
+        kDecorations = 1 << 1,
+        kResize = 1 << 1,
+        kMove = 1 << 2,
+        kBorder = 1 << 1,
+        kResizeHandle = 1 << 2,
+        kTitle = 1 << 3,
+    };
+    const uint32_t hints[5] = {kFunctions | kDecorations, kResize | kMove,
+                               kBorder | kResizeHandle | kTitle, 0, 0};
+    const xcb_atom_t motif = internAtom(connection, "_MOTIF_WM_HINTS");
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, xcb_window_t(window->winId()), motif,
+                        motif, 32, 5, hints);
+    xcb_flush(connection);
+}

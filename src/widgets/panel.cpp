@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "panel.h"
 
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -82,6 +83,62 @@ void Panel::mousePressEvent(QMouseEvent *event)
         const QPoint at = event->position().toPoint();
         m_onMouseDown(this, event->button(), event->modifiers(), at.x(), at.y());
     }
+}
+
+void Panel::press()
+{
+    if (m_onMouseDown)
+        m_onMouseDown(this, Qt::LeftButton, Qt::NoModifier, width() / 2, height() / 2);
+}
+
+namespace {
+
+class PanelAccessible : public QAccessibleWidget
+{
+public:
+    explicit PanelAccessible(Panel *panel)
+        : QAccessibleWidget(panel, QAccessible::Button)
+    { }
+
+    QString text(QAccessible::Text t) const override
+    {
+        // The caption while it shows: a hidden panel's caption may be the layout's placeholder,
+        // and an empty name would be announced as the control's object name.
+        if (t == QAccessible::Name)
+            return panel()->isVisible() && !panel()->caption().isEmpty() ? panel()->caption()
+                                                                         : QStringLiteral(" ");
+        return QAccessibleWidget::text(t);
+    }
+
+    QStringList actionNames() const override
+    {
+        return QStringList {pressAction()} + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString &action) override
+    {
+        if (action == pressAction())
+            panel()->press();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+
+private:
+    Panel *panel() const { return static_cast<Panel *>(widget()); }
+};
+
+QAccessibleInterface *panelAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("Panel") && object && object->isWidgetType())
+        return new PanelAccessible(static_cast<Panel *>(object));
+    return nullptr;
+}
+
+} // namespace
+
+void installPanelAccessibility()
+{
+    QAccessible::installFactory(panelAccessible);
 }
 
 void Panel::keyPressEvent(QKeyEvent *event)

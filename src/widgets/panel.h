@@ -39,6 +39,9 @@ public:
     KeyPressHandler onKeyPress() const { return m_onKeyPress; }
     void setOnKeyPress(const KeyPressHandler &handler) { m_onKeyPress = handler; }
 
+    /// A left mouse-down at the centre, as assistive technology presses the panel.
+    void press();
+
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -51,6 +54,10 @@ private:
     Align m_align = Align::None;
     QRect m_boundsBeforeAlign;
 };
+
+/// Lets assistive technology (AT-SPI: screen readers, switch access) see each panel as a button
+/// named by its caption, whose press action is press().
+void installPanelAccessibility();
 
 /// The one byte a key press types, or 0 when it types nothing (a modifier, a function key).
 char typedByte(const QKeyEvent *event);

@@ -1,0 +1,332 @@
+// SPDX-FileCopyrightText: 2026 TirnelaPlus developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The real program as a screen reader or a switch-access tool finds it: through AT-SPI, on the
+// accessibility bus of a session bus of the test's own, asked as those tools ask it.
+#include "launcher.h"
+#include "xclient.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+
+using namespace fixture;
+
+namespace {
+
+// An object on the accessibility bus: the connection that serves it and its path.
+struct Accessible
+{
+    QString service;
+    QDBusObjectPath path;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Accessible)
+
+QDBusArgument &operator<<(QDBusArgument &argument, const Accessible &a)
+{
+    argument.beginStructure();
+    argument << a.service << a.path;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument &operator>>(const QDBusArgument &argument, Accessible &a)
+{
+    argument.beginStructure();
+    argument >> a.service >> a.path;
+    argument.endStructure();
+    return argument;
+}
+
+namespace {
+
+constexpr uint kShowing = 1u << 25; // ATSPI_STATE_SHOWING
+
+const QString kAccessible = QStringLiteral("org.a11y.atspi.Accessible");
+const QString kAction = QStringLiteral("org.a11y.atspi.Action");
+
+// What a tool reads of one object.
+struct Seen
+{
+    Accessible at;
+    QString name;
+    QString role;
+    bool showing = false;
+    QStringList actions;
+};
+
+class AtSpi
+{
+public:
+    explicit AtSpi(const QDBusConnection &bus)
+        : m_bus(bus)
+    { }
+
+    QDBusMessage call(const Accessible &a, const QString &interface, const QString &method,
+                      const QVariantList &args = {}) const
+    {
+        QDBusMessage m = QDBusMessage::createMethodCall(a.service, a.path.path(), interface,
+                                                        method);
+        m.setArguments(args);
+        return m_bus.call(m, QDBus::Block, 5000);
+    }
+
+    QVariant property(const Accessible &a, const QString &interface, const QString &name) const
+    {
+        const QDBusMessage reply = call(a, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                        QStringLiteral("Get"), {interface, name});
+        return reply.type() == QDBusMessage::ReplyMessage
+                       ? reply.arguments().value(0).value<QDBusVariant>().variant()
+                       : QVariant();
+    }
+
+    QList<Accessible> children(const Accessible &a) const
+    {
+        const QDBusMessage reply = call(a, kAccessible, QStringLiteral("GetChildren"));
+        QList<Accessible> result;
+        if (reply.type() == QDBusMessage::ReplyMessage)
+            reply.arguments().value(0).value<QDBusArgument>() >> result;
+        return result;
+    }
+
+    Seen read(const Accessible &a) const
+    {
+        Seen seen;
+        seen.at = a;
+        seen.name = property(a, kAccessible, QStringLiteral("Name")).toString();
+        seen.role = call(a, kAccessible, QStringLiteral("GetRoleName")).arguments().value(0).toString();
+        QList<uint> states;
+        const QDBusMessage state = call(a, kAccessible, QStringLiteral("GetState"));
+        if (state.type() == QDBusMessage::ReplyMessage)
+            state.arguments().value(0).value<QDBusArgument>() >> states;
+        seen.showing = !states.isEmpty() && (states[0] & kShowing);
+        const int count = property(a, kAction, QStringLiteral("NActions")).toInt();
+        for (int i = 0; i < count; ++i)
+            seen.actions << call(a, kAction, QStringLiteral("GetName"), {i})
+                                    .arguments()
+                                    .value(0)
+                                    .toString();
+        return seen;
+    }
+
+    // Everything below an object, depth first.
+    QList<Seen> tree(const Accessible &a) const
+    {
+        QList<Seen> all;
+        for (const Accessible &child : children(a)) {
+            all << read(child);
+            all << tree(child);
+        }
+        return all;
+    }
+
+    bool doAction(const Seen &seen, const QString &action) const
+    {
+        const int index = int(seen.actions.indexOf(action));
+        return index >= 0
+               && call(seen.at, kAction, QStringLiteral("DoAction"), {index})
+                          .arguments()
+                          .value(0)
+                          .toBool();
+    }
+
+private:
+    QDBusConnection m_bus;
+};
+
+const QStringList kLetters {"a", "ą", "e", "ę", "i", "o", "ó", "u", "y"};
+
+} // namespace
+
+class TestAtSpi : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void tilesAreButtonsNamedByTheirLetters();
+    void pressPresentsAndDismisses();
+    void nothingAnnouncesAPlaceholder();
+
+private:
+    // The program's tree as the tools read it now.
+    QList<Seen> tree() const { return m_atspi->tree(m_application); }
+    // The one button of that name that shows, or an empty name when none or more than one do.
+    Seen shownButton(const QString &name) const;
+
+    QTemporaryDir m_dir;
+    QProcess m_bus;
+    QProcess m_launcher;
+    std::unique_ptr<AtSpi> m_atspi;
+    std::unique_ptr<RealProgram> m_program;
+    Accessible m_application;
+};
+
+void TestAtSpi::initTestCase()
+{
+    qDBusRegisterMetaType<Accessible>();
+    qDBusRegisterMetaType<QList<Accessible>>();
+    QVERIFY(m_dir.isValid());
+    const QString address = "unix:path=" + m_dir.filePath(QStringLiteral("bus"));
+    m_bus.start(QStringLiteral("dbus-daemon"),
+                {"--session", "--nofork", "--nopidfile", "--address=" + address});
+    QVERIFY(m_bus.waitForStarted());
+    QTRY_VERIFY(QFileInfo::exists(m_dir.filePath(QStringLiteral("bus"))));
+    qputenv("DBUS_SESSION_BUS_ADDRESS", address.toUtf8());
+
+    // The accessibility bus, as a desktop session starts it.
+    m_launcher.start(QStringLiteral("/usr/libexec/at-spi-bus-launcher"), {"--launch-immediately"});
+    QVERIFY(m_launcher.waitForStarted());
+    QDBusConnection session = QDBusConnection::connectToBus(address, QStringLiteral("session"));
+    QVERIFY(session.isConnected());
+    QString a11yAddress;
+    QTRY_VERIFY_WITH_TIMEOUT(
+            !(a11yAddress = session.call(QDBusMessage::createMethodCall(
+                                                 "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus",
+                                                 "GetAddress"))
+                                    .arguments()
+                                    .value(0)
+                                    .toString())
+                     .isEmpty(),
+            10000);
+    QDBusConnection a11y = QDBusConnection::connectToBus(a11yAddress, QStringLiteral("a11y"));
+    QVERIFY(a11y.isConnected());
+    m_atspi = std::make_unique<AtSpi>(a11y);
+}
+
+void TestAtSpi::cleanupTestCase()
+{
+    m_program.reset();
+    m_atspi.reset();
+    QDBusConnection::disconnectFromBus(QStringLiteral("a11y"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("session"));
+    for (QProcess *p : {&m_launcher, &m_bus}) {
+        p->terminate();
+        p->waitForFinished();
+    }
+}
+
+void TestAtSpi::init()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+    m_program = std::make_unique<RealProgram>(env);
+    QVERIFY(m_program->start());
+    // The program registers with the desktop's registry as it starts.
+    const Accessible root {QStringLiteral("org.a11y.atspi.Registry"),
+                           QDBusObjectPath(QStringLiteral("/org/a11y/atspi/accessible/root"))};
+    const auto found = [&] {
+        for (const Accessible &app : m_atspi->children(root)) {
+            m_application = app;
+            if (m_atspi->property(app, kAccessible, QStringLiteral("Name")).toString()
+                        == QStringLiteral("TirnelaPlus")
+                && !shownButton(QStringLiteral("a")).name.isEmpty())
+                return true;
+        }
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(found(), 20000);
+}
+
+void TestAtSpi::cleanup()
+{
+    m_program.reset();
+    // The registry drops a program that has gone.
+    QTest::qWait(200);
+}
+
+Seen TestAtSpi::shownButton(const QString &name) const
+{
+    QList<Seen> matching;
+    for (const Seen &seen : tree()) {
+        if (seen.showing && seen.role == QStringLiteral("push button") && seen.name == name)
+            matching << seen;
+    }
+    return matching.size() == 1 ? matching[0] : Seen {};
+}
+
+void TestAtSpi::tilesAreButtonsNamedByTheirLetters()
+{
+    QStringList shown;
+    for (const Seen &seen : tree()) {
+        if (seen.showing && seen.role == QStringLiteral("push button")) {
+            shown << seen.name;
+            QVERIFY2(seen.actions.contains(QStringLiteral("Press")), qPrintable(seen.name));
+        }
+    }
+    shown.sort();
+    QStringList letters = kLetters;
+    letters.sort();
+    QCOMPARE(shown, letters);
+    // The replay button waits inside the big letter, named for what it does.
+    const QList<Seen> all = tree();
+    QVERIFY(std::any_of(all.cbegin(), all.cend(), [](const Seen &s) {
+        return s.role == QStringLiteral("push button")
+               && s.name == QStringLiteral("Posłuchaj jeszcze raz");
+    }));
+}
+
+void TestAtSpi::pressPresentsAndDismisses()
+{
+    // The pointer over the board, as the mouse-down the press stands for would leave it.
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"),
+             QString::number(m_program->window), QStringLiteral("300"), QStringLiteral("320")});
+    QTRY_VERIFY(pointerHasPixels());
+    const Seen tile = shownButton(QStringLiteral("o"));
+    QVERIFY2(!tile.name.isEmpty(), "no tile o shows");
+    QVERIFY(m_atspi->doAction(tile, QStringLiteral("Press")));
+
+    // The big letter, announced by its letter, the tiles gone, the pointer hidden, the sound.
+    Seen big;
+    QTRY_VERIFY(!(big = shownButton(QStringLiteral("o"))).name.isEmpty()
+                && big.at.path.path() != tile.at.path.path());
+    const QList<Seen> all = tree();
+    QVERIFY(std::none_of(all.cbegin(), all.cend(), [&](const Seen &s) {
+        return s.showing && s.role == QStringLiteral("push button") && s.name != QStringLiteral("o");
+    }));
+    QVERIFY(!pointerHasPixels());
+    QTRY_VERIFY(m_program->soundHeard());
+
+    // Pressed during the lock it stays (the program has acted once its answer comes); after the
+    // lock, it goes and the board comes back.
+    m_atspi->doAction(big, QStringLiteral("Press"));
+    QCOMPARE(shownButton(QStringLiteral("o")).at.path.path(), big.at.path.path());
+    QTRY_VERIFY_WITH_TIMEOUT(pointerHasPixels(), 5000);
+    QVERIFY(!shownButton(QStringLiteral("o")).name.isEmpty());
+    QVERIFY(m_atspi->doAction(big, QStringLiteral("Press")));
+    QTRY_COMPARE(shownButton(QStringLiteral("o")).at.path.path(), tile.at.path.path());
+    QVERIFY(!shownButton(QStringLiteral("y")).name.isEmpty());
+}
+
+void TestAtSpi::nothingAnnouncesAPlaceholder()
+{
+    // An object without a name is announced by its object's name: "PFull", "P1", "BReplay".
+    static const QRegularExpression placeholder(
+            QStringLiteral("^(P\\d|PFull|B[A-Z]\\w*|TF\\w+|centralwidget|MainMenu\\d|MenuItem\\d+|"
+                           "Timer\\w*)$"));
+    for (const Seen &seen : tree())
+        QVERIFY2(!placeholder.match(seen.name).hasMatch(), qPrintable(seen.name));
+}
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    TestAtSpi test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_atspi.moc"
