@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QPointingDevice>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -126,6 +127,21 @@ inline void click(QWidget *widget, Qt::MouseButton button = Qt::LeftButton)
     QWindow *window = widget->window()->windowHandle();
     QTest::mousePress(window, button, {}, centreIn(widget));
     QTest::mouseRelease(window, button, {}, centreIn(widget));
+}
+
+/// The test's touch screen, made once.
+inline QPointingDevice *touchScreen()
+{
+    static QPointingDevice *screen = QTest::createTouchDevice();
+    return screen;
+}
+
+/// A finger's tap on the touch screen, through the window.
+inline void tap(QWidget *widget)
+{
+    QWindow *window = widget->window()->windowHandle();
+    QTest::touchEvent(window, touchScreen()).press(0, centreIn(widget), window);
+    QTest::touchEvent(window, touchScreen()).release(0, centreIn(widget), window);
 }
 
 inline void press(QWidget *widget, Qt::MouseButton button = Qt::LeftButton)

@@ -384,13 +384,6 @@ void TestDziecko::fingerAlone()
 {
     // A touch screen and nothing else: a tap presents and dismisses, a held finger opens the
     // gate, and taps answer it.
-    static QPointingDevice *screen = QTest::createTouchDevice();
-    const auto tap = [](QWidget *w) {
-        QWindow *window = w->window()->windowHandle();
-        const QPoint at = w->mapTo(w->window(), w->rect().center());
-        QTest::touchEvent(window, screen).press(0, at, window);
-        QTest::touchEvent(window, screen).release(0, at, window);
-    };
     tap(FOperacje->P2);
     QVERIFY(FOperacje->PFull->isVisible());
     QCOMPARE(FOperacje->PFull->caption(), QStringLiteral("ą"));
@@ -412,11 +405,11 @@ void TestDziecko::fingerAlone()
     });
     QWindow *window = FOperacje->windowHandle();
     const QPoint mark = centreIn(child->Znak->LZnak);
-    QTest::touchEvent(window, screen).press(0, mark, window);
+    QTest::touchEvent(window, touchScreen()).press(0, mark, window);
     QVERIFY(child->TimerTrzymaj->isActive());
     for (int i = 0; i < ChildMode::kHoldTicks; ++i)
         tick(child->TimerTrzymaj);
-    QTest::touchEvent(window, screen).release(0, mark, window);
+    QTest::touchEvent(window, touchScreen()).release(0, mark, window);
     QVERIFY(answered);
     QVERIFY(!gate->isVisible());
 }
