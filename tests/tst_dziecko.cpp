@@ -297,8 +297,8 @@ void TestDziecko::shownOnEveryDesktop()
                                {QStringLiteral("set_desktop_for_window"), QString::number(board),
                                 QStringLiteral("1")}),
              0);
-    // The board answers from this thread's event loop, so the manager's move is seen by waiting
-    // without running it; a wait that ran it could miss the move and the answer both.
+    // The board answers from this thread's event loop: waiting without running it sees the
+    // manager's move before the board can undo it.
     QDeadlineTimer moved(5000);
     while (cardinals(board, "_NET_WM_DESKTOP") != QList<uint32_t> {1} && !moved.hasExpired())
         QThread::msleep(10);
