@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "sessionbus.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -56,12 +58,7 @@ public:
         }
     }
 
-    ~PulseServer()
-    {
-        kill();
-        m_bus.kill();
-        m_bus.waitForFinished();
-    }
+    ~PulseServer() { kill(); }
 
     // Says on failure which step failed.
     bool start()
@@ -98,7 +95,7 @@ public:
                 return failed("default source");
         } else {
             // A restart of the sound server keeps the desktop's session bus.
-            if (m_bus.state() != QProcess::Running && !startBus())
+            if (!m_bus.running() && !m_bus.start(m_dir))
                 return failed("dbus-daemon");
             const QProcessEnvironment env = pipeWireEnvironment();
             // WirePlumber ends at once when PipeWire does not answer yet.
@@ -300,7 +297,7 @@ private:
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir + QStringLiteral("/config"));
         env.insert(QStringLiteral("XDG_STATE_HOME"), m_dir + QStringLiteral("/state"));
         env.insert(QStringLiteral("PULSE_RUNTIME_PATH"), runtimeDir() + QStringLiteral("/pulse"));
-        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), "unix:path=" + busSocket());
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_bus.address());
         return env;
     }
     static bool pipeWireAnswers(const QProcessEnvironment &env)
@@ -316,20 +313,6 @@ private:
         }
         return false;
     }
-    QString busSocket() const { return m_dir + QStringLiteral("/bus"); }
-
-    bool startBus()
-    {
-        QFile::remove(busSocket());
-        m_bus.start(QStringLiteral("dbus-daemon"),
-                    {"--session", "--nofork", "--nopidfile", "--address=unix:path=" + busSocket()});
-        if (!m_bus.waitForStarted())
-            return false;
-        for (int i = 0; i < 100 && !QFileInfo::exists(busSocket()); ++i)
-            QThread::msleep(20);
-        return QFileInfo::exists(busSocket());
-    }
-
     bool startDaemon(const QString &program, const QStringList &args,
                      const QProcessEnvironment &env)
     {
@@ -416,7 +399,7 @@ private:
     QStringList m_modules;
     Stack m_stack;
     std::vector<std::unique_ptr<QProcess>> m_daemons;
-    QProcess m_bus;
+    SessionBus m_bus;
     bool m_clientConfigured;
     std::vector<std::unique_ptr<Monitor>> m_monitors;
 };

@@ -3,6 +3,7 @@
 // The real program as a screen reader or a switch-access tool finds it: through AT-SPI, on the
 // accessibility bus of a session bus of the test's own, asked as those tools ask it.
 #include "launcher.h"
+#include "sessionbus.h"
 #include "xclient.h"
 
 #include <QDBusArgument>
@@ -11,7 +12,6 @@
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
-#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -167,7 +167,7 @@ private:
     Seen shownButton(const QString &name) const;
 
     QTemporaryDir m_dir;
-    QProcess m_bus;
+    SessionBus m_bus;
     QProcess m_launcher;
     std::unique_ptr<AtSpi> m_atspi;
     std::unique_ptr<RealProgram> m_program;
@@ -179,11 +179,8 @@ void TestAtSpi::initTestCase()
     qDBusRegisterMetaType<Accessible>();
     qDBusRegisterMetaType<QList<Accessible>>();
     QVERIFY(m_dir.isValid());
-    const QString address = "unix:path=" + m_dir.filePath(QStringLiteral("bus"));
-    m_bus.start(QStringLiteral("dbus-daemon"),
-                {"--session", "--nofork", "--nopidfile", "--address=" + address});
-    QVERIFY(m_bus.waitForStarted());
-    QTRY_VERIFY(QFileInfo::exists(m_dir.filePath(QStringLiteral("bus"))));
+    QVERIFY2(m_bus.start(m_dir.path()), "dbus-daemon");
+    const QString address = m_bus.address();
     qputenv("DBUS_SESSION_BUS_ADDRESS", address.toUtf8());
 
     // The accessibility bus, as a desktop session starts it.
@@ -212,10 +209,9 @@ void TestAtSpi::cleanupTestCase()
     m_atspi.reset();
     QDBusConnection::disconnectFromBus(QStringLiteral("a11y"));
     QDBusConnection::disconnectFromBus(QStringLiteral("session"));
-    for (QProcess *p : {&m_launcher, &m_bus}) {
-        p->terminate();
-        p->waitForFinished();
-    }
+    m_launcher.terminate();
+    m_launcher.waitForFinished();
+    m_bus.stop();
 }
 
 void TestAtSpi::init()

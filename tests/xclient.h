@@ -4,7 +4,8 @@
 // manager a test starts on its display.
 #pragma once
 
-#include <QFileInfo>
+#include "sessionbus.h"
+
 #include <QList>
 #include <QProcess>
 #include <QRect>
@@ -283,12 +284,8 @@ public:
         QStringList args;
         if (manager != QStringLiteral("openbox")) {
             QVERIFY(m_dir.isValid());
-            const QString bus = m_dir.filePath(QStringLiteral("bus"));
-            m_bus.start(QStringLiteral("dbus-daemon"),
-                        {"--session", "--nofork", "--nopidfile", "--address=unix:path=" + bus});
-            QVERIFY(m_bus.waitForStarted());
-            QTRY_VERIFY(QFileInfo::exists(bus));
-            env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), "unix:path=" + bus);
+            QVERIFY2(m_bus.start(m_dir.path()), "dbus-daemon");
+            env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_bus.address());
             env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.path());
             env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
             // GNOME's settings as they ship, kept in memory.
@@ -316,16 +313,13 @@ public:
             m_process.terminate();
             QVERIFY(m_process.waitForFinished());
         }
-        if (m_bus.state() != QProcess::NotRunning) {
-            m_bus.terminate();
-            m_bus.waitForFinished();
-        }
+        m_bus.stop();
     }
 
 private:
     QTemporaryDir m_dir;
     QProcess m_process;
-    QProcess m_bus;
+    SessionBus m_bus;
 };
 
 } // namespace fixture
