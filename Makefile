@@ -2,7 +2,8 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: run test test-sanitizers test-package deps build bench package clean
+.PHONY: run test test-sanitizers test-package source-package test-source-package deps build bench \
+	package clean
 
 run: build
 	cd $(BUILD) && ./tirnela
@@ -47,7 +48,19 @@ package: deps
 # The package checked by lintian, installed with apt, run, and removed again (as root).
 test-package: package
 	@bash tools/install-deps.sh package
-	bash tests/package_test.sh build-deb/tirnela_1.1_amd64.deb
+	bash tests/package_test.sh build-deb/tirnela_1.1-1_amd64.deb
+
+# The Debian source package, and the package built from it in a fresh Debian 12 chroot that holds
+# only build-essential and what debian/control asks for (as root).
+source-package:
+	@bash tools/install-deps.sh source
+	bash tools/source-package.sh build-source
+
+# The source package built twice to identical packages, lintian --pedantic on all it makes, and
+# its autopkgtest against the installed package (as root).
+test-source-package:
+	@bash tools/install-deps.sh source
+	bash tests/source_package_test.sh build-source
 
 clean:
 	rm -rf $(BUILD)

@@ -13,10 +13,12 @@ packages=(
     at-spi2-core
 )
 
-# `install-deps.sh bench` adds what the benchmark needs, `package` what checks the package.
+# `install-deps.sh bench` adds what the benchmark needs, `package` what checks the package,
+# `source` what builds the source package in a chroot and tests it as Debian does.
 case "${1:-}" in
 bench) packages+=(libpulse-dev libxcb-xtest0-dev libxcb-damage0-dev) ;;
 package) packages+=(lintian) ;;
+source) packages+=(mmdebstrap autopkgtest lintian git) ;;
 esac
 
 missing=()
