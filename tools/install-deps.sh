@@ -7,7 +7,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev libxcb-xfixes0-dev
     libsdl2-mixer-dev
     fonts-liberation2 fonts-dejavu-core fonts-roboto-unhinted
-    xvfb xauth xdotool x11-utils imagemagick openbox weston xwayland qt6-wayland
+    xvfb xauth xdotool x11-utils imagemagick openbox weston xwayland qt6-wayland gnome-shell
     appstream desktop-file-utils dpkg-dev
     espeak-ng sox pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber dbus-daemon
     at-spi2-core
