@@ -26,7 +26,7 @@ unset DISPLAY WAYLAND_DISPLAY
 gnome-shell --headless --wayland --no-x11 --wayland-display wayland-test \
     --virtual-monitor 1280x1024 >"$dir/shell.log" 2>&1 &
 shell=$!
-trap 'kill $shell 2>/dev/null; wait $shell 2>/dev/null; kill "$(cat "$dir/bus.pid")"; rm -rf "$dir"' EXIT
+trap 'kill $shell 2>/dev/null; wait $shell 2>/dev/null || true; kill "$(cat "$dir/bus.pid")"; rm -rf "$dir"' EXIT
 
 # Up once it answers on the bus as the screenshot service.
 for _ in $(seq 300); do

@@ -8,6 +8,7 @@ packages=(
     libsdl2-mixer-dev
     fonts-liberation2 fonts-dejavu-core fonts-roboto-unhinted
     xvfb xauth xdotool x11-utils imagemagick openbox weston xwayland qt6-wayland gnome-shell
+    kwin-wayland kwin-style-breeze plasma-wayland-protocols libwayland-dev libwayland-bin
     appstream desktop-file-utils dpkg-dev
     espeak-ng sox pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber dbus-daemon
     at-spi2-core

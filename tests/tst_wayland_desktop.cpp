@@ -1,0 +1,201 @@
+// SPDX-FileCopyrightText: 2026 TirnelaPlus developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The program as a native Wayland client of the desktops families run, GNOME Shell and KWin,
+// each started headless with no X server by its wrapper script (with_gnome_shell.sh,
+// with_kwin.sh). What the desktop knows of the windows, what it shows and the pointer and keys
+// all come from the desktop itself (compositor.h), so that every click and key goes through the
+// compositor as a user's does.
+#include "compositor.h"
+#include "fixture.h"
+#include "launcher.h"
+#include "u_parametry.h"
+
+#include <QDeadlineTimer>
+
+using namespace fixture;
+
+namespace {
+
+constexpr QRgb silver = 0xffc0c0c0;
+
+Compositor *desktop = nullptr;
+
+/// The first pixel of the first long silver run of an image, scanning by lines: the first
+/// tile's face.
+QPoint firstSilver(const QImage &image)
+{
+    constexpr int run = 20;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        int length = 0;
+        for (int x = 0; x < image.width(); ++x) {
+            length = (line[x] | 0xff000000) == silver ? length + 1 : 0;
+            if (length == run)
+                return {x - run + 1, y};
+        }
+    }
+    return {-1, -1};
+}
+
+/// Where the board's content lies on the screen: the offset from the window's own coordinates
+/// to the screenshot's, once the shell's animation of a new window has ended; none if no tile
+/// shows still within ten seconds.
+std::optional<QPoint> boardOffset()
+{
+    const QPoint inWindow = firstSilver(FOperacje->grab().toImage());
+    const QDeadlineTimer deadline(10000);
+    QPoint last(-1, -1);
+    do {
+        const QPoint onScreen = firstSilver(desktop->screenshot());
+        if (onScreen.x() >= 0 && onScreen == last)
+            return onScreen - inWindow;
+        last = onScreen;
+        QTest::qWait(200);
+    } while (!deadline.hasExpired());
+    return std::nullopt;
+}
+
+} // namespace
+
+class TestWaylandDesktop : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup() { stopProgram(); }
+
+    void windowLeadsToItsEntryAndTitleClears();
+    void tileClickPresentsTheLetter();
+    void maximiseLeavesTheBoardsSize_data();
+    void maximiseLeavesTheBoardsSize();
+    void settingsDialogKeepsTheFocus();
+
+private:
+    std::unique_ptr<Compositor> m_desktop;
+};
+
+void TestWaylandDesktop::initTestCase()
+{
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("wayland"));
+    m_desktop = Compositor::started();
+    QVERIFY2(m_desktop, "TIRNELA_TEST_COMPOSITOR names no desktop");
+    desktop = m_desktop.get();
+    QVERIFY2(desktop->connect(), "the desktop's services did not answer");
+}
+
+void TestWaylandDesktop::windowLeadsToItsEntryAndTitleClears()
+{
+    // The dock's icon, the top bar's name and the window list come from the desktop entry the
+    // desktop matched the window to, by its app id.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+    RealProgram program(env);
+    QVERIFY(program.launch());
+    std::optional<DesktopWindow> board;
+    QTRY_VERIFY_WITH_TIMEOUT(
+            (board = desktop->windowTitled(QStringLiteral("SPACJA - duże/małe litery"))).has_value(),
+            20000);
+    // GNOME Shell names the window by itself until its tracker has matched it.
+    QTRY_COMPARE_WITH_TIMEOUT(desktop->windows().value(0).entry, QStringLiteral(TIRNELA_APP_ID),
+                              10000);
+    // The title bar's timer runs its five seconds in the program.
+    // KWin trims the blank title to nothing; GNOME Shell keeps the blank.
+    QTRY_COMPARE_WITH_TIMEOUT(desktop->windows().value(0).title.trimmed(), QString(), 15000);
+    QCOMPARE(desktop->windows().size(), 1);
+}
+
+void TestWaylandDesktop::tileClickPresentsTheLetter()
+{
+    startSilentProgram();
+    const std::optional<QPoint> shown = boardOffset();
+    QVERIFY2(shown, "no tile on the screen");
+    const QPoint offset = *shown;
+    desktop->click(FOperacje->P1->mapTo(FOperacje, FOperacje->P1->rect().center()) + offset);
+    QTRY_VERIFY_WITH_TIMEOUT(FOperacje->PFull->isVisible(), 10000);
+    QCOMPARE(FOperacje->PFull->text(), FOperacje->P1->text());
+    // The compositor shows it: no tile is left on the screen.
+    QTRY_VERIFY_WITH_TIMEOUT(firstSilver(desktop->screenshot()).x() < 0, 10000);
+    // During the lock a click on the big letter does nothing; after it, the click dismisses it.
+    const QPoint big = centreIn(FOperacje->PFull) + offset;
+    desktop->click(big);
+    QTest::qWait(300);
+    QVERIFY(FOperacje->PFull->isVisible());
+    tick(FOperacje->Timer1);
+    desktop->click(big);
+    QTRY_VERIFY_WITH_TIMEOUT(!FOperacje->PFull->isVisible(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(firstSilver(desktop->screenshot()).x() >= 0, 10000);
+}
+
+void TestWaylandDesktop::maximiseLeavesTheBoardsSize_data()
+{
+    QTest::addColumn<bool>("keyboard");
+    QTest::newRow("Super+Up") << true;
+    QTest::newRow("double click on the title bar") << false;
+}
+
+void TestWaylandDesktop::maximiseLeavesTheBoardsSize()
+{
+    QFETCH(bool, keyboard);
+    startSilentProgram();
+    const std::optional<QPoint> shown = boardOffset();
+    QVERIFY2(shown, "no tile on the screen");
+    const QPoint offset = *shown;
+    std::optional<DesktopWindow> board;
+    QTRY_VERIFY_WITH_TIMEOUT(
+            (board = desktop->windowTitled(QStringLiteral("SPACJA - duże/małe litery"))).has_value(),
+            10000);
+    const QSize framed = board->size;
+    if (keyboard) {
+        desktop->moveTo(centreIn(FOperacje->P5) + offset);
+        desktop->chord({Compositor::Super, Compositor::Up});
+    } else {
+        // The title bar lies just above the window's content, drawn by Qt (GNOME Shell) or by
+        // the desktop (KWin).
+        desktop->click(offset + QPoint(FOperacje->width() / 2, -12), 2);
+    }
+    QTest::qWait(1000);
+    QCOMPARE(FOperacje->windowState(), Qt::WindowNoState);
+    QCOMPARE(FOperacje->size(), QSize(601, 615));
+    QTRY_COMPARE(desktop->windows().value(0).size, framed);
+    QCOMPARE(boardOffset(), std::optional(offset));
+}
+
+void TestWaylandDesktop::settingsDialogKeepsTheFocus()
+{
+    startSilentProgram();
+    const std::optional<QPoint> shown = boardOffset();
+    QVERIFY2(shown, "no tile on the screen");
+    const QPoint offset = *shown;
+    bool checked = false;
+    bool focusStayed = false;
+    whenModal([&](QWidget *modal) {
+        QCOMPARE(modal, FParametry);
+        QTRY_VERIFY_WITH_TIMEOUT(desktop->windowTitled(FParametry->windowTitle())
+                                         .value_or(DesktopWindow())
+                                         .focused,
+                                 10000);
+        // The board's last tile, away from where the desktop puts the dialog: the board takes
+        // no click while the dialog waits.
+        desktop->click(centreIn(FOperacje->P9) + offset);
+        QTest::qWait(1000);
+        QVERIFY(!FOperacje->PFull->isVisible());
+        QVERIFY(FParametry->isVisible());
+        focusStayed = desktop->windowTitled(FParametry->windowTitle()).value_or(DesktopWindow())
+                              .focused;
+        FParametry->reject();
+        checked = true;
+    });
+    const QRect entry = FOperacje->MainMenu1->actionGeometry(FOperacje->Parametry);
+    desktop->click(FOperacje->MainMenu1->mapTo(FOperacje, entry.center()) + offset);
+    QTRY_VERIFY_WITH_TIMEOUT(checked, 30000);
+    // Qt 6.4 tells the compositor nothing of modality. KWin keeps the focus on the dialog over
+    // its parent; GNOME Shell moves it to the board, which ignores the click, and refuses an
+    // activation of the dialog asked for after it (Qt asks without the click's serial).
+    if (qgetenv("TIRNELA_TEST_COMPOSITOR") == "gnome-shell")
+        QEXPECT_FAIL("", "the shell gives the focus to the board under the modal dialog", Continue);
+    QVERIFY(focusStayed);
+}
+
+TIRNELA_TEST_MAIN(TestWaylandDesktop)
+#include "tst_wayland_desktop.moc"
