@@ -280,14 +280,16 @@ void TestX11::dialogsAtTheirOffsetsAboveTheBoard()
     // The offsets follow the board where the user moved it.
     const QPoint centred = x.frameGeometry(FOperacje).topLeft();
     FOperacje->move(40, 30);
-    QTRY_VERIFY(x.frameGeometry(FOperacje).topLeft() != centred);
-    const QPoint board = x.frameGeometry(FOperacje).topLeft();
-    QTRY_COMPARE(FOperacje->pos(), board);
+    // KWin may pass through other places before it settles where the program hears it is.
+    QPoint board;
+    QTRY_VERIFY((board = x.frameGeometry(FOperacje).topLeft()) != centred
+                && FOperacje->pos() == board);
 
     bool checked = false;
     whenModal([&](QWidget *modal) {
         QCOMPARE(modal, dialog);
-        QTRY_COMPARE(x.frameGeometry(dialog).topLeft(), board + offset);
+        // mutter has been seen to take five seconds over it on a busy machine.
+        QTRY_COMPARE_WITH_TIMEOUT(x.frameGeometry(dialog).topLeft(), board + offset, 15000);
         // Placed first, stacked a moment later.
         x.waitForWindowManager(FOperacje);
         QTRY_VERIFY(x.above(dialog, FOperacje));

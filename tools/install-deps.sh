@@ -7,7 +7,8 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev libxcb-xfixes0-dev
     libsdl2-mixer-dev
     fonts-liberation2 fonts-dejavu-core fonts-roboto-unhinted
-    xvfb xauth xdotool x11-utils imagemagick openbox weston xwayland qt6-wayland gnome-shell
+    xvfb xauth xdotool x11-utils imagemagick openbox mutter kwin-x11 weston xwayland qt6-wayland
+    gnome-shell
     kwin-wayland kwin-style-breeze plasma-wayland-protocols libwayland-dev libwayland-bin
     appstream desktop-file-utils dpkg-dev
     espeak-ng sox pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber dbus-daemon
