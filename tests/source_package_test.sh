@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The source package as Debian builds and tests it: built twice in fresh chroots (other folders,
-# other times, another user, umask, time zone and locale) to byte-identical packages; lintian
-# --pedantic has nothing to say about the .dsc, the .changes or the .deb; autopkgtest runs the
-# package's own test against the installed package on this machine, which it leaves as it was.
+# other times, another user, umask, time zone and locale, one job) to byte-identical packages;
+# lintian --pedantic has nothing to say about the .dsc, the .changes or the .deb; autopkgtest
+# runs the package's own test against the installed package on this machine, which it leaves as
+# it was.
 # Usage: source_package_test.sh OUTDIR
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)

@@ -8,7 +8,7 @@
 #   OUTDIR              gets source/ (the .dsc and its tarballs) and the build's results
 #   FOLDER_IN_CHROOT    where the package is unpacked and built (default /build/tirnela)
 #   VARIANT             "other" builds as another user, under another umask, time zone and
-#                       locale, for the reproducibility check
+#                       locale, with one job, for the reproducibility check
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=$(realpath -m "$1")
