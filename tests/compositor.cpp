@@ -4,9 +4,15 @@
 
 #include "fake-input-client-protocol.h"
 
-#include <wayland-client.h>
+#include <QDBusUnixFileDescriptor>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <cstring>
+#include <unistd.h>
+#include <wayland-client.h>
 
 std::unique_ptr<Compositor> Compositor::started()
 {
@@ -82,8 +88,8 @@ callDBus("org.tirnela.Test", "/Windows", "org.tirnela.Test.Windows", "Report",
 
 QList<DesktopWindow> KWin::windows()
 {
-    QDBusInterface scripting(QStringLiteral("org.kde.KWin"), QStringLiteral("/Scripting"),
-                             QStringLiteral("org.kde.kwin.Scripting"));
+    const BusObject scripting{QStringLiteral("org.kde.KWin"), QStringLiteral("/Scripting"),
+                              QStringLiteral("org.kde.kwin.Scripting")};
     const QString name = QStringLiteral("tirnela-windows");
     scripting.call(QStringLiteral("unloadScript"), name);
     m_report.clear();
@@ -112,11 +118,11 @@ QImage KWin::screenshot()
     int fds[2];
     if (pipe(fds) != 0)
         return {};
-    QDBusInterface shooter(QStringLiteral("org.kde.KWin"),
-                           QStringLiteral("/org/kde/KWin/ScreenShot2"),
-                           QStringLiteral("org.kde.KWin.ScreenShot2"));
+    const BusObject shooter{QStringLiteral("org.kde.KWin"),
+                            QStringLiteral("/org/kde/KWin/ScreenShot2"),
+                            QStringLiteral("org.kde.KWin.ScreenShot2")};
     const QDBusMessage reply = shooter.call(QStringLiteral("CaptureActiveScreen"), QVariantMap(),
-                                            QVariant::fromValue(QDBusUnixFileDescriptor(fds[1])));
+                                            QDBusUnixFileDescriptor(fds[1]));
     close(fds[1]);
     QByteArray data;
     char chunk[65536];

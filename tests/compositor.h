@@ -7,21 +7,30 @@
 
 #include <QDBusArgument>
 #include <QDBusConnection>
-#include <QDBusInterface>
+#include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusReply>
-#include <QDBusUnixFileDescriptor>
 #include <QDeadlineTimer>
-#include <QFile>
 #include <QImage>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
-#include <unistd.h>
+
+/// A remote object, called without introspection: QDBusInterface asks the object to describe
+/// itself first, and Qt keeps what it learnt to the end of the process.
+struct BusObject
+{
+    QString service, path, interface;
+
+    template<typename... Args>
+    QDBusMessage call(const QString &method, const Args &...args) const
+    {
+        QDBusMessage m = QDBusMessage::createMethodCall(service, path, interface, method);
+        m.setArguments({QVariant::fromValue(args)...});
+        return QDBusConnection::sessionBus().call(m);
+    }
+};
 
 struct DesktopWindow
 {
@@ -105,15 +114,14 @@ public:
                 return false;
             QTest::qWait(100);
         }
-        QDBusInterface desktop(remote, QStringLiteral("/org/gnome/Mutter/RemoteDesktop"),
-                               QStringLiteral("org.gnome.Mutter.RemoteDesktop"));
+        const BusObject desktop{remote, QStringLiteral("/org/gnome/Mutter/RemoteDesktop"),
+                                QStringLiteral("org.gnome.Mutter.RemoteDesktop")};
         const QDBusReply<QDBusObjectPath> path = desktop.call(QStringLiteral("CreateSession"));
         if (!path.isValid())
             return false;
-        m_session = std::make_unique<QDBusInterface>(
-                remote, path.value().path(),
-                QStringLiteral("org.gnome.Mutter.RemoteDesktop.Session"));
-        if (m_session->call(QStringLiteral("Start")).type() != QDBusMessage::ReplyMessage)
+        m_session = {remote, path.value().path(),
+                     QStringLiteral("org.gnome.Mutter.RemoteDesktop.Session")};
+        if (m_session.call(QStringLiteral("Start")).type() != QDBusMessage::ReplyMessage)
             return false;
         // It starts in its overview, which Escape closes.
         while (!desktopShown(screenshot())) {
@@ -127,9 +135,9 @@ public:
 
     QList<DesktopWindow> windows() override
     {
-        QDBusInterface introspect(QStringLiteral("org.gnome.Shell.Introspect"),
-                                  QStringLiteral("/org/gnome/Shell/Introspect"),
-                                  QStringLiteral("org.gnome.Shell.Introspect"));
+        const BusObject introspect{QStringLiteral("org.gnome.Shell.Introspect"),
+                                   QStringLiteral("/org/gnome/Shell/Introspect"),
+                                   QStringLiteral("org.gnome.Shell.Introspect")};
         const QDBusMessage reply = introspect.call(QStringLiteral("GetWindows"));
         QList<DesktopWindow> windows;
         if (reply.type() != QDBusMessage::ReplyMessage)
@@ -157,9 +165,9 @@ public:
     {
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("shot.png"));
-        QDBusInterface shooter(QStringLiteral("org.gnome.Shell.Screenshot"),
-                               QStringLiteral("/org/gnome/Shell/Screenshot"),
-                               QStringLiteral("org.gnome.Shell.Screenshot"));
+        const BusObject shooter{QStringLiteral("org.gnome.Shell.Screenshot"),
+                                QStringLiteral("/org/gnome/Shell/Screenshot"),
+                                QStringLiteral("org.gnome.Shell.Screenshot")};
         const QDBusMessage reply = shooter.call(QStringLiteral("Screenshot"), false, false, file);
         if (reply.type() != QDBusMessage::ReplyMessage || !reply.arguments().value(0).toBool())
             return {};
@@ -178,17 +186,17 @@ public:
 protected:
     void button(bool pressed) override
     {
-        m_session->call(QStringLiteral("NotifyPointerButton"), qint32(leftButton), pressed);
+        m_session.call(QStringLiteral("NotifyPointerButton"), qint32(leftButton), pressed);
     }
     void key(Key k, bool pressed) override
     {
-        m_session->call(QStringLiteral("NotifyKeyboardKeycode"), quint32(k), pressed);
+        m_session.call(QStringLiteral("NotifyKeyboardKeycode"), quint32(k), pressed);
     }
 
 private:
     void relative(QPoint d)
     {
-        m_session->call(QStringLiteral("NotifyPointerMotionRelative"), double(d.x()),
+        m_session.call(QStringLiteral("NotifyPointerMotionRelative"), double(d.x()),
                         double(d.y()));
     }
 
@@ -202,7 +210,7 @@ private:
     }
 
     const QString remote = QStringLiteral("org.gnome.Mutter.RemoteDesktop");
-    std::unique_ptr<QDBusInterface> m_session;
+    BusObject m_session;
     QSize m_screen;
 };
 

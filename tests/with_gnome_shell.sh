@@ -28,13 +28,27 @@ gnome-shell --headless --wayland --no-x11 --wayland-display wayland-test \
 shell=$!
 trap 'kill $shell 2>/dev/null; wait $shell 2>/dev/null || true; kill "$(cat "$dir/bus.pid")"; rm -rf "$dir"' EXIT
 
-# Up once it answers on the bus as the screenshot service.
-for _ in $(seq 300); do
-    gdbus introspect --session --dest org.gnome.Shell.Screenshot \
-        --object-path /org/gnome/Shell/Screenshot >/dev/null 2>&1 && break
-    kill -0 $shell 2>/dev/null || { cat "$dir/shell.log" >&2; exit 1; }
+# Up once it answers on the bus as the screenshot service, within a minute.
+ready=
+for _ in $(seq 600); do
+    if [ -S "$XDG_RUNTIME_DIR/wayland-test" ] &&
+        timeout 5 gdbus introspect --session --dest org.gnome.Shell.Screenshot \
+            --object-path /org/gnome/Shell/Screenshot >/dev/null 2>&1; then
+        ready=1
+        break
+    fi
+    kill -0 $shell 2>/dev/null || break
+    [ $SECONDS -lt 60 ] || break
     sleep 0.1
 done
-[ -S "$XDG_RUNTIME_DIR/wayland-test" ] || { cat "$dir/shell.log" >&2; echo "gnome-shell did not start" >&2; exit 1; }
+if [ -z "$ready" ]; then
+    cat "$dir/shell.log" >&2
+    echo "gnome-shell did not start" >&2
+    exit 1
+fi
 export WAYLAND_DISPLAY=wayland-test
-"$@"
+echo "running under it: $*" >&2
+status=0
+"$@" || status=$?
+[ $status -eq 0 ] || { echo "its log:" >&2; tail -n 40 "$dir/shell.log" >&2; }
+exit $status
