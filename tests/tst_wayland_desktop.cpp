@@ -70,6 +70,26 @@ std::optional<QPoint> boardOffset()
     return std::nullopt;
 }
 
+/// Clicks the point of the board where the board shows it, and again where it shows then if
+/// the click did not lead to done within three seconds: GNOME Shell has been seen to move a new
+/// board after it stood still at its first place. Leaves the board's offset in offset.
+bool clickOnBoard(QPoint inWindow, const std::function<bool()> &done, QPoint &offset)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const std::optional<QPoint> shown = boardOffset();
+        if (!shown)
+            return false;
+        offset = *shown;
+        desktop->click(inWindow + offset);
+        const QDeadlineTimer deadline(3000);
+        while (!done() && !deadline.hasExpired())
+            QTest::qWait(50);
+        if (done())
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 class TestWaylandDesktop : public QObject
@@ -123,11 +143,9 @@ void TestWaylandDesktop::windowLeadsToItsEntryAndTitleClears()
 void TestWaylandDesktop::tileClickPresentsTheLetter()
 {
     startSilentProgram();
-    const std::optional<QPoint> shown = boardOffset();
-    QVERIFY2(shown, "no tile on the screen");
-    const QPoint offset = *shown;
-    desktop->click(FOperacje->P1->mapTo(FOperacje, FOperacje->P1->rect().center()) + offset);
-    QTRY_VERIFY_WITH_TIMEOUT(FOperacje->PFull->isVisible(), 10000);
+    QPoint offset;
+    QVERIFY(clickOnBoard(centreIn(FOperacje->P1), [] { return FOperacje->PFull->isVisible(); },
+                         offset));
     QCOMPARE(FOperacje->PFull->text(), FOperacje->P1->text());
     // The compositor shows it: no tile is left on the screen.
     QTRY_VERIFY_WITH_TIMEOUT(firstSilver(desktop->screenshot()).x() < 0, 10000);
@@ -200,18 +218,9 @@ void TestWaylandDesktop::settingsDialogKeepsTheFocus()
         FParametry->reject();
         checked = true;
     });
-    // Clicked where the menu entry shows, and again where it shows then if nothing opened:
-    // GNOME Shell has been seen to move a new board after it stood still at its first place.
     const QRect entry = FOperacje->MainMenu1->actionGeometry(FOperacje->Parametry);
-    for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
-        const std::optional<QPoint> shown = boardOffset();
-        QVERIFY2(shown, "no tile on the screen");
-        offset = *shown;
-        desktop->click(FOperacje->MainMenu1->mapTo(FOperacje, entry.center()) + offset);
-        const QDeadlineTimer deadline(3000);
-        while (!opened && !deadline.hasExpired())
-            QTest::qWait(50);
-    }
+    QVERIFY(clickOnBoard(FOperacje->MainMenu1->mapTo(FOperacje, entry.center()),
+                         [&] { return opened; }, offset));
     QTRY_VERIFY_WITH_TIMEOUT(checked, 30000);
     // Qt 6.4 tells the compositor nothing of modality. KWin keeps the focus on the dialog over
     // its parent; GNOME Shell moves it to the board, which ignores the click, and refuses an
