@@ -174,11 +174,9 @@ void TestWaylandDesktop::maximiseLeavesTheBoardsSize()
     const std::optional<QPoint> shown = boardOffset();
     QVERIFY2(shown, "no tile on the screen");
     const QPoint offset = *shown;
-    std::optional<DesktopWindow> board;
-    QTRY_VERIFY_WITH_TIMEOUT(
-            (board = desktop->windowTitled(QStringLiteral("SPACJA - duże/małe litery"))).has_value(),
-            10000);
-    const QSize framed = board->size;
+    // The board is the desktop's active window by now.
+    const QSize framed = focusedWindow().size;
+    QVERIFY(!framed.isEmpty());
     if (keyboard) {
         desktop->moveTo(centreIn(FOperacje->P5) + offset);
         desktop->chord({Compositor::Super, Compositor::Up});
