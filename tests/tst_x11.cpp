@@ -659,10 +659,13 @@ void TestX11::childModeHoldsUnderStorm()
         QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), batch), 0);
         const QString after = QStringLiteral("after %1 events").arg(done + kBatch);
         QVERIFY2(program.process.state() == QProcess::Running, qPrintable(after));
-        const QList<xcb_window_t> shown = viewableWindowsOf(program.process.processId());
-        QVERIFY2(shown == QList<xcb_window_t> {board},
-                 qPrintable(after + QStringLiteral(": %1 windows shown").arg(shown.size())));
-        QVERIFY2(windowGeometry(board) == screen, qPrintable(after));
+        // A window manager's hide or move in the batch's last events may still be being undone.
+        QList<xcb_window_t> shown;
+        QTRY_VERIFY2_WITH_TIMEOUT(
+                (shown = viewableWindowsOf(program.process.processId()))
+                        == QList<xcb_window_t> {board},
+                qPrintable(after + QStringLiteral(": %1 windows shown").arg(shown.size())), 3000);
+        QTRY_VERIFY2_WITH_TIMEOUT(windowGeometry(board) == screen, qPrintable(after), 3000);
     }
     qInfo("%d events, the board alone and full screen throughout", count);
     program.process.terminate();
