@@ -146,7 +146,7 @@ void KWin::moveTo(QPoint p)
 {
     org_kde_kwin_fake_input_pointer_motion_absolute(m_input, wl_fixed_from_int(p.x()),
                                                     wl_fixed_from_int(p.y()));
-    wl_display_flush(m_display);
+    m_inputRefused |= wl_display_flush(m_display) < 0;
 }
 
 void KWin::button(bool pressed)
@@ -154,7 +154,7 @@ void KWin::button(bool pressed)
     org_kde_kwin_fake_input_button(m_input, leftButton,
                                    pressed ? WL_POINTER_BUTTON_STATE_PRESSED
                                            : WL_POINTER_BUTTON_STATE_RELEASED);
-    wl_display_flush(m_display);
+    m_inputRefused |= wl_display_flush(m_display) < 0;
 }
 
 void KWin::key(Key k, bool pressed)
@@ -162,5 +162,5 @@ void KWin::key(Key k, bool pressed)
     org_kde_kwin_fake_input_keyboard_key(m_input, k,
                                          pressed ? WL_KEYBOARD_KEY_STATE_PRESSED
                                                  : WL_KEYBOARD_KEY_STATE_RELEASED);
-    wl_display_flush(m_display);
+    m_inputRefused |= wl_display_flush(m_display) < 0;
 }

@@ -81,6 +81,10 @@ public:
 
     virtual void moveTo(QPoint p) = 0;
 
+    /// Whether the desktop refused a pointer or key event of the test's: a click that never
+    /// came would let a check that nothing happened pass.
+    bool inputRefused() const { return m_inputRefused; }
+
     std::optional<DesktopWindow> windowTitled(const QString &title)
     {
         for (const DesktopWindow &w : windows()) {
@@ -95,6 +99,7 @@ protected:
     virtual void key(Key k, bool pressed) = 0;
 
     static constexpr quint32 leftButton = 0x110; // BTN_LEFT
+    bool m_inputRefused = false;
 };
 
 /// GNOME Shell: its introspection, screenshot and remote desktop services. It lets only its
@@ -186,18 +191,22 @@ public:
 protected:
     void button(bool pressed) override
     {
-        m_session.call(QStringLiteral("NotifyPointerButton"), qint32(leftButton), pressed);
+        sent(m_session.call(QStringLiteral("NotifyPointerButton"), qint32(leftButton), pressed));
     }
     void key(Key k, bool pressed) override
     {
-        m_session.call(QStringLiteral("NotifyKeyboardKeycode"), quint32(k), pressed);
+        sent(m_session.call(QStringLiteral("NotifyKeyboardKeycode"), quint32(k), pressed));
     }
 
 private:
+    void sent(const QDBusMessage &reply)
+    {
+        m_inputRefused |= reply.type() != QDBusMessage::ReplyMessage;
+    }
     void relative(QPoint d)
     {
-        m_session.call(QStringLiteral("NotifyPointerMotionRelative"), double(d.x()),
-                        double(d.y()));
+        sent(m_session.call(QStringLiteral("NotifyPointerMotionRelative"), double(d.x()),
+                            double(d.y())));
     }
 
     /// The desktop, not the overview, where windows are drawn smaller over a dark grey.

@@ -98,7 +98,11 @@ class TestWaylandDesktop : public QObject
 
 private slots:
     void initTestCase();
-    void cleanup() { stopProgram(); }
+    void cleanup()
+    {
+        stopProgram();
+        QVERIFY2(!desktop->inputRefused(), "the desktop refused the test's pointer or keys");
+    }
 
     void windowLeadsToItsEntryAndTitleClears();
     void tileClickPresentsTheLetter();
@@ -127,10 +131,8 @@ void TestWaylandDesktop::windowLeadsToItsEntryAndTitleClears()
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
     RealProgram program(env);
     QVERIFY(program.launch());
-    std::optional<DesktopWindow> board;
     QTRY_VERIFY_WITH_TIMEOUT(
-            (board = desktop->windowTitled(QStringLiteral("SPACJA - duże/małe litery"))).has_value(),
-            20000);
+            desktop->windowTitled(QStringLiteral("SPACJA - duże/małe litery")).has_value(), 20000);
     // GNOME Shell names the window by itself until its tracker has matched it.
     QTRY_COMPARE_WITH_TIMEOUT(desktop->windows().value(0).entry, QStringLiteral(TIRNELA_APP_ID),
                               10000);
