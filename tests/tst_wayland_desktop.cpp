@@ -197,37 +197,42 @@ void TestWaylandDesktop::settingsDialogKeepsTheFocus()
 {
     startSilentProgram();
     QPoint offset;
-    bool opened = false;
-    bool checked = false;
-    bool focusStayed = false;
-    whenModal([&](QWidget *modal) {
-        opened = true;
-        QCOMPARE(modal, FParametry);
-        QTRY_VERIFY_WITH_TIMEOUT(desktop->windowTitled(FParametry->windowTitle())
-                                         .value_or(DesktopWindow())
-                                         .focused,
-                                 10000);
-        // The board's last tile, away from where the desktop puts the dialog: the board takes
-        // no click while the dialog waits.
-        desktop->click(centreIn(FOperacje->P9) + offset);
-        QTest::qWait(1000);
-        QVERIFY(!FOperacje->PFull->isVisible());
-        QVERIFY(FParametry->isVisible());
-        focusStayed = desktop->windowTitled(FParametry->windowTitle()).value_or(DesktopWindow())
-                              .focused;
-        FParametry->reject();
-        checked = true;
-    });
-    const QRect entry = FOperacje->MainMenu1->actionGeometry(FOperacje->Parametry);
-    QVERIFY(clickOnBoard(FOperacje->MainMenu1->mapTo(FOperacje, entry.center()),
-                         [&] { return opened; }, offset));
-    QTRY_VERIFY_WITH_TIMEOUT(checked, 30000);
-    // Qt 6.4 tells the compositor nothing of modality. KWin keeps the focus on the dialog over
-    // its parent; GNOME Shell moves it to the board, which ignores the click, and refuses an
-    // activation of the dialog asked for after it (Qt asks without the click's serial).
-    if (qgetenv("TIRNELA_TEST_COMPOSITOR") == "gnome-shell")
-        QEXPECT_FAIL("", "the shell gives the focus to the board under the modal dialog", Continue);
-    QVERIFY(focusStayed);
+    // Twice: the dialog has a new surface each time it shows, and the desktop must hear of the
+    // modality again.
+    for (int opening = 1; opening <= 2; ++opening) {
+        bool opened = false;
+        bool checked = false;
+        bool focusStayed = false;
+        whenModal([&](QWidget *modal) {
+            opened = true;
+            QCOMPARE(modal, FParametry);
+            QTRY_VERIFY_WITH_TIMEOUT(desktop->windowTitled(FParametry->windowTitle())
+                                             .value_or(DesktopWindow())
+                                             .focused,
+                                     10000);
+            // The board's last tile, away from where the desktop puts the dialog: the board
+            // takes no click while the dialog waits.
+            desktop->click(centreIn(FOperacje->P9) + offset);
+            QTest::qWait(1000);
+            QVERIFY(!FOperacje->PFull->isVisible());
+            QVERIFY(FParametry->isVisible());
+            // GNOME Shell hears of the modality from the program (Qt tells a compositor nothing
+            // of it); KWin keeps the focus on a dialog over its parent by itself.
+            focusStayed = desktop->windowTitled(FParametry->windowTitle())
+                                  .value_or(DesktopWindow())
+                                  .focused;
+            FParametry->reject();
+            checked = true;
+        });
+        const QRect entry = FOperacje->MainMenu1->actionGeometry(FOperacje->Parametry);
+        QVERIFY(clickOnBoard(FOperacje->MainMenu1->mapTo(FOperacje, entry.center()),
+                             [&] { return opened; }, offset));
+        QTRY_VERIFY_WITH_TIMEOUT(checked, 30000);
+        QVERIFY2(focusStayed, qPrintable(QStringLiteral("opening %1").arg(opening)));
+        // And the board has it back once the dialog has gone.
+        QTRY_COMPARE_WITH_TIMEOUT(focusedWindow().title.trimmed(),
+                                  FOperacje->windowTitle().trimmed(), 10000);
+    }
 }
 
 TIRNELA_TEST_MAIN(TestWaylandDesktop)

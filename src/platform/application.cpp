@@ -7,6 +7,7 @@
 #include "maker.h"
 #include "pictures.h"
 #include "widgets/panel.h"
+#include "windowsystem.h"
 
 #include <QIcon>
 #include <QMessageBox>
@@ -34,6 +35,7 @@ Application::Application(int &argc, char **argv)
     setWindowIcon(QIcon(loadPicture(QStringLiteral(":/tirnela.png"))));
     installFontSubstitutes();
     installPanelAccessibility();
+    tellDesktopOfModalWindows();
 }
 
 bool Application::notify(QObject *receiver, QEvent *event)

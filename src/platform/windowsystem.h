@@ -35,3 +35,10 @@ void showOnAllDesktops(QWidget *window);
 /// window that can still be moved and resized. Called from the window's show event, before it
 /// maps: Qt keeps what it finds there. X11 only.
 void offerNoTitleBarButtons(QWidget *window);
+
+/// Tells a Wayland desktop which windows are modal, as Qt does not, so that it keeps the focus
+/// on a modal dialog over the window the dialog blocks: GNOME Shell otherwise gives the board
+/// the focus at a click while the settings dialog waits, and the dialog ends up behind it. Only
+/// GNOME Shell's protocol carries it; elsewhere, and on X11 (where Qt tells the window manager
+/// itself), this does nothing.
+void tellDesktopOfModalWindows();
