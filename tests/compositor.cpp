@@ -149,6 +149,13 @@ void KWin::moveTo(QPoint p)
     m_inputRefused |= wl_display_flush(m_display) < 0;
 }
 
+void KWin::moveBy(QPoint d)
+{
+    org_kde_kwin_fake_input_pointer_motion(m_input, wl_fixed_from_int(d.x()),
+                                           wl_fixed_from_int(d.y()));
+    m_inputRefused |= wl_display_flush(m_display) < 0;
+}
+
 void KWin::button(bool pressed)
 {
     org_kde_kwin_fake_input_button(m_input, leftButton,

@@ -79,7 +79,24 @@ public:
             key(*it, false);
     }
 
+    /// Presses at `from`, moves the pointer by `by` in steps, as a hand does, and lets go.
+    void drag(QPoint from, QPoint by)
+    {
+        moveTo(from);
+        QTest::qWait(200);
+        button(true);
+        QTest::qWait(100);
+        constexpr int steps = 4;
+        for (int i = 0; i < steps; ++i) {
+            moveBy(by / steps);
+            QTest::qWait(50);
+        }
+        QTest::qWait(200);
+        button(false);
+    }
+
     virtual void moveTo(QPoint p) = 0;
+    virtual void moveBy(QPoint d) = 0;
 
     /// Whether the desktop refused a pointer or key event of the test's: a click that never
     /// came would let a check that nothing happened pass.
@@ -187,6 +204,7 @@ public:
         relative(QPoint(100000, 100000));
         relative(p - QPoint(screen.width() - 1, screen.height() - 1));
     }
+    void moveBy(QPoint d) override { relative(d); }
 
 protected:
     void button(bool pressed) override
@@ -239,6 +257,7 @@ public:
     QList<DesktopWindow> windows() override;
     QImage screenshot() override;
     void moveTo(QPoint p) override;
+    void moveBy(QPoint d) override;
 
 public slots:
     /// Called by the script.

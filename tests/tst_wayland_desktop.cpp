@@ -175,7 +175,7 @@ void TestWaylandDesktop::maximiseLeavesTheBoardsSize()
     startSilentProgram();
     const std::optional<QPoint> shown = boardOffset();
     QVERIFY2(shown, "no tile on the screen");
-    const QPoint offset = *shown;
+    QPoint offset = *shown;
     // The board is the desktop's active window by now.
     const QSize framed = focusedWindow().size;
     QVERIFY(!framed.isEmpty());
@@ -184,13 +184,23 @@ void TestWaylandDesktop::maximiseLeavesTheBoardsSize()
         desktop->chord({Compositor::Super, Compositor::Up});
     } else {
         // The title bar lies just above the window's content, drawn by Qt (GNOME Shell) or by
-        // the desktop (KWin).
-        desktop->click(offset + QPoint(FOperacje->width() / 2, -12), 2);
+        // the desktop (KWin). That the spot is the title bar shows in that a drag from it moves
+        // the board; a double click that missed it would change nothing either.
+        const QPoint bar(FOperacje->width() / 2, -12);
+        const QPoint by(80, 40);
+        desktop->drag(offset + bar, by);
+        const std::optional<QPoint> moved = boardOffset();
+        QVERIFY2(moved, "no tile on the screen after the drag");
+        QCOMPARE(*moved, offset + by);
+        offset = *moved;
+        desktop->click(offset + bar, 2);
     }
     QTest::qWait(1000);
     QCOMPARE(FOperacje->windowState(), Qt::WindowNoState);
     QCOMPARE(FOperacje->size(), QSize(601, 615));
     QTRY_COMPARE(desktop->windows().value(0).size, framed);
+    // Nor does it move.
+    QCOMPARE(boardOffset(), std::optional<QPoint>(offset));
 }
 
 void TestWaylandDesktop::settingsDialogKeepsTheFocus()
