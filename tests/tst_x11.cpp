@@ -30,6 +30,7 @@ public:
     XView()
         : m_c(xcb_connect(nullptr, nullptr))
         , m_root(xcb_setup_roots_iterator(xcb_get_setup(m_c)).data->root)
+        , m_managed(hasWindowManager())
     { }
     ~XView() { xcb_disconnect(m_c); }
 
@@ -50,13 +51,17 @@ public:
     }
 
     // The outer frame the user sees: what the window manager says it draws around the client
-    // area (_NET_FRAME_EXTENTS; mutter's frame window also holds an invisible border), or the
-    // frame window, or without a manager the window itself.
+    // area (_NET_FRAME_EXTENTS; mutter's frame window also holds an invisible border), or
+    // without a manager the window itself. Null while the manager has not framed the window
+    // yet: mutter maps a new dialog as it is, then puts it in a frame window at (0, 0), moves the
+    // frame and only then says what it draws.
     QRect frameGeometry(QWidget *window) const
     {
         const auto client = xcb_window_t(window->winId());
         const xcb_window_t frame = frameOf(client);
         const QList<uint32_t> extents = property(client, "_NET_FRAME_EXTENTS");
+        if (m_managed && extents.size() != 4)
+            return {};
         xcb_get_geometry_reply_t *g = xcb_get_geometry_reply(
                 m_c, xcb_get_geometry(m_c, extents.size() == 4 ? client : frame), nullptr);
         QRect result;
@@ -154,6 +159,7 @@ public:
 private:
     xcb_connection_t *m_c;
     xcb_window_t m_root;
+    bool m_managed;
 };
 
 QString titleProperties(QWidget *window)
