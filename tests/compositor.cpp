@@ -56,22 +56,6 @@ bool KWin::connect()
     if (!bus.registerService(QStringLiteral("org.tirnela.Test"))
         || !bus.registerObject(QStringLiteral("/Windows"), this, QDBusConnection::ExportAllSlots))
         return false;
-    // The script answers once for each run; it reads only what KWin itself tracks.
-    m_script = m_dir.filePath(QStringLiteral("windows.js"));
-    QFile script(m_script);
-    if (!script.open(QIODevice::WriteOnly))
-        return false;
-    script.write(R"js(
-var windows = workspace.clientList().filter(function (c) { return c.normalWindow || c.dialog; })
-        .map(function (c) {
-            return { title: c.caption, entry: c.desktopFileName, width: c.frameGeometry.width,
-                     height: c.frameGeometry.height, focused: c.active };
-        });
-callDBus("org.tirnela.Test", "/Windows", "org.tirnela.Test.Windows", "Report",
-         JSON.stringify(windows));
-)js");
-    script.close();
-
     m_display = wl_display_connect(nullptr);
     if (!m_display)
         return false;
@@ -86,31 +70,63 @@ callDBus("org.tirnela.Test", "/Windows", "org.tirnela.Test.Windows", "Report",
     return !screenshot().isNull();
 }
 
-QList<DesktopWindow> KWin::windows()
+bool KWin::runScript(const QString &source)
 {
+    const QString path = m_dir.filePath(QStringLiteral("script.js"));
+    QFile script(path);
+    if (!script.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    script.write(source.toUtf8());
+    script.close();
     const BusObject scripting{QStringLiteral("org.kde.KWin"), QStringLiteral("/Scripting"),
                               QStringLiteral("org.kde.kwin.Scripting")};
-    const QString name = QStringLiteral("tirnela-windows");
+    const QString name = QStringLiteral("tirnela-test");
     scripting.call(QStringLiteral("unloadScript"), name);
-    m_report.clear();
-    const QDBusReply<int> id = scripting.call(QStringLiteral("loadScript"), m_script, name);
-    QList<DesktopWindow> windows;
+    const QDBusReply<int> id = scripting.call(QStringLiteral("loadScript"), path, name);
     if (!id.isValid() || id.value() < 0)
-        return windows;
+        return false;
     scripting.call(QStringLiteral("start"));
+    return true;
+}
+
+QList<DesktopWindow> KWin::windows()
+{
+    // The script answers once for each run; it reads only what KWin itself tracks.
+    m_report.clear();
+    QList<DesktopWindow> windows;
+    if (!runScript(QStringLiteral(R"js(
+var windows = workspace.clientList().filter(function (c) { return c.normalWindow || c.dialog; })
+        .map(function (c) {
+            return { title: c.caption, entry: c.desktopFileName, width: c.frameGeometry.width,
+                     height: c.frameGeometry.height, focused: c.active, minimised: c.minimized };
+        });
+callDBus("org.tirnela.Test", "/Windows", "org.tirnela.Test.Windows", "Report",
+         JSON.stringify(windows));
+)js")))
+        return windows;
     const QDeadlineTimer deadline(5000);
     while (m_report.isEmpty() && !deadline.hasExpired())
         QTest::qWait(20);
-    scripting.call(QStringLiteral("unloadScript"), name);
     for (const QJsonValue v : QJsonDocument::fromJson(m_report.toUtf8()).array()) {
         const QJsonObject w = v.toObject();
         windows << DesktopWindow{w[QLatin1String("title")].toString(),
                                  w[QLatin1String("entry")].toString(),
                                  QSize(w[QLatin1String("width")].toInt(),
                                        w[QLatin1String("height")].toInt()),
-                                 w[QLatin1String("focused")].toBool()};
+                                 w[QLatin1String("focused")].toBool(),
+                                 w[QLatin1String("minimised")].toBool()};
     }
     return windows;
+}
+
+void KWin::minimiseFromTitleBar(QWindow *window)
+{
+    // The title as a JavaScript string: JSON's quoting, without the array around it.
+    QByteArray title = QJsonDocument(QJsonArray{window->title()}).toJson(QJsonDocument::Compact);
+    title = title.mid(1, title.size() - 2);
+    m_inputRefused |= !runScript(QStringLiteral(R"js(
+workspace.clientList().forEach(function (c) { if (c.caption === %1) c.minimized = true; });
+)js").arg(QString::fromUtf8(title)));
 }
 
 QImage KWin::screenshot()

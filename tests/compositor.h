@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 #include <memory>
 
@@ -38,6 +39,7 @@ struct DesktopWindow
     QString entry; ///< the desktop entry the desktop matched the window to, without ".desktop"
     QSize size;    ///< with the frame, if the desktop draws one
     bool focused = false;
+    bool minimised = false;
 };
 
 class Compositor
@@ -97,6 +99,9 @@ public:
 
     virtual void moveTo(QPoint p) = 0;
     virtual void moveBy(QPoint d) = 0;
+
+    /// Minimises the window as its title bar's button does.
+    virtual void minimiseFromTitleBar(QWindow *window) = 0;
 
     /// Whether the desktop refused a pointer or key event of the test's: a click that never
     /// came would let a check that nothing happened pass.
@@ -177,7 +182,8 @@ public:
             windows << DesktopWindow{p.value(QStringLiteral("title")).toString(), entry,
                                      QSize(p.value(QStringLiteral("width")).toInt(),
                                            p.value(QStringLiteral("height")).toInt()),
-                                     p.value(QStringLiteral("has-focus")).toBool()};
+                                     p.value(QStringLiteral("has-focus")).toBool(),
+                                     p.value(QStringLiteral("is-hidden")).toBool()};
         }
         map.endMap();
         return windows;
@@ -205,6 +211,11 @@ public:
         relative(p - QPoint(screen.width() - 1, screen.height() - 1));
     }
     void moveBy(QPoint d) override { relative(d); }
+    // Qt draws the title bar here, and its minimise button asks for this.
+    void minimiseFromTitleBar(QWindow *window) override
+    {
+        window->setWindowState(Qt::WindowMinimized);
+    }
 
 protected:
     void button(bool pressed) override
@@ -258,6 +269,8 @@ public:
     QImage screenshot() override;
     void moveTo(QPoint p) override;
     void moveBy(QPoint d) override;
+    // KWin draws the title bar: its button minimises the window in KWin itself.
+    void minimiseFromTitleBar(QWindow *window) override;
 
 public slots:
     /// Called by the script.
@@ -270,7 +283,9 @@ protected:
 private:
     wl_display *m_display = nullptr;
     org_kde_kwin_fake_input *m_input = nullptr;
+    /// Runs a script of the test's in KWin, once; false if KWin did not take it.
+    bool runScript(const QString &source);
+
     QString m_report;
-    QString m_script;
     QTemporaryDir m_dir;
 };

@@ -109,6 +109,7 @@ private slots:
     void maximiseLeavesTheBoardsSize_data();
     void maximiseLeavesTheBoardsSize();
     void settingsDialogKeepsTheFocus();
+    void settingsDialogNeverMinimisedAlone();
 
 private:
     std::unique_ptr<Compositor> m_desktop;
@@ -243,6 +244,36 @@ void TestWaylandDesktop::settingsDialogKeepsTheFocus()
         QTRY_COMPARE_WITH_TIMEOUT(focusedWindow().title.trimmed(),
                                   FOperacje->windowTitle().trimmed(), 10000);
     }
+}
+
+void TestWaylandDesktop::settingsDialogNeverMinimisedAlone()
+{
+    // The board takes no input while the dialog is open: a parent who minimised the dialog alone
+    // would find nothing that answers. GNOME Shell refuses to minimise a modal dialog; KWin does
+    // it, then gives the board the focus, and the program hands it back to the dialog.
+    startSilentProgram();
+    QPoint offset;
+    bool opened = false;
+    bool checked = false;
+    whenModal([&](QWidget *modal) {
+        opened = true;
+        QCOMPARE(modal, FParametry);
+        const auto dialog = [] {
+            return desktop->windowTitled(FParametry->windowTitle()).value_or(DesktopWindow());
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(dialog().focused, 10000);
+        desktop->minimiseFromTitleBar(FParametry->windowHandle());
+        // Long enough for the desktop to have minimised it and moved the focus.
+        QTest::qWait(1000);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog().minimised && dialog().focused, 5000);
+        QVERIFY(FParametry->isVisible());
+        FParametry->reject();
+        checked = true;
+    });
+    const QRect entry = FOperacje->MainMenu1->actionGeometry(FOperacje->Parametry);
+    QVERIFY(clickOnBoard(FOperacje->MainMenu1->mapTo(FOperacje, entry.center()),
+                         [&] { return opened; }, offset));
+    QTRY_VERIFY_WITH_TIMEOUT(checked, 30000);
 }
 
 TIRNELA_TEST_MAIN(TestWaylandDesktop)

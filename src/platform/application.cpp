@@ -35,7 +35,7 @@ Application::Application(int &argc, char **argv)
     setWindowIcon(QIcon(loadPicture(QStringLiteral(":/tirnela.png"))));
     installFontSubstitutes();
     installPanelAccessibility();
-    tellDesktopOfModalWindows();
+    keepModalWindowsModal();
 }
 
 bool Application::notify(QObject *receiver, QEvent *event)

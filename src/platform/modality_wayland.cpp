@@ -51,9 +51,15 @@ private:
     wl_surface *m_surface;
 };
 
-class ModalityTeller : public QObject
+class ModalityKeeper : public QObject
 {
 public:
+    ModalityKeeper()
+    {
+        connect(qGuiApp, &QGuiApplication::focusWindowChanged, this,
+                &ModalityKeeper::giveFocusBack);
+    }
+
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Expose)
@@ -85,25 +91,40 @@ private:
         new ModalMark(window, surface, m_shell.get_gtk_surface(surface));
     }
 
+    // A desktop that still gives a blocked window the focus (KWin does once the dialog is
+    // minimised) has it handed back to the modal window, which such a desktop then shows again:
+    // the blocked window answers nothing.
+    static void giveFocusBack(QWindow *focused)
+    {
+        QWindow *modal = QGuiApplication::modalWindow();
+        if (!focused || !modal || !modal->isVisible())
+            return;
+        for (QWindow *w = focused; w; w = w->transientParent()) {
+            if (w == modal)
+                return;
+        }
+        modal->requestActivate();
+    }
+
     GtkShell m_shell;
 };
 
-ModalityTeller *teller = nullptr;
+ModalityKeeper *keeper = nullptr;
 
 // Before the application object takes the Wayland connection down with it.
-void forgetTeller()
+void forgetKeeper()
 {
-    delete teller;
-    teller = nullptr;
+    delete keeper;
+    keeper = nullptr;
 }
 
 } // namespace
 
-void tellDesktopOfModalWindows()
+void keepModalWindowsModal()
 {
-    if (teller || !QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+    if (keeper || !QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
         return;
-    teller = new ModalityTeller;
-    QCoreApplication::instance()->installEventFilter(teller);
-    qAddPostRoutine(forgetTeller);
+    keeper = new ModalityKeeper;
+    QCoreApplication::instance()->installEventFilter(keeper);
+    qAddPostRoutine(forgetKeeper);
 }

@@ -36,9 +36,10 @@ void showOnAllDesktops(QWidget *window);
 /// maps: Qt keeps what it finds there. X11 only.
 void offerNoTitleBarButtons(QWidget *window);
 
-/// Tells a Wayland desktop which windows are modal, as Qt does not, so that it keeps the focus
-/// on a modal dialog over the window the dialog blocks: GNOME Shell otherwise gives the board
-/// the focus at a click while the settings dialog waits, and the dialog ends up behind it. Only
-/// GNOME Shell's protocol carries it; elsewhere, and on X11 (where Qt tells the window manager
-/// itself), this does nothing.
-void tellDesktopOfModalWindows();
+/// Keeps a modal window modal for a Wayland desktop, which Qt tells nothing of modality. GNOME
+/// Shell hears of it through its own protocol, and then keeps the focus on a modal dialog over
+/// the window it blocks (otherwise a click on the board takes the focus while the settings dialog
+/// waits, and the dialog ends up behind it). A desktop that still gives the focus to a blocked
+/// window (KWin does once the dialog is minimised) has it handed back to the modal window.
+/// Does nothing on X11, where Qt tells the window manager itself.
+void keepModalWindowsModal();
