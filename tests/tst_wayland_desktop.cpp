@@ -90,6 +90,35 @@ bool clickOnBoard(QPoint inWindow, const std::function<bool()> &done, QPoint &of
     return false;
 }
 
+/// The settings dialog as the desktop sees it.
+DesktopWindow shownSettings()
+{
+    return desktop->windowTitled(FParametry->windowTitle()).value_or(DesktopWindow());
+}
+
+/// Opens the settings dialog by a real click on its menu entry, runs the steps once the desktop
+/// has given the dialog the focus, and closes it; `offset` is then the board's on the screen.
+void withSettingsDialog(QPoint &offset, const std::function<void()> &steps)
+{
+    bool opened = false;
+    bool checked = false;
+    whenModal([&](QWidget *modal) {
+        opened = true;
+        QCOMPARE(modal, FParametry);
+        QTRY_VERIFY_WITH_TIMEOUT(shownSettings().focused, 10000);
+        steps();
+        if (QTest::currentTestFailed())
+            return;
+        FParametry->reject();
+        checked = true;
+    });
+    const QRect entry = FOperacje->MainMenu1->actionGeometry(FOperacje->Parametry);
+    QVERIFY(clickOnBoard(FOperacje->MainMenu1->mapTo(FOperacje, entry.center()),
+                         [&] { return opened; }, offset));
+    QTRY_VERIFY_WITH_TIMEOUT(checked || QTest::currentTestFailed(), 30000);
+    QVERIFY(checked);
+}
+
 } // namespace
 
 class TestWaylandDesktop : public QObject
@@ -211,16 +240,8 @@ void TestWaylandDesktop::settingsDialogKeepsTheFocus()
     // Twice: the dialog has a new surface each time it shows, and the desktop must hear of the
     // modality again.
     for (int opening = 1; opening <= 2; ++opening) {
-        bool opened = false;
-        bool checked = false;
         bool focusStayed = false;
-        whenModal([&](QWidget *modal) {
-            opened = true;
-            QCOMPARE(modal, FParametry);
-            QTRY_VERIFY_WITH_TIMEOUT(desktop->windowTitled(FParametry->windowTitle())
-                                             .value_or(DesktopWindow())
-                                             .focused,
-                                     10000);
+        withSettingsDialog(offset, [&] {
             // The board's last tile, away from where the desktop puts the dialog: the board
             // takes no click while the dialog waits.
             desktop->click(centreIn(FOperacje->P9) + offset);
@@ -229,16 +250,10 @@ void TestWaylandDesktop::settingsDialogKeepsTheFocus()
             QVERIFY(FParametry->isVisible());
             // GNOME Shell hears of the modality from the program (Qt tells a compositor nothing
             // of it); KWin keeps the focus on a dialog over its parent by itself.
-            focusStayed = desktop->windowTitled(FParametry->windowTitle())
-                                  .value_or(DesktopWindow())
-                                  .focused;
-            FParametry->reject();
-            checked = true;
+            focusStayed = shownSettings().focused;
         });
-        const QRect entry = FOperacje->MainMenu1->actionGeometry(FOperacje->Parametry);
-        QVERIFY(clickOnBoard(FOperacje->MainMenu1->mapTo(FOperacje, entry.center()),
-                             [&] { return opened; }, offset));
-        QTRY_VERIFY_WITH_TIMEOUT(checked, 30000);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY2(focusStayed, qPrintable(QStringLiteral("opening %1").arg(opening)));
         // And the board has it back once the dialog has gone.
         QTRY_COMPARE_WITH_TIMEOUT(focusedWindow().title.trimmed(),
@@ -253,27 +268,13 @@ void TestWaylandDesktop::settingsDialogNeverMinimisedAlone()
     // it, then gives the board the focus, and the program hands it back to the dialog.
     startSilentProgram();
     QPoint offset;
-    bool opened = false;
-    bool checked = false;
-    whenModal([&](QWidget *modal) {
-        opened = true;
-        QCOMPARE(modal, FParametry);
-        const auto dialog = [] {
-            return desktop->windowTitled(FParametry->windowTitle()).value_or(DesktopWindow());
-        };
-        QTRY_VERIFY_WITH_TIMEOUT(dialog().focused, 10000);
+    withSettingsDialog(offset, [] {
         desktop->minimiseFromTitleBar(FParametry->windowHandle());
         // Long enough for the desktop to have minimised it and moved the focus.
         QTest::qWait(1000);
-        QTRY_VERIFY_WITH_TIMEOUT(!dialog().minimised && dialog().focused, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!shownSettings().minimised && shownSettings().focused, 5000);
         QVERIFY(FParametry->isVisible());
-        FParametry->reject();
-        checked = true;
     });
-    const QRect entry = FOperacje->MainMenu1->actionGeometry(FOperacje->Parametry);
-    QVERIFY(clickOnBoard(FOperacje->MainMenu1->mapTo(FOperacje, entry.center()),
-                         [&] { return opened; }, offset));
-    QTRY_VERIFY_WITH_TIMEOUT(checked, 30000);
 }
 
 TIRNELA_TEST_MAIN(TestWaylandDesktop)
