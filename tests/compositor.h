@@ -103,8 +103,8 @@ public:
     /// Minimises the window as its title bar's button does.
     virtual void minimiseFromTitleBar(QWindow *window) = 0;
 
-    /// Whether the desktop refused a pointer or key event of the test's: a click that never
-    /// came would let a check that nothing happened pass.
+    /// Whether the desktop refused a pointer or key event of the test's, or its minimise: a
+    /// click that never came would let a check that nothing happened pass.
     bool inputRefused() const { return m_inputRefused; }
 
     std::optional<DesktopWindow> windowTitled(const QString &title)

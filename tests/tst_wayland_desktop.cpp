@@ -130,7 +130,7 @@ private slots:
     void cleanup()
     {
         stopProgram();
-        QVERIFY2(!desktop->inputRefused(), "the desktop refused the test's pointer or keys");
+        QVERIFY2(!desktop->inputRefused(), "the desktop refused the test's pointer, keys or minimise");
     }
 
     void windowLeadsToItsEntryAndTitleClears();
