@@ -116,6 +116,18 @@ inline void tick(QTimer *timer)
     QMetaObject::invokeMethod(timer, "timeout");
 }
 
+/// Ticks a running timer until it stops, as it must within `most` ticks. Ticks it had on its own
+/// while the test ran the event loop (a click does) count among them.
+inline void tickUntilStopped(QTimer *timer, int most)
+{
+    QVERIFY2(timer->isActive(), qPrintable(timer->objectName() + " is not running"));
+    for (int ticks = 0; ticks < most && timer->isActive(); ++ticks)
+        QMetaObject::invokeMethod(timer, "timeout");
+    QVERIFY2(!timer->isActive(), qPrintable(QStringLiteral("%1 still runs after %2 ticks")
+                                                    .arg(timer->objectName())
+                                                    .arg(most)));
+}
+
 inline QPoint centreIn(QWidget *widget)
 {
     return widget->mapTo(widget->window(), widget->rect().center());

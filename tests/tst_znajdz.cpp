@@ -324,9 +324,7 @@ void TestZnajdz::nineStarsAreCelebratedAndANewSetBegins()
     click(FOperacje->P5);
     QVERIFY(!FOperacje->PFull->isVisible());
     QCOMPARE(m_find->stars(), 9);
-    for (int step = 0; step < FindLetter::kCelebrationTicks; ++step)
-        tick(m_find->TimerBrawo);
-    QVERIFY(!m_find->TimerBrawo->isActive());
+    tickUntilStopped(m_find->TimerBrawo, FindLetter::kCelebrationTicks);
     QCOMPARE(m_find->stars(), 0);
     QCOMPARE(m_find->Pasek->Gwiazdki->count(), 0);
     QVERIFY(askNow());
@@ -360,10 +358,8 @@ void TestZnajdz::missingRecordingGivesItsBoxOnceAndIsLeftOut()
         click(tile);
         tick(FOperacje->Timer1);
         click(FOperacje->PFull);
-        if (m_find->state() == FindLetter::State::Celebrating) {
-            for (int step = 0; step < FindLetter::kCelebrationTicks; ++step)
-                tick(m_find->TimerBrawo);
-        }
+        if (m_find->state() == FindLetter::State::Celebrating)
+            tickUntilStopped(m_find->TimerBrawo, FindLetter::kCelebrationTicks);
     }
     QVERIFY(!noMoreBoxes.seen());
 }
