@@ -282,27 +282,42 @@ void TestAtSpi::pressPresentsAndDismisses()
     QTRY_VERIFY(pointerHasPixels());
     const Seen tile = shownButton(QStringLiteral("o"));
     QVERIFY2(!tile.name.isEmpty(), "no tile o shows");
+    // The big letter waits hidden, the one button with a blank name.
+    QList<Seen> blank;
+    for (const Seen &seen : tree()) {
+        if (!seen.showing && seen.role == QStringLiteral("push button")
+            && seen.name.trimmed().isEmpty())
+            blank << seen;
+    }
+    QCOMPARE(blank.size(), 1);
+    const Seen big = blank[0];
     QVERIFY(m_atspi->doAction(tile, QStringLiteral("Press")));
 
-    // The big letter, announced by its letter, the tiles gone, the pointer hidden, the sound.
-    Seen big;
-    QTRY_VERIFY(!(big = shownButton(QStringLiteral("o"))).name.isEmpty()
-                && big.at.path.path() != tile.at.path.path());
+    // The lock is the program's own two seconds, which the test cannot tick: what must hold
+    // during it is read first, and only what is quick to read. The pointer hidden; pressed now,
+    // the big letter stays (the program has acted once its answer comes, and the pointer still
+    // hidden then says the press came during the lock).
+    QTRY_VERIFY(!pointerHasPixels());
+    QVERIFY(m_atspi->doAction(big, QStringLiteral("Press")));
+    QVERIFY(!pointerHasPixels());
+    const Seen shown = m_atspi->read(big.at);
+    QVERIFY(shown.showing);
+
+    // Announced by its letter, the tiles gone, the sound.
+    QCOMPARE(shown.name, QStringLiteral("o"));
+    QCOMPARE(shownButton(QStringLiteral("o")).at.path.path(), big.at.path.path());
     const QList<Seen> all = tree();
     QVERIFY(std::none_of(all.cbegin(), all.cend(), [&](const Seen &s) {
         return s.showing && s.role == QStringLiteral("push button") && s.name != QStringLiteral("o");
     }));
-    QVERIFY(!pointerHasPixels());
     QTRY_VERIFY(m_program->soundHeard());
 
-    // Pressed during the lock it stays (the program has acted once its answer comes); after the
-    // lock, it goes and the board comes back.
-    m_atspi->doAction(big, QStringLiteral("Press"));
-    QCOMPARE(shownButton(QStringLiteral("o")).at.path.path(), big.at.path.path());
+    // After the lock it goes, and the board comes back.
     QTRY_VERIFY_WITH_TIMEOUT(pointerHasPixels(), 5000);
-    QVERIFY(!shownButton(QStringLiteral("o")).name.isEmpty());
+    QVERIFY(m_atspi->read(big.at).showing);
     QVERIFY(m_atspi->doAction(big, QStringLiteral("Press")));
     QTRY_COMPARE(shownButton(QStringLiteral("o")).at.path.path(), tile.at.path.path());
+    QVERIFY(!m_atspi->read(big.at).showing);
     QVERIFY(!shownButton(QStringLiteral("y")).name.isEmpty());
 }
 
