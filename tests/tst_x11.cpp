@@ -493,12 +493,17 @@ void TestX11::tileCentresPresentTheirLetters()
 {
     // Clicked by the X server at each tile's centre in screen pixels, so that a scaled screen
     // (QT_SCALE_FACTOR) must map them back onto the right tile.
-    // Qt reports the new place at once; the window manager may take a while to move the frame.
-    FOperacje->move(0, 0);
-    QTRY_COMPARE(XView().frameGeometry(FOperacje).topLeft(), QPoint(0, 0));
-    QTRY_COMPARE(FOperacje->pos(), QPoint(0, 0));
+    // Qt reports the new place at once; the window manager may take a while to move the frame,
+    // and KWin was seen under load to drop a move that came just after the board showed, which
+    // Qt then hears. The clicks go where both agree the board is.
     const qreal scale = FOperacje->devicePixelRatioF();
     qInfo("screen pixels per window pixel: %g", scale);
+    FOperacje->move(0, 0);
+    const auto agreed = [scale] {
+        const QRect frame = XView().frameGeometry(FOperacje);
+        return !frame.isNull() && frame.topLeft() == (QPointF(FOperacje->pos()) * scale).toPoint();
+    };
+    QTRY_VERIFY2(agreed(), "the window manager's frame and Qt never agree where the board is");
     for (Panel *tile : FOperacje->tilesByNumber()) {
         const QPoint centre = tile->mapToGlobal(tile->rect().center()) * scale;
         xdotool({QStringLiteral("mousemove"), QString::number(centre.x()),
