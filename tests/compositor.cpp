@@ -70,12 +70,13 @@ bool KWin::connect()
     return !screenshot().isNull();
 }
 
-bool KWin::runScript(const QString &source)
+QString KWin::runScript(const QString &source)
 {
+    m_report.clear();
     const QString path = m_dir.filePath(QStringLiteral("script.js"));
     QFile script(path);
     if (!script.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
+        return {};
     script.write(source.toUtf8());
     script.close();
     const BusObject scripting{QStringLiteral("org.kde.KWin"), QStringLiteral("/Scripting"),
@@ -84,17 +85,18 @@ bool KWin::runScript(const QString &source)
     scripting.call(QStringLiteral("unloadScript"), name);
     const QDBusReply<int> id = scripting.call(QStringLiteral("loadScript"), path, name);
     if (!id.isValid() || id.value() < 0)
-        return false;
+        return {};
     scripting.call(QStringLiteral("start"));
-    return true;
+    const QDeadlineTimer deadline(5000);
+    while (m_report.isEmpty() && !deadline.hasExpired())
+        QTest::qWait(20);
+    return m_report;
 }
 
 QList<DesktopWindow> KWin::windows()
 {
-    // The script answers once for each run; it reads only what KWin itself tracks.
-    m_report.clear();
-    QList<DesktopWindow> windows;
-    if (!runScript(QStringLiteral(R"js(
+    // It reads only what KWin itself tracks.
+    const QString report = runScript(QStringLiteral(R"js(
 var windows = workspace.clientList().filter(function (c) { return c.normalWindow || c.dialog; })
         .map(function (c) {
             return { title: c.caption, entry: c.desktopFileName, width: c.frameGeometry.width,
@@ -102,12 +104,9 @@ var windows = workspace.clientList().filter(function (c) { return c.normalWindow
         });
 callDBus("org.tirnela.Test", "/Windows", "org.tirnela.Test.Windows", "Report",
          JSON.stringify(windows));
-)js")))
-        return windows;
-    const QDeadlineTimer deadline(5000);
-    while (m_report.isEmpty() && !deadline.hasExpired())
-        QTest::qWait(20);
-    for (const QJsonValue v : QJsonDocument::fromJson(m_report.toUtf8()).array()) {
+)js"));
+    QList<DesktopWindow> windows;
+    for (const QJsonValue v : QJsonDocument::fromJson(report.toUtf8()).array()) {
         const QJsonObject w = v.toObject();
         windows << DesktopWindow{w[QLatin1String("title")].toString(),
                                  w[QLatin1String("entry")].toString(),
@@ -124,9 +123,14 @@ void KWin::minimiseFromTitleBar(QWindow *window)
     // The title as a JavaScript string: JSON's quoting, without the array around it.
     QByteArray title = QJsonDocument(QJsonArray{window->title()}).toJson(QJsonDocument::Compact);
     title = title.mid(1, title.size() - 2);
-    m_inputRefused |= !runScript(QStringLiteral(R"js(
-workspace.clientList().forEach(function (c) { if (c.caption === %1) c.minimized = true; });
+    // A minimise that found no window would let the check that the dialog came back pass.
+    const QString minimised = runScript(QStringLiteral(R"js(
+var minimised = workspace.clientList().filter(function (c) { return c.caption === %1; });
+minimised.forEach(function (c) { c.minimized = true; });
+callDBus("org.tirnela.Test", "/Windows", "org.tirnela.Test.Windows", "Report",
+         JSON.stringify(minimised.length));
 )js").arg(QString::fromUtf8(title)));
+    m_inputRefused |= minimised.toInt() < 1;
 }
 
 QImage KWin::screenshot()

@@ -283,8 +283,9 @@ protected:
 private:
     wl_display *m_display = nullptr;
     org_kde_kwin_fake_input *m_input = nullptr;
-    /// Runs a script of the test's in KWin, once; false if KWin did not take it.
-    bool runScript(const QString &source);
+    /// Runs a script of the test's in KWin, once, and returns what it reported (empty if KWin
+    /// did not take it or it reported nothing within five seconds).
+    QString runScript(const QString &source);
 
     QString m_report;
     QTemporaryDir m_dir;
