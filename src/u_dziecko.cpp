@@ -5,14 +5,19 @@
 #include "platform/fonts.h"
 #include "platform/palette.h"
 #include "platform/pictures.h"
+#include "platform/soundfiles.h"
 #include "platform/windowsystem.h"
 #include "u_operacje.h"
 #include "u_parametry.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QRandomGenerator>
 #include <QScreen>
+#include <QTime>
 #include <QTimer>
 #include <QWindow>
 
@@ -41,13 +46,40 @@ void TFDziecko::leaveEvent(QEvent *)
     emit released();
 }
 
+TFBrakDzwieku::TFBrakDzwieku(QWidget *parent)
+    : QLabel(parent)
+{
+    setupUi(this);
+    setPixmap(loadPicture(QStringLiteral(":/speaker-off.png")));
+}
+
+QString numberInWords(int number)
+{
+    static const char *const tens[] = {"",         "",          "dwadzieścia",    "trzydzieści",
+                                       "czterdzieści", "pięćdziesiąt", "sześćdziesiąt",
+                                       "siedemdziesiąt", "osiemdziesiąt", "dziewięćdziesiąt"};
+    static const char *const units[] = {"",     "jeden",  "dwa",   "trzy",  "cztery",
+                                        "pięć", "sześć",  "siedem", "osiem", "dziewięć"};
+    static const char *const teens[] = {"dziesięć",    "jedenaście",   "dwanaście",
+                                        "trzynaście",  "czternaście",  "piętnaście",
+                                        "szesnaście",  "siedemnaście", "osiemnaście",
+                                        "dziewiętnaście"};
+    Q_ASSERT(number >= 10 && number <= 99);
+    if (number < 20)
+        return QString::fromUtf8(teens[number - 10]);
+    QString words = QString::fromUtf8(tens[number / 10]);
+    if (number % 10)
+        words += QLatin1Char(' ') + QString::fromUtf8(units[number % 10]);
+    return words;
+}
+
 TFBramka::TFBramka(QWidget *parent)
     : QDialog(parent)
 {
     setupUi(this);
     useLayoutPalette(this);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowCloseButtonHint);
+    // No title bar, so no minimise button, whatever the window manager would put on it.
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     TimerBramka = new QTimer(this);
     TimerBramka->setObjectName(QStringLiteral("TimerBramka"));
     TimerBramka->setInterval(20000);
@@ -57,10 +89,8 @@ TFBramka::TFBramka(QWidget *parent)
     const QPushButton *digits[] = {B0, B1, B2, B3, B4, B5, B6, B7, B8, B9};
     for (int d = 0; d < 10; ++d)
         connect(digits[d], &QPushButton::clicked, this, [this, d] { digitClick(d); });
-    connect(BUsun, &QPushButton::clicked, this, [this] {
-        keepOpen();
-        LOdpowiedz->setText(LOdpowiedz->text().chopped(qMin(1, int(LOdpowiedz->text().size()))));
-    });
+    connect(BUsun, &QPushButton::clicked, this, &TFBramka::eraseDigit);
+    connect(BPotwierdz, &QPushButton::clicked, this, &TFBramka::confirm);
     connect(BWroc, &QPushButton::clicked, this, &QDialog::reject);
     connect(BDoDziecka, &QPushButton::clicked, this, &QDialog::reject);
     connect(BUstawienia, &QPushButton::clicked, this, [this] {
@@ -73,15 +103,18 @@ TFBramka::TFBramka(QWidget *parent)
     });
 }
 
-TFBramka::Choice TFBramka::ask()
+TFBramka::Choice TFBramka::ask(const QString &notice)
 {
-    // Two numbers from 6 to 9: a sum past ten, which no child of four can do.
-    const int a = QRandomGenerator::global()->bounded(6, 10);
-    const int b = QRandomGenerator::global()->bounded(6, 10);
-    m_answer = a + b;
+    // Round tens and the teens are left out: each is one word a child may have met.
+    do
+        m_answer = QRandomGenerator::global()->bounded(21, 100);
+    while (m_answer % 10 == 0);
     m_choice = Choice::None;
-    LPytanie->setText(QStringLiteral("Dla rodzica: ile to %1 + %2?").arg(a).arg(b));
+    LLiczba->setText(numberInWords(m_answer));
     LOdpowiedz->clear();
+    LBlad->clear();
+    LDzwiek->setText(notice);
+    LDzwiek->setVisible(!notice.isEmpty());
     Strony->setCurrentWidget(StronaPytanie);
     keepOpen();
     exec();
@@ -97,15 +130,59 @@ void TFBramka::keepOpen()
 void TFBramka::digitClick(int digit)
 {
     keepOpen();
-    const QString typed = LOdpowiedz->text() + QString::number(digit);
-    LOdpowiedz->setText(typed);
-    if (typed.size() < 2)
+    if (LOdpowiedz->text().size() < 2)
+        LOdpowiedz->setText(LOdpowiedz->text() + QString::number(digit));
+}
+
+void TFBramka::eraseDigit()
+{
+    keepOpen();
+    LOdpowiedz->setText(LOdpowiedz->text().chopped(qMin(1, int(LOdpowiedz->text().size()))));
+}
+
+void TFBramka::confirm()
+{
+    keepOpen();
+    if (LOdpowiedz->text().isEmpty())
         return;
-    // One try: keys pressed at random must not find the answer by going on.
-    if (typed.toInt() == m_answer)
+    if (LOdpowiedz->text().toInt() == m_answer) {
+        m_wrong = 0;
         Strony->setCurrentWidget(StronaRodzic);
-    else
-        reject();
+        return;
+    }
+    LOdpowiedz->clear();
+    if (++m_wrong < kTries) {
+        LBlad->setText(QStringLiteral("To nie ta liczba. Spróbuj jeszcze raz."));
+        return;
+    }
+    // Keys pressed at random must not find the number by going on.
+    m_wrong = 0;
+    m_choice = Choice::Wait;
+    reject();
+}
+
+void TFBramka::keyPressEvent(QKeyEvent *event)
+{
+    // The parent's keyboard, the keypad's digits among them, types as the keys on screen do.
+    if (Strony->currentWidget() == StronaPytanie) {
+        const QString text = event->text();
+        if (text.size() == 1 && text[0].isDigit() && text[0].unicode() < 128) {
+            digitClick(text[0].digitValue());
+            return;
+        }
+        switch (event->key()) {
+        case Qt::Key_Backspace:
+            eraseDigit();
+            return;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            confirm();
+            return;
+        default:
+            break;
+        }
+    }
+    QDialog::keyPressEvent(event);
 }
 
 ChildMode::ChildMode(TFOperacje *board)
@@ -113,11 +190,18 @@ ChildMode::ChildMode(TFOperacje *board)
     , m_board(board)
 {
     Znak = new TFDziecko(board->centralWidget());
+    BrakDzwieku = new TFBrakDzwieku(board->PFull);
     TimerTrzymaj = new QTimer(this);
     TimerTrzymaj->setObjectName(QStringLiteral("TimerTrzymaj"));
     TimerTrzymaj->setInterval(50);
     connect(TimerTrzymaj, &QTimer::timeout, this, &ChildMode::holdTick);
+    TimerCzekaj = new QTimer(this);
+    TimerCzekaj->setObjectName(QStringLiteral("TimerCzekaj"));
+    TimerCzekaj->setInterval(1000);
+    connect(TimerCzekaj, &QTimer::timeout, this, &ChildMode::waitTick);
     connect(Znak, &TFDziecko::pressed, this, [this] {
+        if (TimerCzekaj->isActive())
+            return;
         m_heldTicks = 0;
         TimerTrzymaj->start();
     });
@@ -147,15 +231,17 @@ ChildMode::ChildMode(TFOperacje *board)
 
     // The replay button grows with the board; its small picture would stay small.
     board->BReplay->setIcon(speakerIcon());
+    board->onSoundFailure = [this](const Panel *tile) { soundFailed(tile); };
 
     board->installEventFilter(this);
     m_area = board->centralWidget();
     m_area->installEventFilter(this);
+    board->PFull->installEventFilter(this);
 }
 
 void ChildMode::show()
 {
-    m_board->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    m_board->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     m_board->MainMenu1->hide();
     connect(m_board, &TFOperacje::shown, this, &ChildMode::goFullScreen);
     m_board->show();
@@ -172,6 +258,7 @@ void ChildMode::goFullScreen()
     m_board->setGeometry(QGuiApplication::primaryScreen()->geometry());
     m_board->setWindowState(Qt::WindowFullScreen);
     showOnAllDesktops(m_board);
+    holdInFront(m_board);
 }
 
 bool ChildMode::eventFilter(QObject *watched, QEvent *event)
@@ -180,6 +267,12 @@ bool ChildMode::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_area) {
         if (event->type() == QEvent::Resize)
             layOut();
+        return false;
+    }
+    if (watched == m_board->PFull) {
+        // Each letter presented starts with its sound assumed to play.
+        if (event->type() == QEvent::Show)
+            BrakDzwieku->hide();
         return false;
     }
     switch (event->type()) {
@@ -232,6 +325,8 @@ void ChildMode::layOut()
     Znak->adjustSize();
     Znak->move(area.width() - Znak->width() - 8, 8);
     Znak->raise();
+    const int mark = qRound(40 * s);
+    BrakDzwieku->setGeometry(qRound(16 * s), area.height() - mark - qRound(16 * s), mark, mark);
     applyFonts();
 }
 
@@ -277,8 +372,10 @@ TFBramka *ChildMode::gate()
 
 void ChildMode::openGate()
 {
-    switch (gate()->ask()) {
+    switch (gate()->ask(m_soundNotice)) {
     case TFBramka::Choice::Settings: {
+        // Without a title bar here too: openbox puts a minimise button on every one.
+        FParametry->setWindowFlags(FParametry->windowFlags() | Qt::FramelessWindowHint);
         const QRect screen = m_board->geometry();
         FParametry->move(screen.center() - QPoint(FParametry->width(), FParametry->height()) / 2);
         placeFrameAtPos(FParametry);
@@ -288,7 +385,47 @@ void ChildMode::openGate()
     case TFBramka::Choice::Quit:
         emit quitRequested();
         break;
+    case TFBramka::Choice::Wait:
+        m_waitLeft = kWaitSeconds;
+        Znak->LPodpowiedz->setText(QStringLiteral("poczekaj %1 s").arg(m_waitLeft));
+        Znak->adjustSize();
+        Znak->move(m_area->width() - Znak->width() - 8, 8);
+        TimerCzekaj->start();
+        break;
     case TFBramka::Choice::None:
         break;
     }
+}
+
+void ChildMode::waitTick()
+{
+    if (--m_waitLeft > 0) {
+        Znak->LPodpowiedz->setText(QStringLiteral("poczekaj %1 s").arg(m_waitLeft));
+        return;
+    }
+    TimerCzekaj->stop();
+    Znak->LPodpowiedz->setText(QStringLiteral("przytrzymaj 3 s"));
+}
+
+void ChildMode::soundFailed(const Panel *tile)
+{
+    if (m_board->PFull->isVisible())
+        BrakDzwieku->show();
+    // What was tried, in the order the parent can mend it: the file, then the sound itself.
+    const QString file = resolveSoundFile(tileSound(tile));
+    QString why;
+    if (!QFileInfo::exists(file))
+        why = QStringLiteral("nie ma nagrania %1 ani w folderze nagrań rodzica, ani w danych "
+                             "programu")
+                      .arg(QFileInfo(file).fileName());
+    else if (!looksLikeWav(file))
+        why = QStringLiteral("plik %1 nie jest nagraniem WAV").arg(QDir::toNativeSeparators(file));
+    else
+        why = QStringLiteral("nagranie %1 jest w porządku, ale nie ma urządzenia dźwiękowego "
+                             "albo serwer dźwięku nie odpowiada; sprawdź głośnik i ustawienia "
+                             "dźwięku")
+                      .arg(QDir::toNativeSeparators(file));
+    m_soundNotice = QStringLiteral("Nie słychać dźwięku… Ostatnio o %1, litera „%2”: %3.")
+                            .arg(QTime::currentTime().toString(QStringLiteral("HH:mm")),
+                                 tile->caption(), why);
 }

@@ -3,12 +3,15 @@
 #pragma once
 
 #include "ui_u_bramka.h"
+#include "ui_u_brakdzwieku.h"
 #include "ui_u_dziecko.h"
 
 #include <QDialog>
 #include <QFont>
+#include <QLabel>
 #include <QWidget>
 
+class Panel;
 class QTimer;
 class TFOperacje;
 
@@ -30,29 +33,56 @@ protected:
     void leaveEvent(QEvent *event) override;
 };
 
-/// The parent's gate: a sum that no young child can do, typed on large keys with a mouse or a
-/// finger, then the settings and the way out. A wrong answer, or 20 s without a press, closes it.
+/// The crossed-out loudspeaker on the big letter: its sound could not be played.
+class TFBrakDzwieku : public QLabel, public Ui::TFBrakDzwieku
+{
+    Q_OBJECT
+
+public:
+    explicit TFBrakDzwieku(QWidget *parent = nullptr);
+};
+
+/// The parent's gate: a two-digit number written in words, which a child still learning its
+/// letters cannot read, typed in digits on large keys (a mouse or a finger is enough) or on the
+/// keyboard, and confirmed; then the settings and the way out. Three wrong answers in a row, or
+/// 20 s without a press, close it.
 class TFBramka : public QDialog, public Ui::TFBramka
 {
     Q_OBJECT
 
 public:
-    enum class Choice { None, Settings, Quit };
+    enum class Choice {
+        None,     // back to the child
+        Settings, // behind the gate: the settings
+        Quit,     // behind the gate: the end of the program
+        Wait,     // three wrong answers: the gate stays shut for a while
+    };
+    static constexpr int kTries = 3;
 
     explicit TFBramka(QWidget *parent = nullptr);
 
-    /// Asks a new question and shows the gate modally; returns what the parent chose behind it.
-    Choice ask();
+    /// Asks a new number and shows the gate modally, the parent's notice (if any) behind it;
+    /// returns what the parent chose there.
+    Choice ask(const QString &notice);
 
     QTimer *TimerBramka;
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     void digitClick(int digit);
+    void eraseDigit();
+    void confirm();
     void keepOpen();
 
     int m_answer = 0;
+    int m_wrong = 0; // in a row, over every opening
     Choice m_choice = Choice::None;
 };
+
+/// A number from 10 to 99 as it is written in Polish words ("czterdzieści siedem").
+QString numberInWords(int number);
 
 /// The board for a child alone: full screen on the board's screen, without title or menu bar,
 /// the tiles as large as the screen allows and everything on them in proportion. The desktop's
@@ -63,6 +93,7 @@ class ChildMode : public QObject
 
 public:
     static constexpr int kHoldTicks = 60; // of TimerTrzymaj's 50 ms: three seconds
+    static constexpr int kWaitSeconds = 30; // of TimerCzekaj's ticks after three wrong answers
 
     explicit ChildMode(TFOperacje *board);
 
@@ -77,8 +108,17 @@ public:
     /// The gate, made when it first opens: a child's board may never need it.
     TFBramka *gate();
 
+    /// A tile's sound that cannot be played: no box a child would have to read, but the crossed
+    /// loudspeaker on the big letter, and a notice for the parent behind the gate that says what
+    /// was tried.
+    void soundFailed(const Panel *tile);
+    /// The notice for the parent; empty while every sound played.
+    QString soundNotice() const { return m_soundNotice; }
+
     TFDziecko *Znak;
+    TFBrakDzwieku *BrakDzwieku;
     QTimer *TimerTrzymaj;
+    QTimer *TimerCzekaj; // the gate shut after three wrong answers, one tick a second
 
 signals:
     /// The parent chose "Zakończ" behind the gate.
@@ -93,6 +133,7 @@ private:
     void applyFonts();
     void holdTick();
     void openGate();
+    void waitTick();
 
     TFOperacje *m_board;
     TFBramka *m_gate = nullptr;
@@ -101,6 +142,8 @@ private:
     int m_stripHeight = 0;
     qreal m_scale = 1;
     int m_heldTicks = 0;
+    int m_waitLeft = 0; // seconds
+    QString m_soundNotice;
     // The fonts the layout and the settings give, before scaling.
     QFont m_tileFont;
     QFont m_letterFont;

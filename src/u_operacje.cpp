@@ -223,16 +223,24 @@ QByteArray tileSound(const Panel *tile)
             .toLocal8Bit();
 }
 
-void showSoundFailure()
+static void showSoundFailure()
 {
     showErrorBox(QStringLiteral("wynik<>True - problem z odegraniem dzwieku.."));
+}
+
+void TFOperacje::reportSoundFailure(const Panel *tile)
+{
+    if (onSoundFailure)
+        onSoundFailure(tile);
+    else
+        showSoundFailure();
 }
 
 void TFOperacje::playTileSound(const Panel *tile)
 {
     // Whether the sound starts may be known only a moment later: its box follows then.
-    if (!playSoundAsync(tileSound(tile), this, showSoundFailure))
-        showSoundFailure();
+    if (!playSoundAsync(tileSound(tile), this, [this, tile] { reportSoundFailure(tile); }))
+        reportSoundFailure(tile);
 }
 
 void TFOperacje::BReplayClick(QObject *)

@@ -7,6 +7,8 @@
 
 #include <QMainWindow>
 
+#include <functional>
+
 class QTimer;
 
 /// The main window: the board of nine letter tiles, the big letter and the menu.
@@ -21,6 +23,11 @@ public:
     QTimer *TimerBelka;
     QTimer *TimerBReplay;
     qint32 kolor_litery = 0;
+
+    /// What a mode does instead of the board's box when a tile's sound cannot be played.
+    std::function<void(const Panel *tile)> onSoundFailure;
+    /// A tile's sound cannot be played: the box, or what the mode does instead.
+    void reportSoundFailure(const Panel *tile);
 
     /// The nine tiles in the order they are hidden and shown.
     QList<Panel *> tilesInHidingOrder() const;
@@ -73,8 +80,6 @@ extern MouseDownHandler procedurka;
 
 /// The tile's recording, as a path the sound player looks up.
 QByteArray tileSound(const Panel *tile);
-/// The box of a sound that cannot be played.
-void showSoundFailure();
 
 /// Converts a colour in the 0x00BBGGRR layout.
 QColor colorFromBgr(qint32 bgr);

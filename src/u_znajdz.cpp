@@ -181,6 +181,8 @@ void FindLetter::cannotPlay(int letter)
     const QByteArray path = tileSound(m_board->tilesByNumber()[letter]);
     if (looksLikeWav(resolveSoundFile(path))) {
         // The recording is sound; the sound is not.
+        if (m_child)
+            m_child->soundFailed(m_board->tilesByNumber()[letter]);
         beSilent(QStringLiteral("Nie słychać dźwięku. Sprawdź głośnik i kliknij przycisk "
                                 "z głośnikiem."));
         return;
@@ -189,7 +191,7 @@ void FindLetter::cannotPlay(int letter)
     const bool wasAsked = m_state == State::Asking && m_set[m_round] == letter;
     if (!m_told.contains(letter)) {
         m_told << letter;
-        showSoundFailure();
+        m_board->reportSoundFailure(m_board->tilesByNumber()[letter]);
     }
     if (wasAsked && m_state == State::Asking)
         nextRound();

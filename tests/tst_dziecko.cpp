@@ -1,14 +1,20 @@
 // SPDX-FileCopyrightText: 2026 TirnelaPlus developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The child's mode under a real X server (Xvfb, also with a window manager the test starts): the
-// board full screen and in proportion, what the desktop's close does, the keyboard held, and the
-// parent's gate, opened only by a held mark and the right answer.
+// board full screen and in proportion, what the desktop's close does, the keyboard held, the
+// parent's gate, opened only by a held mark and the number asked in words, and a sound that
+// cannot be played, told to the parent and not to the child.
 #include "fixture.h"
+#include "platform/soundfiles.h"
 #include "u_dziecko.h"
 #include "xclient.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QScopeGuard>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
@@ -81,27 +87,63 @@ void holdMark(int ticks = ChildMode::kHoldTicks)
         QTest::mouseRelease(window, Qt::LeftButton, {}, mark);
 }
 
-// The gate's keys for the answer, right or off by one, as a parent reads the question; none
-// when it cannot be read.
-QList<QPushButton *> answerKeys(TFBramka *gate, bool right)
+// The number the gate asks for, read from its words as a parent reads them; -1 when they cannot
+// be read.
+int askedNumber(TFBramka *gate)
 {
-    const QRegularExpressionMatch sum
-            = QRegularExpression(QStringLiteral("(\\d) \\+ (\\d)")).match(gate->LPytanie->text());
-    if (!sum.hasMatch())
-        return {};
-    const int value = sum.captured(1).toInt() + sum.captured(2).toInt() + (right ? 0 : 1);
-    QPushButton *digits[] = {gate->B0, gate->B1, gate->B2, gate->B3, gate->B4,
-                             gate->B5, gate->B6, gate->B7, gate->B8, gate->B9};
-    return {digits[value / 10], digits[value % 10]};
+    static const QHash<QString, int> words = {
+            {"dwadzieścia", 20},    {"trzydzieści", 30},   {"czterdzieści", 40},
+            {"pięćdziesiąt", 50},   {"sześćdziesiąt", 60}, {"siedemdziesiąt", 70},
+            {"osiemdziesiąt", 80},  {"dziewięćdziesiąt", 90}, {"jeden", 1},
+            {"dwa", 2},             {"trzy", 3},           {"cztery", 4},
+            {"pięć", 5},            {"sześć", 6},          {"siedem", 7},
+            {"osiem", 8},           {"dziewięć", 9}};
+    const QStringList parts = gate->LLiczba->text().split(QLatin1Char(' '));
+    if (parts.size() != 2 || !words.contains(parts[0]) || !words.contains(parts[1]))
+        return -1;
+    return words[parts[0]] + words[parts[1]];
 }
 
-// Types the gate's answer, right or off by one, with clicks on its keys.
+QPushButton *digitKey(TFBramka *gate, int digit)
+{
+    QPushButton *digits[] = {gate->B0, gate->B1, gate->B2, gate->B3, gate->B4,
+                             gate->B5, gate->B6, gate->B7, gate->B8, gate->B9};
+    return digits[digit];
+}
+
+// The gate's keys for its number, or for another one; none when it cannot be read.
+QList<QPushButton *> answerKeys(TFBramka *gate, bool right)
+{
+    const int asked = askedNumber(gate);
+    if (asked < 0)
+        return {};
+    const int value = right ? asked : (asked == 98 ? 97 : asked + 1);
+    return {digitKey(gate, value / 10), digitKey(gate, value % 10)};
+}
+
+// Types the gate's number, or another one, with clicks on its keys, and confirms it.
 void answer(TFBramka *gate, bool right)
 {
     const QList<QPushButton *> keys = answerKeys(gate, right);
-    QVERIFY2(!keys.isEmpty(), qPrintable(gate->LPytanie->text()));
+    QVERIFY2(!keys.isEmpty(), qPrintable(gate->LLiczba->text()));
     for (QPushButton *key : keys)
         clickButton(gate, key);
+    clickButton(gate, gate->BPotwierdz);
+}
+
+// Types on the parent's keyboard: digits from the row above the letters or from the keypad,
+// Backspace, Return or Enter.
+void typeOnKeyboard(TFBramka *gate, const QString &keys, bool keypad)
+{
+    for (const QChar c : keys) {
+        const Qt::KeyboardModifiers mods = keypad ? Qt::KeypadModifier : Qt::NoModifier;
+        if (c.isDigit())
+            QTest::keyClick(gate->windowHandle(), Qt::Key(Qt::Key_0 + c.digitValue()), mods);
+        else if (c == QLatin1Char('<'))
+            QTest::keyClick(gate->windowHandle(), Qt::Key_Backspace);
+        else
+            QTest::keyClick(gate->windowHandle(), keypad ? Qt::Key_Enter : Qt::Key_Return, mods);
+    }
 }
 
 } // namespace
@@ -125,6 +167,10 @@ private slots:
     void shownOnEveryDesktop();
     void gate_data();
     void gate();
+    void numbersInWords_data();
+    void numbersInWords();
+    void soundFailureTellsTheParent_data();
+    void soundFailureTellsTheParent();
     void fingerAlone();
 
 private:
@@ -314,18 +360,35 @@ void TestDziecko::gate_data()
     QTest::addColumn<QString>("outcome");
     QTest::newRow("released early") << ChildMode::kHoldTicks - 1 << ""
                                     << "nothing";
-    QTest::newRow("wrong answer") << ChildMode::kHoldTicks << "wrong"
-                                  << "nothing";
+    QTest::newRow("one wrong answer, then back") << ChildMode::kHoldTicks << "wrong,back"
+                                                 << "nothing";
+    QTest::newRow("a wrong answer, then the right one") << ChildMode::kHoldTicks
+                                                        << "wrong,right,child"
+                                                        << "nothing";
+    QTest::newRow("three wrong answers") << ChildMode::kHoldTicks << "wrong,wrong,wrong"
+                                         << "wait";
     QTest::newRow("back") << ChildMode::kHoldTicks << "back"
                           << "nothing";
     QTest::newRow("left alone") << ChildMode::kHoldTicks << "idle"
                                 << "nothing";
+    QTest::newRow("confirmed with nothing typed") << ChildMode::kHoldTicks << "empty,back"
+                                                  << "nothing";
     QTest::newRow("right answer, back to the child") << ChildMode::kHoldTicks << "right,child"
                                                      << "nothing";
     QTest::newRow("right answer, settings") << ChildMode::kHoldTicks << "right,settings"
                                             << "settings";
     QTest::newRow("right answer, quit") << ChildMode::kHoldTicks << "right,quit"
                                         << "quit";
+    QTest::newRow("keyboard digits and Return") << ChildMode::kHoldTicks << "keyboard,child"
+                                                << "nothing";
+    QTest::newRow("keypad digits and Enter") << ChildMode::kHoldTicks << "keypad,child"
+                                             << "nothing";
+    QTest::newRow("a mistyped digit mended with Backspace") << ChildMode::kHoldTicks
+                                                            << "mended,child"
+                                                            << "nothing";
+    QTest::newRow("a mistyped digit mended with the key on screen") << ChildMode::kHoldTicks
+                                                                    << "erased,child"
+                                                                    << "nothing";
 }
 
 void TestDziecko::gate()
@@ -336,33 +399,62 @@ void TestDziecko::gate()
     QSignalSpy quit(child, &ChildMode::quitRequested);
     TFBramka *gate = child->gate();
     bool settingsShown = false;
+    bool passed = false;
     if (!steps.isEmpty()) {
         whenModal([&](QWidget *modal) {
             QCOMPARE(modal, gate);
-            const QStringList parts = steps.split(QLatin1Char(','));
-            if (parts[0] == QLatin1String("idle")) {
-                tick(gate->TimerBramka);
-            } else if (parts[0] == QLatin1String("back")) {
-                clickButton(gate, gate->BWroc);
-            } else {
-                answer(gate, parts[0] == QLatin1String("right"));
-                if (parts.size() < 2) {
-                    QVERIFY(!gate->isVisible());
-                    return;
-                }
-                QCOMPARE(gate->Strony->currentWidget(), gate->StronaRodzic);
-                if (parts[1] == QLatin1String("settings")) {
-                    whenModal([&](QWidget *settings) {
-                        QCOMPARE(settings, FParametry);
-                        QVERIFY(FOperacje->geometry().contains(FParametry->frameGeometry()));
-                        settingsShown = true;
-                        FParametry->BOK->click();
-                    });
-                }
-                QAbstractButton *button = parts[1] == QLatin1String("child")  ? gate->BDoDziecka
-                                          : parts[1] == QLatin1String("quit") ? gate->BZakoncz
+            const int asked = askedNumber(gate);
+            QVERIFY2(asked > 20 && asked < 100 && asked % 10, qPrintable(gate->LLiczba->text()));
+            const QString number = QString::number(asked);
+            for (const QString &step : steps.split(QLatin1Char(','))) {
+                QVERIFY(gate->isVisible());
+                if (step == QLatin1String("idle")) {
+                    tick(gate->TimerBramka);
+                } else if (step == QLatin1String("back")) {
+                    clickButton(gate, gate->BWroc);
+                } else if (step == QLatin1String("empty")) {
+                    clickButton(gate, gate->BPotwierdz);
+                    QCOMPARE(gate->Strony->currentWidget(), gate->StronaPytanie);
+                } else if (step == QLatin1String("wrong")) {
+                    answer(gate, false);
+                    // Told, and the field empty for the next try; the gate shuts at the third.
+                    if (gate->isVisible()) {
+                        QCOMPARE(gate->Strony->currentWidget(), gate->StronaPytanie);
+                        QCOMPARE(gate->LOdpowiedz->text(), QString());
+                        QVERIFY(!gate->LBlad->text().isEmpty());
+                    }
+                } else if (step == QLatin1String("right")) {
+                    answer(gate, true);
+                } else if (step == QLatin1String("keyboard") || step == QLatin1String("keypad")) {
+                    typeOnKeyboard(gate, number + QLatin1Char('\n'), step == QLatin1String("keypad"));
+                } else if (step == QLatin1String("mended")) {
+                    typeOnKeyboard(gate, number.left(1) + QString::number((asked + 1) % 10) + "<"
+                                               + number.right(1) + QLatin1Char('\n'),
+                                   false);
+                } else if (step == QLatin1String("erased")) {
+                    clickButton(gate, digitKey(gate, asked / 10));
+                    clickButton(gate, digitKey(gate, (asked + 1) % 10));
+                    clickButton(gate, gate->BUsun);
+                    QCOMPARE(gate->LOdpowiedz->text(), number.left(1));
+                    clickButton(gate, digitKey(gate, asked % 10));
+                    clickButton(gate, gate->BPotwierdz);
+                } else {
+                    // Behind the gate.
+                    QCOMPARE(gate->Strony->currentWidget(), gate->StronaRodzic);
+                    passed = true;
+                    if (step == QLatin1String("settings")) {
+                        whenModal([&](QWidget *settings) {
+                            QCOMPARE(settings, FParametry);
+                            QVERIFY(FOperacje->geometry().contains(FParametry->frameGeometry()));
+                            settingsShown = true;
+                            FParametry->BOK->click();
+                        });
+                    }
+                    QAbstractButton *button = step == QLatin1String("child") ? gate->BDoDziecka
+                                              : step == QLatin1String("quit") ? gate->BZakoncz
                                                                               : gate->BUstawienia;
-                clickButton(gate, button);
+                    clickButton(gate, button);
+                }
             }
             QVERIFY(!gate->isVisible());
         });
@@ -374,10 +466,116 @@ void TestDziecko::gate()
     } else {
         holdMark(ticks);
     }
+    QCOMPARE(passed, steps.contains(QLatin1String("right")) || steps.contains(QLatin1String("key"))
+                             || steps.contains(QLatin1String("mended"))
+                             || steps.contains(QLatin1String("erased")));
     QCOMPARE(settingsShown, outcome == QLatin1String("settings"));
     QCOMPARE(quit.count(), outcome == QLatin1String("quit") ? 1 : 0);
     QVERIFY(FOperacje->isVisible());
     QVERIFY(!child->TimerTrzymaj->isActive());
+    QCOMPARE(child->TimerCzekaj->isActive(), outcome == QLatin1String("wait"));
+    if (outcome != QLatin1String("wait"))
+        return;
+    // Shut, and said on the mark: holding it now opens nothing, until the wait is over.
+    QCOMPARE(child->Znak->LPodpowiedz->text(),
+             QStringLiteral("poczekaj %1 s").arg(ChildMode::kWaitSeconds));
+    QWindow *window = FOperacje->windowHandle();
+    QTest::mousePress(window, Qt::LeftButton, {}, centreIn(child->Znak->LZnak));
+    QVERIFY(!child->TimerTrzymaj->isActive());
+    QTest::mouseRelease(window, Qt::LeftButton, {}, centreIn(child->Znak->LZnak));
+    for (int second = 1; second < ChildMode::kWaitSeconds; ++second)
+        tick(child->TimerCzekaj);
+    QCOMPARE(child->Znak->LPodpowiedz->text(), QStringLiteral("poczekaj 1 s"));
+    tick(child->TimerCzekaj);
+    QVERIFY(!child->TimerCzekaj->isActive());
+    QCOMPARE(child->Znak->LPodpowiedz->text(), QStringLiteral("przytrzymaj 3 s"));
+    // Open again, with a new try count: two wrong answers leave it open.
+    bool open = false;
+    whenModal([&](QWidget *modal) {
+        answer(gate, false);
+        answer(gate, false);
+        open = modal->isVisible();
+        clickButton(gate, gate->BWroc);
+    });
+    holdMark();
+    QVERIFY(open);
+}
+
+void TestDziecko::numbersInWords_data()
+{
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("10") << 10 << "dziesięć";
+    QTest::newRow("15") << 15 << "piętnaście";
+    QTest::newRow("19") << 19 << "dziewiętnaście";
+    QTest::newRow("20") << 20 << "dwadzieścia";
+    QTest::newRow("21") << 21 << "dwadzieścia jeden";
+    QTest::newRow("47") << 47 << "czterdzieści siedem";
+    QTest::newRow("56") << 56 << "pięćdziesiąt sześć";
+    QTest::newRow("65") << 65 << "sześćdziesiąt pięć";
+    QTest::newRow("99") << 99 << "dziewięćdziesiąt dziewięć";
+}
+
+void TestDziecko::numbersInWords()
+{
+    QFETCH(int, number);
+    QFETCH(QString, words);
+    QCOMPARE(numberInWords(number), words);
+}
+
+void TestDziecko::soundFailureTellsTheParent_data()
+{
+    QTest::addColumn<QString>("recording"); // of P2 in the parent's folder
+    QTest::addColumn<QString>("told");
+    QTest::newRow("missing") << "" << "nie ma nagrania P2.wav";
+    QTest::newRow("not a WAV file") << "not a sound" << "nie jest nagraniem WAV";
+}
+
+void TestDziecko::soundFailureTellsTheParent()
+{
+    QFETCH(QString, recording);
+    QFETCH(QString, told);
+    const QString own = QDir(userSoundFolder()).filePath(QStringLiteral("Zasoby/P2.wav"));
+    if (!recording.isEmpty()) {
+        QVERIFY(QDir().mkpath(QFileInfo(own).path()));
+        QFile file(own);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(recording.toUtf8());
+    }
+    const auto removeOwn = qScopeGuard([&] { QFile::remove(own); });
+    QVERIFY(!looksLikeWav(resolveSoundFile(tileSound(FOperacje->P2))));
+    FParametry->CBNoGlos->setChecked(false);
+    {
+        // Nothing for the child to read or answer: the crossed loudspeaker on the big letter.
+        NoModalWatch none;
+        click(FOperacje->P2);
+        QVERIFY(FOperacje->PFull->isVisible());
+        QVERIFY(child->BrakDzwieku->isVisible());
+        QVERIFY(FOperacje->PFull->geometry().contains(
+                child->BrakDzwieku->geometry().translated(FOperacje->PFull->pos())));
+        tick(FOperacje->Timer1);
+        click(FOperacje->PFull);
+        QVERIFY(!none.seen());
+    }
+    // The next letter starts without it.
+    FParametry->CBNoGlos->setChecked(true);
+    click(FOperacje->P5);
+    QVERIFY(!child->BrakDzwieku->isVisible());
+    tick(FOperacje->Timer1);
+    click(FOperacje->PFull);
+    // Told to the parent behind the gate, with what was tried.
+    QString notice;
+    whenModal([&](QWidget *) {
+        TFBramka *gate = child->gate();
+        QVERIFY(!gate->LDzwiek->isVisible());
+        answer(gate, true);
+        QVERIFY(gate->LDzwiek->isVisible());
+        notice = gate->LDzwiek->text();
+        clickButton(gate, gate->BDoDziecka);
+    });
+    holdMark();
+    QVERIFY2(notice.startsWith(QStringLiteral("Nie słychać dźwięku…")), qPrintable(notice));
+    QVERIFY2(notice.contains(told) && notice.contains(QStringLiteral("„ą”")), qPrintable(notice));
 }
 
 void TestDziecko::fingerAlone()
@@ -396,9 +594,10 @@ void TestDziecko::fingerAlone()
     whenModal([&](QWidget *modal) {
         QCOMPARE(modal, gate);
         const QList<QPushButton *> keys = answerKeys(gate, true);
-        QVERIFY2(!keys.isEmpty(), qPrintable(gate->LPytanie->text()));
+        QVERIFY2(!keys.isEmpty(), qPrintable(gate->LLiczba->text()));
         for (QPushButton *key : keys)
             tap(key);
+        tap(gate->BPotwierdz);
         QCOMPARE(gate->Strony->currentWidget(), gate->StronaRodzic);
         answered = true;
         tap(gate->BDoDziecka);

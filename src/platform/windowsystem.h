@@ -31,9 +31,16 @@ void releaseWindowSize(QWidget *window);
 /// request.
 void showOnAllDesktops(QWidget *window);
 
+/// Keeps a full-screen window in front while it shows, for a child left alone at it: whatever the
+/// desktop does, a minimise (of the window, or of a dialog of the program's that takes it along),
+/// a lower below another program's window or another program made active, is undone within a
+/// second, with the program's modal window, if one is open, back above it and active. X11 only:
+/// a Wayland client can neither bring back a minimised window nor raise or activate itself.
+void holdInFront(QWidget *window);
+
 /// Asks the window manager for a title bar without buttons (no minimise, maximise or close) on a
 /// window that can still be moved and resized. Called from the window's show event, before it
-/// maps: Qt keeps what it finds there. X11 only.
+/// maps: Qt keeps what it finds there. A frameless window keeps having none. X11 only.
 void offerNoTitleBarButtons(QWidget *window);
 
 /// Keeps a modal window modal for a Wayland desktop, which Qt tells nothing of modality. GNOME

@@ -3,13 +3,16 @@
 #include "windowsystem.h"
 
 #include <QAbstractNativeEventFilter>
+#include <QApplication>
 #include <QByteArray>
 #include <QEvent>
-#include <QGuiApplication>
+#include <QList>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <xcb/xcb.h>
@@ -88,6 +91,51 @@ xcb_atom_t internAtom(xcb_connection_t *connection, const char *name)
     return atom;
 }
 
+xcb_window_t rootOf(xcb_connection_t *connection)
+{
+    return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+}
+
+// A window's 32-bit property (cardinals or windows); empty when it is not set.
+QList<uint32_t> readProperty(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t atom)
+{
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(
+            connection,
+            xcb_get_property(connection, 0, window, atom, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024),
+            nullptr);
+    QList<uint32_t> values;
+    if (reply && reply->format == 32) {
+        const auto *data = static_cast<const uint32_t *>(xcb_get_property_value(reply));
+        values = QList<uint32_t>(data, data + xcb_get_property_value_length(reply) / 4);
+    }
+    free(reply);
+    return values;
+}
+
+// A request about a window to the window manager, as the window manager specification has
+// them sent to the root window.
+void askWindowManager(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t type,
+                      uint32_t first, uint32_t second)
+{
+    xcb_client_message_event_t request {};
+    request.response_type = XCB_CLIENT_MESSAGE;
+    request.format = 32;
+    request.window = window;
+    request.type = type;
+    request.data.data32[0] = first;
+    request.data.data32[1] = second;
+    xcb_send_event(connection, 0, rootOf(connection),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&request));
+    xcb_flush(connection);
+}
+
+xcb_connection_t *x11Connection()
+{
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
 // A window manager's own bindings can still send the window to one desktop (openbox: Shift, Alt
 // and the wheel); each time the window's desktop changes, every desktop is asked for again.
 class EveryDesktopKeeper : public QObject, public QAbstractNativeEventFilter
@@ -117,28 +165,9 @@ public:
 
     void askForEveryDesktop()
     {
-        xcb_get_property_reply_t *now = xcb_get_property_reply(
-                m_connection,
-                xcb_get_property(m_connection, 0, m_window, m_desktop, XCB_ATOM_CARDINAL, 0, 1),
-                nullptr);
-        const bool everywhere
-                = now && xcb_get_property_value_length(now) == 4
-                  && *static_cast<const uint32_t *>(xcb_get_property_value(now)) == kEveryDesktop;
-        free(now);
-        if (everywhere)
+        if (readProperty(m_connection, m_window, m_desktop) == QList<uint32_t> {kEveryDesktop})
             return;
-        xcb_client_message_event_t request {};
-        request.response_type = XCB_CLIENT_MESSAGE;
-        request.format = 32;
-        request.window = m_window;
-        request.type = m_desktop;
-        request.data.data32[0] = kEveryDesktop;
-        request.data.data32[1] = 1; // from an application
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
-        xcb_send_event(m_connection, 0, root,
-                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char *>(&request));
-        xcb_flush(m_connection);
+        askWindowManager(m_connection, m_window, m_desktop, kEveryDesktop, 1 /* an application */);
     }
 
 private:
@@ -151,8 +180,7 @@ private:
 
 void showOnAllDesktops(QWidget *window)
 {
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t *connection = x11Connection();
     if (!connection)
         return;
     const xcb_atom_t desktop = internAtom(connection, "_NET_WM_DESKTOP");
@@ -165,9 +193,9 @@ void showOnAllDesktops(QWidget *window)
 
 void offerNoTitleBarButtons(QWidget *window)
 {
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
-    if (!connection)
+    xcb_connection_t *connection = x11Connection();
+    // A frameless window asks for no title bar at all, which Qt has said.
+    if (!connection || (window->windowFlags() & Qt::FramelessWindowHint))
         return;
     // Qt names only the decorations for a title without buttons, and a window manager then
     // offers every function, minimise and maximise among them, with their buttons.
@@ -186,4 +214,143 @@ void offerNoTitleBarButtons(QWidget *window)
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, xcb_window_t(window->winId()), motif,
                         motif, 32, 5, hints);
     xcb_flush(connection);
+}
+
+namespace {
+
+// Undoes what a desktop does to a child's full-screen window: a minimise (also of a dialog of
+// the program's, which some window managers minimise together with the window it belongs to),
+// a lower below another program's window, another program made active. Each of these changes a
+// window state or the root window's stacking and activity, which start one look a moment later.
+class FrontKeeper : public QObject, public QAbstractNativeEventFilter
+{
+public:
+    FrontKeeper(QWidget *window, xcb_connection_t *connection)
+        : QObject(window)
+        , m_window(window)
+        , m_connection(connection)
+        , m_root(rootOf(connection))
+        , m_active(internAtom(connection, "_NET_ACTIVE_WINDOW"))
+        , m_stacking(internAtom(connection, "_NET_CLIENT_LIST_STACKING"))
+        , m_wmState(internAtom(connection, "WM_STATE"))
+        , m_netWmState(internAtom(connection, "_NET_WM_STATE"))
+    {
+        m_look.setSingleShot(true);
+        m_look.setInterval(kSettle);
+        connect(&m_look, &QTimer::timeout, this, &FrontKeeper::look);
+        connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *focused) {
+            if (!focused)
+                lookSoon();
+        });
+        // Qt may not follow the root's properties; this connection's interest is added to its own.
+        xcb_get_window_attributes_reply_t *root = xcb_get_window_attributes_reply(
+                connection, xcb_get_window_attributes(connection, m_root), nullptr);
+        const uint32_t mask = (root ? root->your_event_mask : 0) | XCB_EVENT_MASK_PROPERTY_CHANGE;
+        free(root);
+        xcb_change_window_attributes(connection, m_root, XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(connection);
+        qApp->installNativeEventFilter(this);
+    }
+    ~FrontKeeper() override { qApp->removeNativeEventFilter(this); }
+
+    bool nativeEventFilter(const QByteArray &, void *message, qintptr *) override
+    {
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        switch (event->response_type & 0x7f) {
+        case XCB_PROPERTY_NOTIFY: {
+            const auto *change = static_cast<const xcb_property_notify_event_t *>(message);
+            if (change->window == m_root ? change->atom == m_active || change->atom == m_stacking
+                                         : change->atom == m_wmState || change->atom == m_netWmState)
+                lookSoon();
+            break;
+        }
+        case XCB_UNMAP_NOTIFY:
+            lookSoon();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    // Long enough for a window manager to finish what it started (openbox minimises a dialog's
+    // whole group one window after the other), short enough that a child barely sees it.
+    static constexpr int kSettle = 250;
+    // A desktop that will not give way (a window of its own kept above everything) is asked
+    // again only now and then.
+    static constexpr int kTries = 8;
+    static constexpr int kPatience = 5000;
+
+    void lookSoon()
+    {
+        if (!m_look.isActive())
+            m_look.start();
+    }
+
+    void look()
+    {
+        if (!m_window->isVisible())
+            return;
+        QList<QWidget *> shown;
+        QList<uint32_t> ours;
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (w->isVisible() && w->windowHandle()) {
+                shown << w;
+                ours << uint32_t(w->winId());
+            }
+        }
+        const bool minimised = std::any_of(shown.begin(), shown.end(),
+                                           [](QWidget *w) { return w->isMinimized(); });
+        // Without a window manager neither list exists, and nothing can cover or take over.
+        const QList<uint32_t> stacking = readProperty(m_connection, m_root, m_stacking);
+        const qsizetype board = stacking.indexOf(uint32_t(m_window->winId()));
+        const bool covered = board >= 0
+                             && std::any_of(stacking.begin() + board + 1, stacking.end(),
+                                            [&](uint32_t w) { return !ours.contains(w); });
+        const QList<uint32_t> active = readProperty(m_connection, m_root, m_active);
+        const bool elsewhere = !active.isEmpty() && !ours.contains(active[0]);
+        if (!minimised && !covered && !elsewhere) {
+            m_tries = 0;
+            m_look.setInterval(kSettle);
+            return;
+        }
+        for (QWidget *w : shown) {
+            if (w->isMinimized())
+                w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+        }
+        if (!(m_window->windowState() & Qt::WindowFullScreen))
+            m_window->setWindowState(Qt::WindowFullScreen);
+        // As a pager asks: window managers grant that at once, where an application's own
+        // request may only mark the window as wanting attention. Activating raises, and the
+        // program's modal window comes back above the board it belongs to.
+        constexpr uint32_t kFromPager = 2;
+        askWindowManager(m_connection, xcb_window_t(m_window->winId()), m_active, kFromPager,
+                         XCB_CURRENT_TIME);
+        QWidget *modal = QApplication::activeModalWidget();
+        if (modal && modal != m_window && modal->isVisible())
+            askWindowManager(m_connection, xcb_window_t(modal->winId()), m_active, kFromPager,
+                             XCB_CURRENT_TIME);
+        // Looked at again, to see it done.
+        m_look.setInterval(++m_tries < kTries ? kSettle : kPatience);
+        m_look.start();
+    }
+
+    QWidget *m_window;
+    xcb_connection_t *m_connection;
+    xcb_window_t m_root;
+    xcb_atom_t m_active;
+    xcb_atom_t m_stacking;
+    xcb_atom_t m_wmState;
+    xcb_atom_t m_netWmState;
+    QTimer m_look;
+    int m_tries = 0;
+};
+
+} // namespace
+
+void holdInFront(QWidget *window)
+{
+    if (xcb_connection_t *connection = x11Connection())
+        new FrontKeeper(window, connection);
 }
