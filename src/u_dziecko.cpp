@@ -55,15 +55,21 @@ TFBrakDzwieku::TFBrakDzwieku(QWidget *parent)
 
 QString numberInWords(int number)
 {
-    static const char *const tens[] = {"",         "",          "dwadzieścia",    "trzydzieści",
-                                       "czterdzieści", "pięćdziesiąt", "sześćdziesiąt",
-                                       "siedemdziesiąt", "osiemdziesiąt", "dziewięćdziesiąt"};
-    static const char *const units[] = {"",     "jeden",  "dwa",   "trzy",  "cztery",
-                                        "pięć", "sześć",  "siedem", "osiem", "dziewięć"};
-    static const char *const teens[] = {"dziesięć",    "jedenaście",   "dwanaście",
-                                        "trzynaście",  "czternaście",  "piętnaście",
-                                        "szesnaście",  "siedemnaście", "osiemnaście",
-                                        "dziewiętnaście"};
+    static const char *const tens[] = {"",
+                                       "",
+                                       "dwadzieścia",
+                                       "trzydzieści",
+                                       "czterdzieści",
+                                       "pięćdziesiąt",
+                                       "sześćdziesiąt",
+                                       "siedemdziesiąt",
+                                       "osiemdziesiąt",
+                                       "dziewięćdziesiąt"};
+    static const char *const units[] = {"",     "jeden", "dwa",    "trzy",  "cztery",
+                                        "pięć", "sześć", "siedem", "osiem", "dziewięć"};
+    static const char *const teens[]
+            = {"dziesięć",   "jedenaście", "dwanaście",    "trzynaście",  "czternaście",
+               "piętnaście", "szesnaście", "siedemnaście", "osiemnaście", "dziewiętnaście"};
     Q_ASSERT(number >= 10 && number <= 99);
     if (number < 20)
         return QString::fromUtf8(teens[number - 10]);

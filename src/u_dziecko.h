@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "ui_u_bramka.h"
 #include "ui_u_brakdzwieku.h"
+#include "ui_u_bramka.h"
 #include "ui_u_dziecko.h"
 
 #include <QDialog>
@@ -52,10 +52,10 @@ class TFBramka : public QDialog, public Ui::TFBramka
 
 public:
     enum class Choice {
-        None,     // back to the child
+        None, // back to the child
         Settings, // behind the gate: the settings
-        Quit,     // behind the gate: the end of the program
-        Wait,     // three wrong answers: the gate stays shut for a while
+        Quit, // behind the gate: the end of the program
+        Wait, // three wrong answers: the gate stays shut for a while
     };
     static constexpr int kTries = 3;
 

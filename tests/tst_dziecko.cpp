@@ -14,9 +14,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QScopeGuard>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QThread>
@@ -91,13 +91,15 @@ void holdMark(int ticks = ChildMode::kHoldTicks)
 // be read.
 int askedNumber(TFBramka *gate)
 {
-    static const QHash<QString, int> words = {
-            {"dwadzieścia", 20},    {"trzydzieści", 30},   {"czterdzieści", 40},
-            {"pięćdziesiąt", 50},   {"sześćdziesiąt", 60}, {"siedemdziesiąt", 70},
-            {"osiemdziesiąt", 80},  {"dziewięćdziesiąt", 90}, {"jeden", 1},
-            {"dwa", 2},             {"trzy", 3},           {"cztery", 4},
-            {"pięć", 5},            {"sześć", 6},          {"siedem", 7},
-            {"osiem", 8},           {"dziewięć", 9}};
+    static const QHash<QString, int> words = {{"dwadzieścia", 20},   {"trzydzieści", 30},
+                                              {"czterdzieści", 40},  {"pięćdziesiąt", 50},
+                                              {"sześćdziesiąt", 60}, {"siedemdziesiąt", 70},
+                                              {"osiemdziesiąt", 80}, {"dziewięćdziesiąt", 90},
+                                              {"jeden", 1},          {"dwa", 2},
+                                              {"trzy", 3},           {"cztery", 4},
+                                              {"pięć", 5},           {"sześć", 6},
+                                              {"siedem", 7},         {"osiem", 8},
+                                              {"dziewięć", 9}};
     const QStringList parts = gate->LLiczba->text().split(QLatin1Char(' '));
     if (parts.size() != 2 || !words.contains(parts[0]) || !words.contains(parts[1]))
         return -1;
@@ -362,9 +364,9 @@ void TestDziecko::gate_data()
                                     << "nothing";
     QTest::newRow("one wrong answer, then back") << ChildMode::kHoldTicks << "wrong,back"
                                                  << "nothing";
-    QTest::newRow("a wrong answer, then the right one") << ChildMode::kHoldTicks
-                                                        << "wrong,right,child"
-                                                        << "nothing";
+    QTest::newRow("a wrong answer, then the right one")
+            << ChildMode::kHoldTicks << "wrong,right,child"
+            << "nothing";
     QTest::newRow("three wrong answers") << ChildMode::kHoldTicks << "wrong,wrong,wrong"
                                          << "wait";
     QTest::newRow("back") << ChildMode::kHoldTicks << "back"
@@ -383,12 +385,12 @@ void TestDziecko::gate_data()
                                                 << "nothing";
     QTest::newRow("keypad digits and Enter") << ChildMode::kHoldTicks << "keypad,child"
                                              << "nothing";
-    QTest::newRow("a mistyped digit mended with Backspace") << ChildMode::kHoldTicks
-                                                            << "mended,child"
-                                                            << "nothing";
-    QTest::newRow("a mistyped digit mended with the key on screen") << ChildMode::kHoldTicks
-                                                                    << "erased,child"
-                                                                    << "nothing";
+    QTest::newRow("a mistyped digit mended with Backspace")
+            << ChildMode::kHoldTicks << "mended,child"
+            << "nothing";
+    QTest::newRow("a mistyped digit mended with the key on screen")
+            << ChildMode::kHoldTicks << "erased,child"
+            << "nothing";
 }
 
 void TestDziecko::gate()
@@ -426,10 +428,12 @@ void TestDziecko::gate()
                 } else if (step == QLatin1String("right")) {
                     answer(gate, true);
                 } else if (step == QLatin1String("keyboard") || step == QLatin1String("keypad")) {
-                    typeOnKeyboard(gate, number + QLatin1Char('\n'), step == QLatin1String("keypad"));
+                    typeOnKeyboard(gate, number + QLatin1Char('\n'),
+                                   step == QLatin1String("keypad"));
                 } else if (step == QLatin1String("mended")) {
-                    typeOnKeyboard(gate, number.left(1) + QString::number((asked + 1) % 10) + "<"
-                                               + number.right(1) + QLatin1Char('\n'),
+                    typeOnKeyboard(gate,
+                                   number.left(1) + QString::number((asked + 1) % 10) + "<"
+                                           + number.right(1) + QLatin1Char('\n'),
                                    false);
                 } else if (step == QLatin1String("erased")) {
                     clickButton(gate, digitKey(gate, asked / 10));
@@ -450,7 +454,7 @@ void TestDziecko::gate()
                             FParametry->BOK->click();
                         });
                     }
-                    QAbstractButton *button = step == QLatin1String("child") ? gate->BDoDziecka
+                    QAbstractButton *button = step == QLatin1String("child")  ? gate->BDoDziecka
                                               : step == QLatin1String("quit") ? gate->BZakoncz
                                                                               : gate->BUstawienia;
                     clickButton(gate, button);
@@ -527,8 +531,10 @@ void TestDziecko::soundFailureTellsTheParent_data()
 {
     QTest::addColumn<QString>("recording"); // of P2 in the parent's folder
     QTest::addColumn<QString>("told");
-    QTest::newRow("missing") << "" << "nie ma nagrania P2.wav";
-    QTest::newRow("not a WAV file") << "not a sound" << "nie jest nagraniem WAV";
+    QTest::newRow("missing") << ""
+                             << "nie ma nagrania P2.wav";
+    QTest::newRow("not a WAV file") << "not a sound"
+                                    << "nie jest nagraniem WAV";
 }
 
 void TestDziecko::soundFailureTellsTheParent()

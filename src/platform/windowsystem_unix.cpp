@@ -259,8 +259,10 @@ public:
         switch (event->response_type & 0x7f) {
         case XCB_PROPERTY_NOTIFY: {
             const auto *change = static_cast<const xcb_property_notify_event_t *>(message);
-            if (change->window == m_root ? change->atom == m_active || change->atom == m_stacking
-                                         : change->atom == m_wmState || change->atom == m_netWmState)
+            const bool watched = change->window == m_root
+                                         ? change->atom == m_active || change->atom == m_stacking
+                                         : change->atom == m_wmState || change->atom == m_netWmState;
+            if (watched)
                 lookSoon();
             break;
         }
