@@ -51,23 +51,6 @@ struct CloseRequestSeen : QAbstractNativeEventFilter
     bool seen = false;
 };
 
-// What another client hears when it asks for the keyboard now (XCB_GRAB_STATUS_SUCCESS, or
-// ALREADY_GRABBED while a program holds it); -1 when the server gave no answer.
-int keyboardGrabAnswer()
-{
-    xcb_connection_t *c = xcb_connect(nullptr, nullptr);
-    xcb_grab_keyboard_reply_t *reply = xcb_grab_keyboard_reply(
-            c,
-            xcb_grab_keyboard(c, 0, firstScreen(c)->root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC,
-                              XCB_GRAB_MODE_ASYNC),
-            nullptr);
-    const int answer = reply ? reply->status : -1;
-    free(reply);
-    xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
-    xcb_disconnect(c);
-    return answer;
-}
-
 void clickButton(QWidget *dialog, QAbstractButton *button)
 {
     QVERIFY(button->isVisible());

@@ -14,6 +14,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <xcb/xcb.h>
 
@@ -172,6 +173,62 @@ QString titleProperties(QWidget *window)
     return QString::fromUtf8(xprop.readAllStandardOutput());
 }
 
+// What another client sees of the real program's child's mode: nothing when its board shows full
+// screen with only the program's own windows above it, one of them active; otherwise what is
+// wrong.
+QString childModeOutOfFront(const RealProgram &program)
+{
+    const xcb_window_t board = program.window;
+    const qint64 pid = program.process.processId();
+    if (!viewable(board))
+        return QStringLiteral("the board is not shown");
+    if (windowGeometry(board) != xScreen())
+        return QStringLiteral("the board is not full screen");
+    if (!hasWindowManager())
+        return {};
+    const QList<uint32_t> stacking = cardinals(rootWindow(), "_NET_CLIENT_LIST_STACKING");
+    const qsizetype at = stacking.indexOf(board);
+    if (at < 0)
+        return QStringLiteral("the board is not among the managed windows");
+    for (qsizetype i = at + 1; i < stacking.size(); ++i) {
+        if (ownerOf(stacking[i]) != pid)
+            return QStringLiteral("another program's window is above the board");
+    }
+    const QList<uint32_t> active = cardinals(rootWindow(), "_NET_ACTIVE_WINDOW");
+    if (active.isEmpty() || ownerOf(active[0]) != pid)
+        return QStringLiteral("another program's window is active");
+    return {};
+}
+
+// Another program's window on the screen, as a child's desktop has one.
+class OtherProgram
+{
+public:
+    OtherProgram()
+    {
+        // Found by its title: xmessage does not name its process on its window.
+        const QString title = QStringLiteral("tirnela-test-other-%1").arg(qApp->applicationPid());
+        m_process.start(QStringLiteral("xmessage"),
+                        {QStringLiteral("-title"), title, QStringLiteral("-geometry"),
+                         QStringLiteral("300x100+40+40"), QStringLiteral("inny program")});
+        if (m_process.waitForStarted())
+            window = xdotool({QStringLiteral("search"), QStringLiteral("--sync"),
+                              QStringLiteral("--onlyvisible"), QStringLiteral("--name"), title})
+                             .section(QLatin1Char('\n'), 0, 0)
+                             .toUInt();
+    }
+    ~OtherProgram()
+    {
+        m_process.terminate();
+        m_process.waitForFinished();
+    }
+
+    quint32 window = 0;
+
+private:
+    QProcess m_process;
+};
+
 } // namespace
 
 class TestX11 : public QObject
@@ -204,6 +261,8 @@ private slots:
     void spaceSwitchesAfterModifierAlone();
     void commandLine_data();
     void commandLine();
+    void childModeStaysInFront_data();
+    void childModeStaysInFront();
     void childModeHoldsUnderStorm_data();
     void childModeHoldsUnderStorm();
 
@@ -610,6 +669,106 @@ void TestX11::commandLine()
     const QStringList errors = QString::fromUtf8(program.readAllStandardError())
                                        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(errors, err.isEmpty() ? QStringList() : QStringList {err});
+}
+
+void TestX11::childModeStaysInFront_data()
+{
+    QTest::addColumn<QString>("what");
+    // A box would need a child to read it, and its title bar would take the board along.
+    QTest::newRow("no sound device, a tile pressed") << "no sound";
+    if (!hasWindowManager())
+        return;
+    QTest::newRow("the board minimised, as a task bar does") << "minimise board";
+    QTest::newRow("the parent's gate minimised") << "minimise gate";
+    QTest::newRow("another program activated, as a task bar does") << "activate other";
+    // Openbox lowers a window on Alt and the middle button, which the keyboard grab leaves to it.
+    QTest::newRow("Alt and the middle button on the board") << "alt middle";
+}
+
+void TestX11::childModeStaysInFront()
+{
+    QFETCH(QString, what);
+    // The board of this test program is one more window of another program's.
+    OtherProgram other;
+    QVERIFY2(other.window, "xmessage shows no window");
+    RealProgram program;
+    if (what == QLatin1String("no sound")) {
+        QProcessEnvironment env = program.process.processEnvironment();
+        env.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("nosuchdriver"));
+        program.process.setProcessEnvironment(env);
+    }
+    QVERIFY(program.start({QStringLiteral("--dziecko")}));
+    const xcb_window_t board = program.window;
+    const qint64 pid = program.process.processId();
+    QTRY_COMPARE(childModeOutOfFront(program), QString());
+    const QRect screen = xScreen();
+    const auto windowsShown = [&] { return viewableWindowsOf(pid); };
+
+    if (what == QLatin1String("no sound")) {
+        xdotool({QStringLiteral("mousemove"), QString::number(screen.width() / 2),
+                 QString::number(screen.height() / 2), QStringLiteral("click"),
+                 QStringLiteral("1")});
+        // The failure is known within a second of the press; nothing more may show.
+        QElapsedTimer since;
+        since.start();
+        while (since.elapsed() < 2000) {
+            QCOMPARE(windowsShown(), QList<xcb_window_t> {board});
+            QTest::qWait(20);
+        }
+        QVERIFY(!program.soundHeard());
+        QCOMPARE(childModeOutOfFront(program), QString());
+        return;
+    }
+
+    xcb_window_t gate = XCB_WINDOW_NONE;
+    if (what == QLatin1String("minimise gate")) {
+        // The parent's mark, held for its three seconds as a parent does.
+        xdotool({QStringLiteral("mousemove"), QString::number(screen.width() - 40),
+                 QStringLiteral("28"), QStringLiteral("mousedown"), QStringLiteral("1"),
+                 QStringLiteral("sleep"), QStringLiteral("3.5"), QStringLiteral("mouseup"),
+                 QStringLiteral("1")});
+        QTRY_COMPARE(windowsShown().size(), 2);
+        gate = windowsShown().constLast() == board ? windowsShown().constFirst()
+                                                   : windowsShown().constLast();
+        QTRY_COMPARE(childModeOutOfFront(program), QString());
+    }
+    const QString target = QString::number(gate ? gate : board);
+    if (what.startsWith(QLatin1String("minimise")))
+        xdotool({QStringLiteral("windowminimize"), target});
+    else if (what == QLatin1String("activate other"))
+        xdotool({QStringLiteral("windowactivate"), QString::number(other.window)});
+    else
+        xdotool({QStringLiteral("mousemove"), QString::number(screen.width() / 2),
+                 QString::number(screen.height() / 2), QStringLiteral("keydown"),
+                 QStringLiteral("alt"), QStringLiteral("click"), QStringLiteral("2"),
+                 QStringLiteral("keyup"), QStringLiteral("alt")});
+    // Seen as another client sees it, until it is undone.
+    QElapsedTimer since;
+    since.start();
+    QString wrong;
+    qint64 undone = -1;
+    while (since.elapsed() < 5000) {
+        const QString now = childModeOutOfFront(program);
+        if (!now.isEmpty())
+            wrong = now;
+        else if (!wrong.isEmpty() || since.elapsed() > 1000) {
+            undone = since.elapsed();
+            break;
+        }
+        QThread::msleep(5);
+    }
+    QVERIFY2(undone >= 0, qPrintable(childModeOutOfFront(program)));
+    qInfo("%s: %s", qPrintable(what),
+          wrong.isEmpty() ? "never seen out of front"
+                          : qPrintable(QStringLiteral("%1, undone in %2 ms").arg(wrong).arg(undone)));
+    if (gate) {
+        QVERIFY(viewable(gate));
+        QCOMPARE(cardinals(rootWindow(), "_NET_ACTIVE_WINDOW"), QList<uint32_t> {gate});
+    } else {
+        QCOMPARE(cardinals(rootWindow(), "_NET_ACTIVE_WINDOW"), QList<uint32_t> {board});
+        // The keyboard is the board's again, so that the desktop's shortcuts stay away.
+        QTRY_COMPARE(keyboardGrabAnswer(), int(XCB_GRAB_STATUS_ALREADY_GRABBED));
+    }
 }
 
 void TestX11::childModeHoldsUnderStorm_data()

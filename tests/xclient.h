@@ -189,6 +189,30 @@ inline QList<xcb_window_t> viewableWindowsOf(qint64 pid)
     return found;
 }
 
+/// What another client hears when it asks for the keyboard now (XCB_GRAB_STATUS_SUCCESS, or
+/// ALREADY_GRABBED while a program holds it); -1 when the server gave no answer.
+inline int keyboardGrabAnswer()
+{
+    xcb_connection_t *c = xcb_connect(nullptr, nullptr);
+    xcb_grab_keyboard_reply_t *reply = xcb_grab_keyboard_reply(
+            c,
+            xcb_grab_keyboard(c, 0, firstScreen(c)->root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC,
+                              XCB_GRAB_MODE_ASYNC),
+            nullptr);
+    const int answer = reply ? reply->status : -1;
+    free(reply);
+    xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
+    xcb_disconnect(c);
+    return answer;
+}
+
+/// The process that says it owns a window (its _NET_WM_PID), or 0.
+inline qint64 ownerOf(xcb_window_t window)
+{
+    const QList<uint32_t> pid = cardinals(window, "_NET_WM_PID");
+    return pid.isEmpty() ? 0 : pid[0];
+}
+
 /// The whole X screen, in screen pixels.
 inline QRect xScreen()
 {
