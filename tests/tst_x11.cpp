@@ -19,6 +19,7 @@
 #include <xcb/xcb.h>
 
 #include <csignal>
+#include <memory>
 
 using namespace fixture;
 
@@ -758,9 +759,10 @@ void TestX11::childModeStaysInFront()
         QThread::msleep(5);
     }
     QVERIFY2(undone >= 0, qPrintable(childModeOutOfFront(program)));
-    qInfo("%s: %s", qPrintable(what),
-          wrong.isEmpty() ? "never seen out of front"
-                          : qPrintable(QStringLiteral("%1, undone in %2 ms").arg(wrong).arg(undone)));
+    const QString seen = wrong.isEmpty()
+                                 ? QStringLiteral("never seen out of front")
+                                 : QStringLiteral("%1, undone in %2 ms").arg(wrong).arg(undone);
+    qInfo("%s: %s", qPrintable(what), qPrintable(seen));
     if (gate) {
         QVERIFY(viewable(gate));
         QCOMPARE(cardinals(rootWindow(), "_NET_ACTIVE_WINDOW"), QList<uint32_t> {gate});
@@ -781,8 +783,10 @@ void TestX11::childModeHoldsUnderStorm_data()
 void TestX11::childModeHoldsUnderStorm()
 {
     QFETCH(QStringList, arguments);
-    // Keys a child's palm reaches, alone and in chords, and every button anywhere on the screen,
-    // through the X server to the real program in its child's mode.
+    // Keys a child's palm reaches, alone and in chords, every button anywhere on the screen, alone
+    // and with a modifier (window managers bind those), and now and then a hold on the parent's
+    // mark, so that the gate opens and takes its share: through the X server to the real program
+    // in its child's mode, with another program's window on the screen.
     static const QStringList keys = {"space",       "a",           "Return",
                                      "Escape",      "Tab",         "BackSpace",
                                      "Alt_L",       "Alt_R",       "ISO_Level3_Shift",
@@ -800,47 +804,78 @@ void TestX11::childModeHoldsUnderStorm()
                                      "shift+Alt_L", "alt+space",   "ctrl+shift+space",
                                      "ctrl+q",      "ctrl+w",      "alt+F2"};
     static const char *const buttons[] = {"1", "2", "3", "8", "9", "4", "5"};
-    RealProgram program;
-    QVERIFY(program.start(arguments));
-    const xcb_window_t board = program.window;
+    static const char *const modifiers[] = {"alt", "super", "ctrl", "shift"};
+    OtherProgram other;
+    QVERIFY2(other.window, "xmessage shows no window");
     const QRect screen = xScreen();
-    QTRY_COMPARE(windowGeometry(board), screen);
+    std::unique_ptr<RealProgram> program;
+    bool held = false; // since the program started: only behind the gate may it end
+    int ended = 0;
+    const auto start = [&] {
+        program = std::make_unique<RealProgram>();
+        held = false;
+        QVERIFY(program->start(arguments));
+        QTRY_COMPARE(windowGeometry(program->window), screen);
+    };
+    start();
 
     const int count = qEnvironmentVariableIsSet("TIRNELA_STORM_EVENTS")
                               ? qEnvironmentVariableIntValue("TIRNELA_STORM_EVENTS")
                               : 10000;
     QRandomGenerator random(20261216);
     constexpr int kBatch = 100;
+    constexpr int kHoldEvery = 25; // batches
     for (int done = 0; done < count; done += kBatch) {
         QStringList batch;
         for (int i = 0; i < kBatch; ++i) {
-            if (random.bounded(2)) {
+            const int kind = random.bounded(8);
+            if (kind < 4) {
                 batch << QStringLiteral("key") << QStringLiteral("--delay") << QStringLiteral("0")
                       << keys[random.bounded(int(keys.size()))];
-            } else {
-                const QString button = QString::fromLatin1(buttons[random.bounded(7)]);
-                batch << QStringLiteral("mousemove")
-                      << QString::number(random.bounded(screen.width()))
-                      << QString::number(random.bounded(screen.height()))
-                      << QStringLiteral("mousedown") << button << QStringLiteral("mouseup")
-                      << button;
+                continue;
             }
+            const QString button = QString::fromLatin1(buttons[random.bounded(7)]);
+            const QString modifier = QString::fromLatin1(modifiers[random.bounded(4)]);
+            batch << QStringLiteral("mousemove") << QString::number(random.bounded(screen.width()))
+                  << QString::number(random.bounded(screen.height()));
+            if (kind == 7)
+                batch << QStringLiteral("keydown") << modifier;
+            batch << QStringLiteral("mousedown") << button << QStringLiteral("mouseup") << button;
+            if (kind == 7)
+                batch << QStringLiteral("keyup") << modifier;
+        }
+        if ((done / kBatch) % kHoldEvery == kHoldEvery - 1) {
+            batch << QStringLiteral("mousemove") << QString::number(screen.width() - 40)
+                  << QStringLiteral("28") << QStringLiteral("mousedown") << QStringLiteral("1")
+                  << QStringLiteral("sleep") << QStringLiteral("3.5") << QStringLiteral("mouseup")
+                  << QStringLiteral("1");
+            held = true;
         }
         QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), batch), 0);
         const QString after = QStringLiteral("after %1 events").arg(done + kBatch);
-        QVERIFY2(program.process.state() == QProcess::Running, qPrintable(after));
-        // A window manager's hide or move in the batch's last events may still be being undone.
-        QList<xcb_window_t> shown;
-        QTRY_VERIFY2_WITH_TIMEOUT(
-                (shown = viewableWindowsOf(program.process.processId()))
-                        == QList<xcb_window_t> {board},
-                qPrintable(after + QStringLiteral(": %1 windows shown").arg(shown.size())), 3000);
-        QTRY_VERIFY2_WITH_TIMEOUT(windowGeometry(board) == screen, qPrintable(after), 3000);
+        if (program->process.state() != QProcess::Running) {
+            // Random presses on the gate's keys may find its number, and then "Zakończ".
+            QVERIFY2(program->process.waitForFinished(20000), qPrintable(after));
+            QVERIFY2(held && program->process.exitStatus() == QProcess::NormalExit
+                             && program->process.exitCode() == 0,
+                     qPrintable(after + QStringLiteral(": ended without the gate")));
+            ++ended;
+            start();
+            continue;
+        }
+        // A window manager's hide, move or restack in the batch's last events may still be
+        // being undone.
+        QTRY_VERIFY2_WITH_TIMEOUT(childModeOutOfFront(*program).isEmpty(),
+                                  qPrintable(after + QStringLiteral(": ")
+                                             + childModeOutOfFront(*program)),
+                                  3000);
     }
-    qInfo("%d events, the board alone and full screen throughout", count);
-    program.process.terminate();
-    QVERIFY(program.process.waitForFinished(20000));
-    QCOMPARE(program.process.exitStatus(), QProcess::CrashExit);
+    qInfo("%d events, the board full screen and in front throughout; ended behind the gate %d "
+          "times",
+          count, ended);
+    program->process.terminate();
+    QVERIFY(program->process.waitForFinished(20000));
+    QCOMPARE(program->process.exitStatus(), QProcess::CrashExit);
 }
 
 TIRNELA_TEST_MAIN(TestX11)

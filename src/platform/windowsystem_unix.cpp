@@ -236,7 +236,6 @@ public:
         , m_netWmState(internAtom(connection, "_NET_WM_STATE"))
     {
         m_look.setSingleShot(true);
-        m_look.setInterval(kSettle);
         connect(&m_look, &QTimer::timeout, this, &FrontKeeper::look);
         connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *focused) {
             if (!focused)
@@ -279,15 +278,16 @@ private:
     // Long enough for a window manager to finish what it started (openbox minimises a dialog's
     // whole group one window after the other), short enough that a child barely sees it.
     static constexpr int kSettle = 250;
-    // A desktop that will not give way (a window of its own kept above everything) is asked
-    // again only now and then.
+    // A desktop that will not give way (a window of its own kept above everything) and does
+    // nothing more is asked again only now and then.
     static constexpr int kTries = 8;
     static constexpr int kPatience = 5000;
 
     void lookSoon()
     {
-        if (!m_look.isActive())
-            m_look.start();
+        m_tries = 0;
+        if (!m_look.isActive() || m_look.interval() != kSettle)
+            m_look.start(kSettle);
     }
 
     void look()
@@ -312,11 +312,8 @@ private:
                                             [&](uint32_t w) { return !ours.contains(w); });
         const QList<uint32_t> active = readProperty(m_connection, m_root, m_active);
         const bool elsewhere = !active.isEmpty() && !ours.contains(active[0]);
-        if (!minimised && !covered && !elsewhere) {
-            m_tries = 0;
-            m_look.setInterval(kSettle);
+        if (!minimised && !covered && !elsewhere)
             return;
-        }
         for (QWidget *w : shown) {
             if (w->isMinimized())
                 w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
@@ -334,8 +331,7 @@ private:
             askWindowManager(m_connection, xcb_window_t(modal->winId()), m_active, kFromPager,
                              XCB_CURRENT_TIME);
         // Looked at again, to see it done.
-        m_look.setInterval(++m_tries < kTries ? kSettle : kPatience);
-        m_look.start();
+        m_look.start(++m_tries < kTries ? kSettle : kPatience);
     }
 
     QWidget *m_window;
