@@ -268,8 +268,21 @@ private slots:
     void childModeHoldsUnderStorm();
 
 private:
+    // Another program's window for the child's mode to stay in front of, started once: a storm
+    // leaves the desktop in states of its own (seen: mutter under load showed no new window
+    // for 20 s after one).
+    const OtherProgram &other();
+
     TestWindowManager m_windowManager;
+    std::unique_ptr<OtherProgram> m_other;
 };
+
+const OtherProgram &TestX11::other()
+{
+    if (!m_other)
+        m_other = std::make_unique<OtherProgram>();
+    return *m_other;
+}
 
 void TestX11::initTestCase()
 {
@@ -279,6 +292,7 @@ void TestX11::initTestCase()
 
 void TestX11::cleanupTestCase()
 {
+    m_other.reset();
     m_windowManager.stop();
 }
 
@@ -690,8 +704,8 @@ void TestX11::childModeStaysInFront()
 {
     QFETCH(QString, what);
     // The board of this test program is one more window of another program's.
-    OtherProgram other;
-    QVERIFY2(other.window, "xmessage shows no window");
+    const quint32 otherWindow = other().window;
+    QVERIFY2(otherWindow, "xmessage shows no window");
     RealProgram program;
     if (what == QLatin1String("no sound")) {
         QProcessEnvironment env = program.process.processEnvironment();
@@ -737,7 +751,7 @@ void TestX11::childModeStaysInFront()
     if (what.startsWith(QLatin1String("minimise")))
         xdotool({QStringLiteral("windowminimize"), target});
     else if (what == QLatin1String("activate other"))
-        xdotool({QStringLiteral("windowactivate"), QString::number(other.window)});
+        xdotool({QStringLiteral("windowactivate"), QString::number(otherWindow)});
     else
         xdotool({QStringLiteral("mousemove"), QString::number(screen.width() / 2),
                  QString::number(screen.height() / 2), QStringLiteral("keydown"),
@@ -805,8 +819,7 @@ void TestX11::childModeHoldsUnderStorm()
                                      "ctrl+q",      "ctrl+w",      "alt+F2"};
     static const char *const buttons[] = {"1", "2", "3", "8", "9", "4", "5"};
     static const char *const modifiers[] = {"alt", "super", "ctrl", "shift"};
-    OtherProgram other;
-    QVERIFY2(other.window, "xmessage shows no window");
+    QVERIFY2(other().window, "xmessage shows no window");
     const QRect screen = xScreen();
     std::unique_ptr<RealProgram> program;
     bool held = false; // since the program started: only behind the gate may it end
