@@ -242,7 +242,8 @@ ChildMode::ChildMode(TFOperacje *board)
     board->installEventFilter(this);
     m_area = board->centralWidget();
     m_area->installEventFilter(this);
-    board->PFull->installEventFilter(this);
+    m_bigLetter = board->PFull;
+    m_bigLetter->installEventFilter(this);
 }
 
 void ChildMode::show()
@@ -275,7 +276,7 @@ bool ChildMode::eventFilter(QObject *watched, QEvent *event)
             layOut();
         return false;
     }
-    if (watched == m_board->PFull) {
+    if (watched == m_bigLetter) {
         // Each letter presented starts with its sound assumed to play.
         if (event->type() == QEvent::Show)
             BrakDzwieku->hide();

@@ -138,6 +138,7 @@ private:
     TFOperacje *m_board;
     TFBramka *m_gate = nullptr;
     QWidget *m_area; // the board's client area
+    QWidget *m_bigLetter;
     QWidget *m_strip = nullptr;
     int m_stripHeight = 0;
     qreal m_scale = 1;
