@@ -102,7 +102,7 @@ QList<QPushButton *> answerKeys(TFBramka *gate, bool right)
     const int asked = askedNumber(gate);
     if (asked < 0)
         return {};
-    const int value = right ? asked : (asked == 98 ? 97 : asked + 1);
+    const int value = right ? asked : (asked == 99 ? 98 : asked + 1);
     return {digitKey(gate, value / 10), digitKey(gate, value % 10)};
 }
 
@@ -388,6 +388,8 @@ void TestDziecko::gate()
     if (!steps.isEmpty()) {
         whenModal([&](QWidget *modal) {
             QCOMPARE(modal, gate);
+            // Modal from the moment it starts to show; its keys a moment later (seen under load).
+            QTRY_VERIFY(gate->BPotwierdz->isVisible());
             const int asked = askedNumber(gate);
             QVERIFY2(asked > 20 && asked < 100 && asked % 10, qPrintable(gate->LLiczba->text()));
             const QString number = QString::number(asked);
