@@ -238,6 +238,8 @@ ChildMode::ChildMode(TFOperacje *board)
     // The replay button grows with the board; its small picture would stay small.
     board->BReplay->setIcon(speakerIcon());
     board->onSoundFailure = [this](const Panel *tile) { soundFailed(tile); };
+    // Without a title bar behind the gate too: openbox puts a minimise button on every one.
+    FParametry->setWindowFlags(FParametry->windowFlags() | Qt::FramelessWindowHint);
 
     board->installEventFilter(this);
     m_area = board->centralWidget();
@@ -329,8 +331,7 @@ void ChildMode::layOut()
     replay->resize(qRound(24 * s), qRound(24 * s));
     replay->setIconSize(QSize(qRound(16 * s), qRound(16 * s)));
     replay->move(area.width() / 2 - qRound(12 * s), area.height() / 2 + qRound(100 * s));
-    Znak->adjustSize();
-    Znak->move(area.width() - Znak->width() - 8, 8);
+    placeMark();
     Znak->raise();
     const int mark = qRound(40 * s);
     BrakDzwieku->setGeometry(qRound(16 * s), area.height() - mark - qRound(16 * s), mark, mark);
@@ -381,8 +382,6 @@ void ChildMode::openGate()
 {
     switch (gate()->ask(m_soundNotice)) {
     case TFBramka::Choice::Settings: {
-        // Without a title bar here too: openbox puts a minimise button on every one.
-        FParametry->setWindowFlags(FParametry->windowFlags() | Qt::FramelessWindowHint);
         const QRect screen = m_board->geometry();
         FParametry->move(screen.center() - QPoint(FParametry->width(), FParametry->height()) / 2);
         placeFrameAtPos(FParametry);
@@ -394,9 +393,7 @@ void ChildMode::openGate()
         break;
     case TFBramka::Choice::Wait:
         m_waitLeft = kWaitSeconds;
-        Znak->LPodpowiedz->setText(QStringLiteral("poczekaj %1 s").arg(m_waitLeft));
-        Znak->adjustSize();
-        Znak->move(m_area->width() - Znak->width() - 8, 8);
+        showOnMark(QStringLiteral("poczekaj %1 s").arg(m_waitLeft));
         TimerCzekaj->start();
         break;
     case TFBramka::Choice::None:
@@ -407,11 +404,24 @@ void ChildMode::openGate()
 void ChildMode::waitTick()
 {
     if (--m_waitLeft > 0) {
-        Znak->LPodpowiedz->setText(QStringLiteral("poczekaj %1 s").arg(m_waitLeft));
+        showOnMark(QStringLiteral("poczekaj %1 s").arg(m_waitLeft));
         return;
     }
     TimerCzekaj->stop();
-    Znak->LPodpowiedz->setText(QStringLiteral("przytrzymaj 3 s"));
+    showOnMark(QStringLiteral("przytrzymaj 3 s"));
+}
+
+void ChildMode::showOnMark(const QString &hint)
+{
+    Znak->LPodpowiedz->setText(hint);
+    placeMark();
+}
+
+void ChildMode::placeMark()
+{
+    // In the top right corner, however wide its hint makes it.
+    Znak->adjustSize();
+    Znak->move(m_area->width() - Znak->width() - 8, 8);
 }
 
 void ChildMode::soundFailed(const Panel *tile)

@@ -112,8 +112,6 @@ public:
     /// loudspeaker on the big letter, and a notice for the parent behind the gate that says what
     /// was tried.
     void soundFailed(const Panel *tile);
-    /// The notice for the parent; empty while every sound played.
-    QString soundNotice() const { return m_soundNotice; }
 
     TFDziecko *Znak;
     TFBrakDzwieku *BrakDzwieku;
@@ -134,6 +132,8 @@ private:
     void holdTick();
     void openGate();
     void waitTick();
+    void showOnMark(const QString &hint);
+    void placeMark();
 
     TFOperacje *m_board;
     TFBramka *m_gate = nullptr;
@@ -144,7 +144,7 @@ private:
     qreal m_scale = 1;
     int m_heldTicks = 0;
     int m_waitLeft = 0; // seconds
-    QString m_soundNotice;
+    QString m_soundNotice; // for the parent behind the gate; empty while every sound played
     // The fonts the layout and the settings give, before scaling.
     QFont m_tileFont;
     QFont m_letterFont;

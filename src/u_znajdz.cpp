@@ -178,11 +178,11 @@ bool FindLetter::playLetter(int letter)
 
 void FindLetter::cannotPlay(int letter)
 {
-    const QByteArray path = tileSound(m_board->tilesByNumber()[letter]);
-    if (looksLikeWav(resolveSoundFile(path))) {
+    const Panel *tile = m_board->tilesByNumber()[letter];
+    if (looksLikeWav(resolveSoundFile(tileSound(tile)))) {
         // The recording is sound; the sound is not.
         if (m_child)
-            m_child->soundFailed(m_board->tilesByNumber()[letter]);
+            m_child->soundFailed(tile);
         beSilent(QStringLiteral("Nie słychać dźwięku. Sprawdź głośnik i kliknij przycisk "
                                 "z głośnikiem."));
         return;
@@ -191,7 +191,7 @@ void FindLetter::cannotPlay(int letter)
     const bool wasAsked = m_state == State::Asking && m_set[m_round] == letter;
     if (!m_told.contains(letter)) {
         m_told << letter;
-        m_board->reportSoundFailure(m_board->tilesByNumber()[letter]);
+        m_board->reportSoundFailure(tile);
     }
     if (wasAsked && m_state == State::Asking)
         nextRound();

@@ -191,13 +191,18 @@ QString childModeOutOfFront(const RealProgram &program)
     const qsizetype at = stacking.indexOf(board);
     if (at < 0)
         return QStringLiteral("the board is not among the managed windows");
+    // Named by its process, so that a failure says whose window it is.
+    const auto whose = [](uint32_t window) {
+        return QStringLiteral(" (0x%1 of process %2)").arg(window, 0, 16).arg(ownerOf(window));
+    };
     for (qsizetype i = at + 1; i < stacking.size(); ++i) {
         if (ownerOf(stacking[i]) != pid)
-            return QStringLiteral("another program's window is above the board");
+            return QStringLiteral("another program's window is above the board")
+                   + whose(stacking[i]);
     }
     const QList<uint32_t> active = cardinals(rootWindow(), "_NET_ACTIVE_WINDOW");
     if (active.isEmpty() || ownerOf(active[0]) != pid)
-        return QStringLiteral("another program's window is active");
+        return QStringLiteral("another program's window is active") + whose(active.value(0));
     return {};
 }
 
@@ -421,14 +426,14 @@ void TestX11::settingsDialogNeverMinimisedAlone()
             // the dialog: KWin minimises the board with it, openbox keeps both.
             if (offered->contains(QStringLiteral("_NET_WM_ACTION_MINIMIZE"))) {
                 const XView x;
-                const auto iconic = [](xcb_window_t w) {
-                    return cardinals(w, "WM_STATE").value(0) == 3;
-                };
+                const auto iconic
+                        = [](xcb_window_t w) { return cardinals(w, "WM_STATE").value(0) == 3; };
                 const auto board = xcb_window_t(FOperacje->winId());
                 x.requestIconic(modal);
                 x.waitForWindowManager(FOperacje);
                 QTRY_COMPARE(iconic(board), iconic(window));
-                qInfo("after a minimise request: %s", iconic(window) ? "both minimised" : "both shown");
+                qInfo("after a minimise request: %s",
+                      iconic(window) ? "both minimised" : "both shown");
             }
         }
         modal->close();
@@ -548,8 +553,8 @@ void TestX11::windowLeadsToItsDesktopEntry()
     RealProgram program;
     QVERIFY(program.start());
     QProcess xprop;
-    xprop.start(QStringLiteral("xprop"),
-                {QStringLiteral("-id"), QString::number(program.window), QStringLiteral("WM_CLASS")});
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(program.window),
+                                          QStringLiteral("WM_CLASS")});
     QVERIFY(xprop.waitForFinished());
     const QString shown = QString::fromUtf8(xprop.readAllStandardOutput());
     static const QRegularExpression wmClass(
@@ -723,6 +728,8 @@ void TestX11::childModeStaysInFront()
         xdotool({QStringLiteral("mousemove"), QString::number(screen.width() / 2),
                  QString::number(screen.height() / 2), QStringLiteral("click"),
                  QStringLiteral("1")});
+        // Presented: the pointer is blank for the lock.
+        QTRY_VERIFY(!pointerHasPixels());
         // The failure is known within a second of the press; nothing more may show.
         QElapsedTimer since;
         since.start();
@@ -798,27 +805,23 @@ void TestX11::childModeHoldsUnderStorm()
 {
     QFETCH(QStringList, arguments);
     // Keys a child's palm reaches, alone and in chords, every button anywhere on the screen, alone
-    // and with a modifier (window managers bind those), and now and then a hold on the parent's
-    // mark, so that the gate opens and takes its share: through the X server to the real program
-    // in its child's mode, with another program's window on the screen.
-    static const QStringList keys = {"space",       "a",           "Return",
-                                     "Escape",      "Tab",         "BackSpace",
-                                     "Alt_L",       "Alt_R",       "ISO_Level3_Shift",
-                                     "Control_L",   "Control_R",   "Shift_L",
-                                     "Shift_R",     "Super_L",     "Menu",
-                                     "Caps_Lock",   "Num_Lock",    "Print",
-                                     "Left",        "Right",       "Up",
-                                     "Down",        "KP_5",        "KP_Enter",
-                                     "KP_Add",      "F1",          "F2",
-                                     "F3",          "F4",          "F5",
-                                     "F6",          "F7",          "F8",
-                                     "F9",          "F10",         "F11",
-                                     "F12",         "alt+F4",      "alt+Tab",
-                                     "super+space", "ctrl+Escape", "ctrl+alt+a",
-                                     "shift+Alt_L", "alt+space",   "ctrl+shift+space",
-                                     "ctrl+q",      "ctrl+w",      "alt+F2"};
+    // and with modifiers, pressed or dragged (window managers bind those), and now and then a hold
+    // on the parent's mark, so that the gate opens and takes its share: through the X server to the
+    // real program in its child's mode, with another program's window on the screen.
+    static const QStringList keys
+            = {"space", "a", "Return", "Escape", "Tab", "BackSpace", "Alt_L", "Alt_R",
+               "ISO_Level3_Shift", "Control_L", "Control_R", "Shift_L", "Shift_R", "Super_L",
+               "Menu", "Caps_Lock", "Num_Lock", "Print", "Left", "Right", "Up", "Down", "KP_5",
+               "KP_Enter", "KP_Add", "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10",
+               "F11", "F12", "alt+F4", "alt+Tab", "super+space", "ctrl+Escape", "ctrl+alt+a",
+               "shift+Alt_L", "alt+space", "ctrl+shift+space", "ctrl+q", "ctrl+w", "alt+F2",
+               // The gate takes digits from the keyboard.
+               "1", "5", "9", "0", "KP_1", "KP_0"};
     static const char *const buttons[] = {"1", "2", "3", "8", "9", "4", "5"};
-    static const char *const modifiers[] = {"alt", "super", "ctrl", "shift"};
+    // Window managers bind buttons with one modifier and with two (openbox: Shift, Alt and the
+    // wheel send the window to another desktop).
+    static const char *const modifiers[]
+            = {"alt", "super", "ctrl", "shift", "alt+shift", "ctrl+alt", "super+shift"};
     QVERIFY2(other().window, "xmessage shows no window");
     const QRect screen = xScreen();
     std::unique_ptr<RealProgram> program;
@@ -848,13 +851,21 @@ void TestX11::childModeHoldsUnderStorm()
                 continue;
             }
             const QString button = QString::fromLatin1(buttons[random.bounded(7)]);
-            const QString modifier = QString::fromLatin1(modifiers[random.bounded(4)]);
-            batch << QStringLiteral("mousemove") << QString::number(random.bounded(screen.width()))
-                  << QString::number(random.bounded(screen.height()));
-            if (kind == 7)
+            const QString modifier = QString::fromLatin1(modifiers[random.bounded(7)]);
+            const auto somewhere = [&] {
+                return QStringList {QStringLiteral("mousemove"),
+                                    QString::number(random.bounded(screen.width())),
+                                    QString::number(random.bounded(screen.height()))};
+            };
+            batch << somewhere();
+            if (kind >= 6)
                 batch << QStringLiteral("keydown") << modifier;
-            batch << QStringLiteral("mousedown") << button << QStringLiteral("mouseup") << button;
-            if (kind == 7)
+            batch << QStringLiteral("mousedown") << button;
+            // A drag with a modifier moves or resizes a window in most window managers.
+            if (kind == 6)
+                batch << somewhere();
+            batch << QStringLiteral("mouseup") << button;
+            if (kind >= 6)
                 batch << QStringLiteral("keyup") << modifier;
         }
         if ((done / kBatch) % kHoldEvery == kHoldEvery - 1) {
@@ -880,7 +891,9 @@ void TestX11::childModeHoldsUnderStorm()
         // being undone.
         QTRY_VERIFY2_WITH_TIMEOUT(childModeOutOfFront(*program).isEmpty(),
                                   qPrintable(after + QStringLiteral(": ")
-                                             + childModeOutOfFront(*program)),
+                                             + childModeOutOfFront(*program)
+                                             + QStringLiteral("; the batch ended with: ")
+                                             + batch.mid(batch.size() - 40).join(QLatin1Char(' '))),
                                   3000);
     }
     qInfo("%d events, the board full screen and in front throughout; ended behind the gate %d "

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Draws the program's pictures into resources/: the application icon (150 x 150, 256 colours),
 # the same icon at 48, 64, 128 and 256 pixels for the desktop's icon theme, the replay button's
-# speaker (16 and 64 pixels) and the same crossed out, and the about dialog's logo (100 x 100
+# speaker (16 and 64 pixels) and the same muted, and the about dialog's logo (100 x 100
 # JPEG). Needs imagemagick and fonts-roboto-unhinted.
 set -euo pipefail
 cd "$(dirname "$0")/../resources"
@@ -42,13 +42,11 @@ convert -size 64x64 xc:none -fill '#1e5bbf' -stroke none \
     -fill none -stroke '#1e5bbf' -strokewidth 6 \
     -draw 'arc 24,16 48,48 -60,60' -draw 'arc 24,4 64,60 -60,60' \
     PNG32:speaker.png
-# The same loudspeaker, crossed out in red, on the big letter whose sound could not be played.
+# The same loudspeaker without its waves and with a red cross in their place: the big letter
+# whose sound could not be played.
 convert -size 64x64 xc:none -fill '#1e5bbf' -stroke none \
     -draw 'polygon 4,20 16,20 32,4 32,60 16,44 4,44' \
-    -fill none -stroke '#1e5bbf' -strokewidth 6 \
-    -draw 'arc 24,16 48,48 -60,60' -draw 'arc 24,4 64,60 -60,60' \
-    -stroke white -strokewidth 12 -draw 'line 6,6 58,58' \
-    -stroke '#d32f2f' -strokewidth 7 -draw 'line 6,6 58,58' \
+    -fill none -stroke '#d32f2f' -strokewidth 7 -draw 'line 40,20 60,44' -draw 'line 60,20 40,44' \
     PNG32:speaker-off.png
 
 # The maker's logo: a stack of three letter blocks.

@@ -112,8 +112,8 @@ QList<uint32_t> readProperty(xcb_connection_t *connection, xcb_window_t window, 
     return values;
 }
 
-// A request about a window to the window manager, as the window manager specification has
-// them sent to the root window.
+// A request about a window to the window manager: a client message to the root window, where
+// the manager listens for it.
 void askWindowManager(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t type,
                       uint32_t first, uint32_t second)
 {
