@@ -234,6 +234,16 @@ ChildMode::ChildMode(TFOperacje *board)
         });
     }
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { m_sessionEnding = true; });
+    // On X11 the desktop's shortcuts (Alt+Tab, Alt+F4, Alt+Space) reach the window manager only
+    // while no program holds the keyboard: the window of the mode that is active holds it, the
+    // gate and the settings as much as the board, and lets it go once the desktop has made
+    // another program's window active.
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *focused) {
+        if (focused)
+            focused->setKeyboardGrabEnabled(true);
+        else if (QWindow *handle = m_board->windowHandle())
+            handle->setKeyboardGrabEnabled(false);
+    });
 
     // The replay button grows with the board; its small picture would stay small.
     board->BReplay->setIcon(speakerIcon());
@@ -291,13 +301,6 @@ bool ChildMode::eventFilter(QObject *watched, QEvent *event)
             event->ignore();
             return true;
         }
-        break;
-    case QEvent::WindowActivate:
-    case QEvent::WindowDeactivate:
-        // On X11 the desktop's shortcuts reach the window manager only while no program holds
-        // the keyboard; the board lets it go whenever a dialog of its own is active.
-        if (QWindow *handle = m_board->windowHandle())
-            handle->setKeyboardGrabEnabled(event->type() == QEvent::WindowActivate);
         break;
     default:
         break;

@@ -285,17 +285,19 @@ void TestDziecko::desktopCloseRefused()
 void TestDziecko::keyboardHeldWhileBoardActive()
 {
     constexpr int held = XCB_GRAB_STATUS_ALREADY_GRABBED;
-    constexpr int free = XCB_GRAB_STATUS_SUCCESS;
     QTRY_COMPARE(keyboardGrabAnswer(), held);
-    bool freeInGate = false;
+    // Held by the gate while it is active, so that the desktop's shortcuts stay away from it too,
+    // and its keys still type.
+    bool heldInGate = false;
     whenModal([&](QWidget *gate) {
         QCOMPARE(gate, child->gate());
-        QTRY_COMPARE(keyboardGrabAnswer(), free);
-        freeInGate = true;
+        QVERIFY(QTest::qWaitForWindowActive(gate));
+        QTRY_COMPARE(keyboardGrabAnswer(), held);
+        heldInGate = true;
         clickButton(gate, child->gate()->BWroc);
     });
     holdMark();
-    QVERIFY(freeInGate);
+    QVERIFY(heldInGate);
     FOperacje->activateWindow();
     QTRY_COMPARE(keyboardGrabAnswer(), held);
 }

@@ -8,6 +8,7 @@
 #include "xclient.h"
 
 #include <QCursor>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -888,13 +889,19 @@ void TestX11::childModeHoldsUnderStorm()
             continue;
         }
         // A window manager's hide, move or restack in the batch's last events may still be
-        // being undone.
-        QTRY_VERIFY2_WITH_TIMEOUT(childModeOutOfFront(*program).isEmpty(),
-                                  qPrintable(after + QStringLiteral(": ")
-                                             + childModeOutOfFront(*program)
-                                             + QStringLiteral("; the batch ended with: ")
-                                             + batch.mid(batch.size() - 40).join(QLatin1Char(' '))),
-                                  3000);
+        // being undone. What was wrong first is said, as it may be mended by the time the wait
+        // gives up.
+        QString wrong = childModeOutOfFront(*program);
+        const QString first = wrong;
+        QDeadlineTimer undone(3000);
+        while (!wrong.isEmpty() && !undone.hasExpired()) {
+            QTest::qWait(20);
+            wrong = childModeOutOfFront(*program);
+        }
+        QVERIFY2(wrong.isEmpty(),
+                 qPrintable(QStringLiteral("%1: %2 (first: %3); the batch ended with: %4")
+                                    .arg(after, wrong, first,
+                                         batch.mid(batch.size() - 40).join(QLatin1Char(' ')))));
     }
     qInfo("%d events, the board full screen and in front throughout; ended behind the gate %d "
           "times",
