@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QScreen>
 #include <QTime>
@@ -240,7 +241,7 @@ ChildMode::ChildMode(TFOperacje *board)
     // another program's window active.
     connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *focused) {
         if (focused)
-            focused->setKeyboardGrabEnabled(true);
+            holdKeyboard(focused, 0);
         else if (QWindow *handle = m_board->windowHandle())
             handle->setKeyboardGrabEnabled(false);
     });
@@ -265,6 +266,20 @@ void ChildMode::show()
     connect(m_board, &TFOperacje::shown, this, &ChildMode::goFullScreen);
     m_board->show();
     m_board->activateWindow();
+}
+
+void ChildMode::holdKeyboard(QWindow *window, int tries)
+{
+    // A window the desktop has just brought back may get the focus before it can be seen, and a
+    // grab on it is refused then: tried again while it keeps the focus, for two seconds at most,
+    // so that a grab the desktop keeps for itself (a screen lock) is not fought.
+    constexpr int kTries = 20;
+    if (window->setKeyboardGrabEnabled(true) || tries >= kTries)
+        return;
+    QTimer::singleShot(100, this, [this, window = QPointer<QWindow>(window), tries] {
+        if (window && QGuiApplication::focusWindow() == window)
+            holdKeyboard(window, tries + 1);
+    });
 }
 
 void ChildMode::goFullScreen()

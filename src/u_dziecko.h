@@ -13,6 +13,7 @@
 
 class Panel;
 class QTimer;
+class QWindow;
 class TFOperacje;
 
 /// The parent's mark in a corner of the child's board: pressed and held, it opens the gate.
@@ -127,6 +128,7 @@ protected:
 
 private:
     void goFullScreen();
+    void holdKeyboard(QWindow *window, int tries);
     void layOut();
     void applyFonts();
     void holdTick();
