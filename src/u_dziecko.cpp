@@ -240,9 +240,13 @@ ChildMode::ChildMode(TFOperacje *board)
     // gate and the settings as much as the board, and lets it go once the desktop has made
     // another program's window active.
     connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *focused) {
-        if (focused)
+        if (focused) {
+            // Unmapping a window ends its grab, and Qt does not report a focus lost when the
+            // focus comes back at once (a minimise undone within a few milliseconds): taken
+            // again each time the window is shown.
+            focused->installEventFilter(this);
             holdKeyboard(focused, 0);
-        else if (QWindow *handle = m_board->windowHandle())
+        } else if (QWindow *handle = m_board->windowHandle())
             handle->setKeyboardGrabEnabled(false);
     });
 
@@ -307,6 +311,12 @@ bool ChildMode::eventFilter(QObject *watched, QEvent *event)
         // Each letter presented starts with its sound assumed to play.
         if (event->type() == QEvent::Show)
             BrakDzwieku->hide();
+        return false;
+    }
+    if (event->type() == QEvent::Expose && watched->isWindowType()) {
+        auto *window = static_cast<QWindow *>(watched);
+        if (window->isExposed() && QGuiApplication::focusWindow() == window)
+            holdKeyboard(window, 0);
         return false;
     }
     switch (event->type()) {

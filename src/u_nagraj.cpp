@@ -5,6 +5,7 @@
 #include "platform/palette.h"
 #include "platform/sound.h"
 #include "recording.h"
+#include "u_znajdz.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,7 +27,7 @@ TFNagraj::TFNagraj(QWidget *parent)
     useLayoutPalette(this);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);
-    for (int row = 0; row < kLetters; ++row) {
+    for (int row = 0; row < kRows; ++row) {
         connect(inRow<QPushButton>("BNagraj", row), &QPushButton::clicked, this,
                 [this, row] { NagrajClick(row); });
         connect(inRow<QPushButton>("BPosluchaj", row), &QPushButton::clicked, this,
@@ -61,9 +62,15 @@ TFNagraj::TFNagraj(QWidget *parent)
     });
 }
 
+QByteArray TFNagraj::sound(int row)
+{
+    return row < kLetters ? QByteArrayLiteral("Zasoby/P") + QByteArray::number(row + 1) + ".wav"
+                          : FindLetter::kQuestion;
+}
+
 QString TFNagraj::userFile(int row)
 {
-    return QDir(userSoundFolder()).filePath(QStringLiteral("Zasoby/P%1.wav").arg(row + 1));
+    return QDir(userSoundFolder()).filePath(QString::fromLatin1(sound(row)));
 }
 
 QString TFNagraj::letter(int row) const
@@ -97,13 +104,15 @@ void TFNagraj::NagrajClick(int row)
     if (m_recordingRow >= 0 || !player)
         return;
     m_recordingRow = row;
-    for (int other = 0; other < kLetters; ++other) {
+    for (int other = 0; other < kRows; ++other) {
         inRow<QPushButton>("BNagraj", other)->setEnabled(other == row);
         inRow<QPushButton>("BPosluchaj", other)->setEnabled(false);
         inRow<QPushButton>("BPrzywroc", other)->setEnabled(false);
     }
     inRow<QPushButton>("BNagraj", row)->setText(QStringLiteral("Zatrzymaj"));
-    LKomunikat->setText(QStringLiteral("Nagrywam %1… Powiedz literę.").arg(letter(row)));
+    LKomunikat->setText(row < kLetters
+                                ? QStringLiteral("Nagrywam %1… Powiedz literę.").arg(letter(row))
+                                : QStringLiteral("Nagrywam pytanie… Powiedz „Gdzie jest”."));
     player->startRecording(
             std::chrono::milliseconds(kLimitMs), this,
             [this, row](std::vector<qint16> samples, const QString &error) {
@@ -123,7 +132,7 @@ void TFNagraj::endRecording()
     inRow<QPushButton>("BNagraj", m_recordingRow)->setText(QStringLiteral("Nagraj"));
     inRow<QProgressBar>("Poziom", m_recordingRow)->setValue(0);
     m_recordingRow = -1;
-    for (int row = 0; row < kLetters; ++row) {
+    for (int row = 0; row < kRows; ++row) {
         inRow<QPushButton>("BNagraj", row)->setEnabled(true);
         inRow<QPushButton>("BPosluchaj", row)->setEnabled(true);
         showState(row);
@@ -166,7 +175,7 @@ void TFNagraj::recorded(int row, const std::vector<qint16> &samples, const QStri
 
 void TFNagraj::PosluchajClick(int row)
 {
-    const QByteArray path = QStringLiteral("Zasoby/P%1.wav").arg(row + 1).toLocal8Bit();
+    const QByteArray path = sound(row);
     const auto failed = [this] {
         LKomunikat->setText(QStringLiteral("Nie można odtworzyć dźwięku. Sprawdź głośniki."));
     };

@@ -9,22 +9,27 @@
 
 #include <vector>
 
-/// A parent's own voice for the letters: records each one from the microphone into the user's
-/// sound folder, plays what the board will play, and goes back to the program's voice. Opened
-/// with `tirnela --nagraj`, never from the board.
+/// A parent's own voice for the letters, and for the question "Znajdź literę" asks before one:
+/// records each from the microphone into the user's sound folder, plays what the board will
+/// play, and goes back to the program's voice. Opened with `tirnela --nagraj`, never from the
+/// board.
 class TFNagraj : public QDialog, public Ui::TFNagraj
 {
     Q_OBJECT
 
 public:
     static constexpr int kLetters = 9;
+    // The letters, then the question.
+    static constexpr int kRows = kLetters + 1;
     static constexpr int kLimitMs = 3000;
     // How long the microphone may take to open.
     static constexpr int kOpenLimitMs = 5000;
 
     explicit TFNagraj(QWidget *parent = nullptr);
 
-    /// The user's file for the letter in row `row` (0 to 8), whether it exists or not.
+    /// The sound of row `row` (0 to 9), as the board looks it up.
+    static QByteArray sound(int row);
+    /// The user's file for the sound of row `row`, whether it exists or not.
     static QString userFile(int row);
 
     void NagrajClick(int row);

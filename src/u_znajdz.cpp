@@ -13,7 +13,9 @@
 
 #include <QTimer>
 
+const QByteArray FindLetter::kQuestion = QByteArrayLiteral("Zasoby/Gdzie.wav");
 const QByteArray FindLetter::kCheer = QByteArrayLiteral("Zasoby/Brawo.wav");
+const QByteArray FindLetter::kCelebration = QByteArrayLiteral("Zasoby/Hura.wav");
 
 TFZnajdz::TFZnajdz(QWidget *parent)
     : QWidget(parent)
@@ -68,14 +70,16 @@ FindLetter::FindLetter(TFOperacje *board, ChildMode *child, quint32 seed)
     TimerPuls->setInterval(350);
     connect(TimerPuls, &QTimer::timeout, Obwodka, &PulsingFrame::pulse);
     TimerBrawo = timer("TimerBrawo", 80, false, &FindLetter::celebrationStep);
+    TimerPonow = timer("TimerPonow", kRepeatAfterMs, true, &FindLetter::askAgain);
 
     for (Panel *tile : board->tilesByNumber())
         tile->setOnMouseDown(MouseDownHandler::of<&FindLetter::tileDown>(this));
     board->PFull->setOnMouseDown(MouseDownHandler::of<&FindLetter::bigLetterDown>(this));
     connect(Pasek->BPosluchaj, &QPushButton::clicked, this, [this] {
-        if (m_state == State::Asking)
+        if (m_state == State::Asking) {
+            heard();
             playLetter(m_set[m_round]);
-        else if (m_state == State::Silent)
+        } else if (m_state == State::Silent)
             askSoon();
     });
     connect(FParametry->CBNoGlos, &QCheckBox::toggled, this, &FindLetter::voiceChanged);
@@ -116,6 +120,7 @@ int FindLetter::letterOf(const QObject *tile) const
 void FindLetter::endFeedback()
 {
     TimerDalej->stop();
+    TimerPonow->stop();
     TimerPuls->stop();
     Obwodka->hide();
     undim();
@@ -164,13 +169,39 @@ void FindLetter::ask()
     if (m_state != State::Waiting || m_board->PFull->isVisible())
         return;
     m_state = State::Asking;
-    playLetter(m_set[m_round]);
+    m_repeats = 0;
+    sayAsked();
+    TimerPonow->start();
+}
+
+void FindLetter::sayAsked()
+{
+    // Without its question the letter is still asked: the question is only a help.
+    if (playSoundAsync(kQuestion, this, [] { }))
+        after(kQuestion, m_set[m_round]);
+    else
+        playLetter(m_set[m_round]);
+}
+
+void FindLetter::askAgain()
+{
+    if (m_state != State::Asking || m_repeats >= kRepeats)
+        return;
+    ++m_repeats;
+    sayAsked();
+    if (m_repeats < kRepeats)
+        TimerPonow->start();
+}
+
+void FindLetter::heard()
+{
+    m_repeats = 0;
+    TimerPonow->start();
 }
 
 bool FindLetter::playLetter(int letter)
 {
-    const QByteArray path = tileSound(m_board->tilesByNumber()[letter]);
-    if (playSoundAsync(path, this, [this, letter] { cannotPlay(letter); }))
+    if (playSoundAsync(soundOf(letter), this, [this, letter] { cannotPlay(letter); }))
         return true;
     cannotPlay(letter);
     return false;
@@ -179,7 +210,7 @@ bool FindLetter::playLetter(int letter)
 void FindLetter::cannotPlay(int letter)
 {
     const Panel *tile = m_board->tilesByNumber()[letter];
-    if (looksLikeWav(resolveSoundFile(tileSound(tile)))) {
+    if (looksLikeWav(resolveSoundFile(soundOf(letter)))) {
         // The recording is sound; the sound is not.
         if (m_child)
             m_child->soundFailed(tile);
@@ -228,13 +259,14 @@ void FindLetter::right(Panel *tile, Qt::MouseButton button, Qt::KeyboardModifier
     Pasek->Gwiazdki->setCount(++m_stars);
     m_state = State::Presenting;
     m_board->P1MouseDown(tile, button, modifiers, x, y);
-    after(letter, -1);
+    after(soundOf(letter), -1);
 }
 
 void FindLetter::wrong(Panel *tile)
 {
     const int letter = letterOf(tile);
     ++m_tries;
+    heard();
     undim();
     m_dimmed = tile;
     m_undimmed = tile->color();
@@ -247,18 +279,21 @@ void FindLetter::wrong(Panel *tile)
     }
     // The clicked letter, so that the child hears the difference, then the one asked for.
     if (playLetter(letter))
-        after(letter, m_set[m_round]);
+        after(soundOf(letter), m_set[m_round]);
     else if (m_state == State::Asking)
-        after(-1, m_set[m_round]);
+        after({}, m_set[m_round]);
 }
 
-void FindLetter::after(int letter, int next)
+void FindLetter::after(const QByteArray &sound, int next)
 {
-    const qint64 ms = letter < 0 ? 0
-                                 : wavDurationMs(resolveSoundFile(
-                                         tileSound(m_board->tilesByNumber()[letter])));
+    const qint64 ms = sound.isEmpty() ? 0 : wavDurationMs(resolveSoundFile(sound));
     m_next = next;
     TimerDalej->start(ms < 0 ? 800 : int(ms) + 150);
+}
+
+QByteArray FindLetter::soundOf(int letter) const
+{
+    return tileSound(m_board->tilesByNumber()[letter]);
 }
 
 void FindLetter::playNext()
@@ -299,7 +334,7 @@ void FindLetter::celebrate()
     m_state = State::Celebrating;
     m_celebrationTick = 0;
     TimerBrawo->start();
-    playSoundAsync(kCheer, this, [] { });
+    playSoundAsync(kCelebration, this, [] { });
 }
 
 void FindLetter::celebrationStep()

@@ -33,10 +33,11 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 };
 
-/// "Znajdź literę": the program says a letter, the child finds its tile on the board. A right
-/// answer presents the letter as the board does and earns a star; a wrong one says the clicked
-/// letter, dims its tile and asks again; after two wrong tries the right tile pulses. Nine stars
-/// are celebrated and a new set begins. Nothing is kept between runs.
+/// "Znajdź literę": the program asks "Gdzie jest…" and says a letter, the child finds its tile on
+/// the board. A right answer presents the letter as the board does and earns a star; a wrong one
+/// says the clicked letter, dims its tile and asks again; after two wrong tries the right tile
+/// pulses. A child who does nothing is asked again, a few times. Nine stars are celebrated with a
+/// cheer of their own and a new set begins. Nothing is kept between runs.
 class FindLetter : public QObject
 {
     Q_OBJECT
@@ -59,6 +60,8 @@ public:
     /// The tile whose letter is asked, or null.
     Panel *asked() const;
     int tries() const { return m_tries; }
+    /// How often the letter asked was asked again because nothing was done.
+    int repeats() const { return m_repeats; }
     int stars() const { return m_stars; }
     /// The rounds of the set in play, by tile number from 0.
     const QList<int> &set() const { return m_set; }
@@ -70,17 +73,28 @@ public:
     QTimer *TimerPrzygas; // a wrong tile's dimming
     QTimer *TimerPuls;    // the mark round the right tile
     QTimer *TimerBrawo;   // the celebration's steps
+    QTimer *TimerPonow;   // a letter asked and nothing done since
 
     static constexpr int kCelebrationTicks = 16;
     static constexpr int kStarsToCelebrate = 9;
-    /// The cheerful sound of a found letter and of the celebration, looked up as the letters are.
+    static constexpr int kRepeatAfterMs = 20000;
+    static constexpr int kRepeats = 3;
+    // The sounds beside the letters, looked up as theirs are: the question before a letter, the
+    // cheer of a found letter and that of the ninth star.
+    static const QByteArray kQuestion;
     static const QByteArray kCheer;
+    static const QByteArray kCelebration;
 
 private:
     void placeStrip();
     void nextRound();
     void askSoon();
     void ask();
+    // The question, then the letter asked.
+    void sayAsked();
+    void askAgain();
+    // A child's answer or press: the count of questions unanswered starts again.
+    void heard();
     void beSilent(const QString &why);
     // Ends the sound still to come, the dimming and the mark of a round.
     void endFeedback();
@@ -95,8 +109,9 @@ private:
     // Plays a letter's recording, and answers its failure; false when it failed at once.
     bool playLetter(int letter);
     void cannotPlay(int letter);
-    // After the letter's recording, TimerDalej plays the letter given (-1: the cheer).
-    void after(int letter, int next);
+    // After the sound, TimerDalej plays the letter given (-1: the cheer).
+    void after(const QByteArray &sound, int next);
+    QByteArray soundOf(int letter) const;
     void playNext();
     void undim();
     void voiceChanged();
@@ -108,6 +123,7 @@ private:
     QList<int> m_set;
     int m_round = -1;
     int m_tries = 0;
+    int m_repeats = 0;
     int m_stars = 0;
     int m_celebrationTick = 0;
     State m_state = State::Waiting;

@@ -86,6 +86,15 @@ inline void startSilentProgram()
     FParametry->CBNoGlos->setChecked(true);
 }
 
+/// A timer's tick as QTimer has it: a single-shot timer stops first, so that it does not tick
+/// again on its own.
+inline void fire(QTimer *timer)
+{
+    if (timer->isSingleShot())
+        timer->stop();
+    QMetaObject::invokeMethod(timer, "timeout");
+}
+
 /// Ends every lock still running, checks the pointer is back, and destroys the windows.
 inline void stopProgram()
 {
@@ -93,7 +102,7 @@ inline void stopProgram()
         return;
     for (QTimer *t : {FOperacje->Timer1, FOperacje->TimerBReplay}) {
         if (t->isActive())
-            QMetaObject::invokeMethod(t, "timeout");
+            fire(t);
     }
     cancelModalWatches();
     destroyWindows();
@@ -113,7 +122,7 @@ inline void stopProgram()
 inline void tick(QTimer *timer)
 {
     QVERIFY2(timer->isActive(), qPrintable(timer->objectName() + " is not running"));
-    QMetaObject::invokeMethod(timer, "timeout");
+    fire(timer);
 }
 
 /// Ticks a running timer until it stops, as it must within `most` ticks. Ticks it had on its own
@@ -122,7 +131,7 @@ inline void tickUntilStopped(QTimer *timer, int most)
 {
     QVERIFY2(timer->isActive(), qPrintable(timer->objectName() + " is not running"));
     for (int ticks = 0; ticks < most && timer->isActive(); ++ticks)
-        QMetaObject::invokeMethod(timer, "timeout");
+        fire(timer);
     QVERIFY2(!timer->isActive(), qPrintable(QStringLiteral("%1 still runs after %2 ticks")
                                                     .arg(timer->objectName())
                                                     .arg(most)));

@@ -239,7 +239,7 @@ void run(const Event &e)
     case Kind::Tick: {
         QTimer *timers[] = {FOperacje->Timer1, FOperacje->TimerBReplay, FOperacje->TimerBelka};
         if (timers[e.target]->isActive())
-            QMetaObject::invokeMethod(timers[e.target], "timeout");
+            fire(timers[e.target]);
         break;
     }
     case Kind::Settings:

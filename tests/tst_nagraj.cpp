@@ -6,7 +6,9 @@
 #include "fixture.h"
 #include "pulse.h"
 #include "recording.h"
+#include "platform/soundfiles.h"
 #include "u_nagraj.h"
+#include "u_znajdz.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -108,6 +110,7 @@ private slots:
 
     void recordingHoldsTheToneTrimmedAndNormalised();
     void restoreBringsBackTheProgramsVoice();
+    void questionIsRecordedWhereTheGameFindsIt();
     void silentMicrophoneIsRefusedAndOldFileKept();
     void unwritableFolderIsSaidAndOldFileKept();
     void serverDyingMidTakeIsSaidAndOldFileKept();
@@ -284,6 +287,23 @@ void TestNagraj::restoreBringsBackTheProgramsVoice()
     QVERIFY(!QFileInfo::exists(TFNagraj::userFile(0)));
     QCOMPARE(m_window->LStan1->text(), QStringLiteral("głos programu"));
     QVERIFY(!m_window->BPrzywroc1->isEnabled());
+}
+
+void TestNagraj::questionIsRecordedWhereTheGameFindsIt()
+{
+    const QString before = resolveSoundFile(FindLetter::kQuestion);
+    click(m_window->BNagraj10);
+    QVERIFY(m_window->LKomunikat->text().contains(QStringLiteral("„Gdzie jest”")));
+    QTRY_VERIFY(SoundPlayer::instance()->recordingLevel() > 0.1f);
+    QTest::qWait(500);
+    click(m_window->BNagraj10);
+    QTRY_VERIFY(QFileInfo::exists(TFNagraj::userFile(9)));
+    QCOMPARE(m_window->LStan10->text(), QStringLiteral("twój głos"));
+    // Heard in the game instead of the program's voice, and only there.
+    QCOMPARE(resolveSoundFile(FindLetter::kQuestion), TFNagraj::userFile(9));
+    QCOMPARE(m_window->LStan1->text(), QStringLiteral("głos programu"));
+    click(m_window->BPrzywroc10);
+    QCOMPARE(resolveSoundFile(FindLetter::kQuestion), before);
 }
 
 void TestNagraj::silentMicrophoneIsRefusedAndOldFileKept()

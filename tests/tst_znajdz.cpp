@@ -56,6 +56,8 @@ private slots:
     void rightAnswerPresentsCheersAndEarnsAStar();
     void wrongAnswerSaysTheClickedLetterThenTheAskedOne();
     void secondWrongTryMarksTheRightTile();
+    void letterLeftUnansweredIsAskedAgainThreeTimes();
+    void missingQuestionStillAsksTheLetter();
     void nineStarsAreCelebratedAndANewSetBegins();
     void missingRecordingGivesItsBoxOnceAndIsLeftOut();
     void voiceOffIsSaidAndTheBoardStaysUsable();
@@ -229,7 +231,10 @@ void TestZnajdz::rightAnswerPresentsCheersAndEarnsAStar()
     Panel *tile = askNow();
     QVERIFY(tile);
     const QString recording = QStringLiteral("Zasoby/%1.wav").arg(tile->objectName());
-    QVERIFY(cameOut({recording}));
+    // The question, then the letter.
+    QVERIFY(cameOut({QString::fromLatin1(FindLetter::kQuestion)}));
+    tick(m_find->TimerDalej);
+    QVERIFY(cameOut({QString::fromLatin1(FindLetter::kQuestion), recording}));
 
     m_audio->mark();
     click(tile);
@@ -244,6 +249,7 @@ void TestZnajdz::rightAnswerPresentsCheersAndEarnsAStar()
     QVERIFY(QTest::qWaitFor([&] { return m_audio->cameOutWhole(wavSamples(recording)); }, 3000));
     tick(m_find->TimerDalej);
     QVERIFY(cameOut({recording, QStringLiteral("Zasoby/Brawo.wav")}));
+    QVERIFY(!m_find->TimerPonow->isActive());
 
     // Clicks during the lock do nothing; after it, the board and the next round.
     click(FOperacje->PFull);
@@ -305,6 +311,55 @@ void TestZnajdz::secondWrongTryMarksTheRightTile()
     QCOMPARE(m_find->stars(), 1);
 }
 
+void TestZnajdz::letterLeftUnansweredIsAskedAgainThreeTimes()
+{
+    startFinding();
+    Panel *asked = askNow();
+    QVERIFY(asked);
+    const QStringList question = {QString::fromLatin1(FindLetter::kQuestion),
+                                  QStringLiteral("Zasoby/%1.wav").arg(asked->objectName())};
+    // The letter follows the question once it has been said.
+    const auto questionThenLetter = [&] {
+        QVERIFY(cameOut(question.mid(0, 1)));
+        tick(m_find->TimerDalej);
+        QVERIFY(cameOut(question));
+    };
+    questionThenLetter();
+    QCOMPARE(m_find->TimerPonow->interval(), FindLetter::kRepeatAfterMs);
+    for (int repeat = 1; repeat <= FindLetter::kRepeats; ++repeat) {
+        m_audio->mark();
+        tick(m_find->TimerPonow);
+        QCOMPARE(m_find->repeats(), repeat);
+        questionThenLetter();
+    }
+    // Then it waits quietly for a click.
+    QVERIFY(!m_find->TimerPonow->isActive());
+    QCOMPARE(m_find->asked(), asked);
+    // A wrong answer is something done: the count starts again.
+    click(wrongTile());
+    QCOMPARE(m_find->repeats(), 0);
+    QVERIFY(m_find->TimerPonow->isActive());
+    tick(m_find->TimerPonow);
+    QCOMPARE(m_find->repeats(), 1);
+    // So is the button that says the letter again.
+    m_find->Pasek->BPosluchaj->click();
+    QCOMPARE(m_find->repeats(), 0);
+    click(asked);
+    QVERIFY(!m_find->TimerPonow->isActive());
+}
+
+void TestZnajdz::missingQuestionStillAsksTheLetter()
+{
+    QVERIFY(QFile::remove(QString::fromLatin1(FindLetter::kQuestion)));
+    startFinding();
+    NoModalWatch noBox;
+    Panel *asked = askNow();
+    QVERIFY(asked);
+    QVERIFY(cameOut({QStringLiteral("Zasoby/%1.wav").arg(asked->objectName())}));
+    QCOMPARE(m_find->state(), FindLetter::State::Asking);
+    QVERIFY(!noBox.seen());
+}
+
 void TestZnajdz::nineStarsAreCelebratedAndANewSetBegins()
 {
     startFinding();
@@ -324,6 +379,8 @@ void TestZnajdz::nineStarsAreCelebratedAndANewSetBegins()
     click(FOperacje->P5);
     QVERIFY(!FOperacje->PFull->isVisible());
     QCOMPARE(m_find->stars(), 9);
+    // With a cheer of its own, not that of one star.
+    QVERIFY(cameOut({QString::fromLatin1(FindLetter::kCelebration)}));
     tickUntilStopped(m_find->TimerBrawo, FindLetter::kCelebrationTicks);
     QCOMPARE(m_find->stars(), 0);
     QCOMPARE(m_find->Pasek->Gwiazdki->count(), 0);
@@ -342,8 +399,10 @@ void TestZnajdz::missingRecordingGivesItsBoxOnceAndIsLeftOut()
         boxes += box
                  && box->text() == QStringLiteral("wynik<>True - problem z odegraniem dzwieku..");
     });
-    // Asked, the box comes; the round goes to another letter.
+    // Asked, after the question the box comes; the round goes to another letter.
     tick(m_find->TimerPytanie);
+    QCOMPARE(boxes, 0);
+    tick(m_find->TimerDalej);
     QCOMPARE(boxes, 1);
     QCOMPARE(m_find->state(), FindLetter::State::Waiting);
     NoModalWatch noMoreBoxes;
@@ -431,7 +490,8 @@ void TestZnajdz::stormNeverCountsAClickThatWasNotAsked()
     const QList<Panel *> tiles = FOperacje->tilesByNumber();
     QList<QTimer *> timers
             = {m_find->TimerPytanie, m_find->TimerDalej, m_find->TimerPrzygas,   m_find->TimerPuls,
-               m_find->TimerBrawo,   FOperacje->Timer1,  FOperacje->TimerBReplay};
+               m_find->TimerBrawo,   m_find->TimerPonow, FOperacje->Timer1,
+               FOperacje->TimerBReplay};
     FParametry->CBReplay->setChecked(true);
     int found = 0;
     for (int event = 0; event < count; ++event) {

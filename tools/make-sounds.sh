@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Synthesises the nine letter sounds into Zasoby/ with espeak-ng's Polish voice. Phoneme input
-# makes it say the vowel itself, not the letter's name ("y" would be "igrek"). Each recording is
-# trimmed of silence, faded in and out over a few milliseconds and normalised.
+# Synthesises the nine letter sounds and the question "Znajdź literę" asks with into Zasoby/ with
+# espeak-ng's Polish voice, and the two cheers with sox. Phoneme input makes it say the vowel
+# itself, not the letter's name ("y" would be "igrek"). Each recording is trimmed of silence,
+# faded in and out over a few milliseconds and normalised.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mkdir -p Zasoby
@@ -10,13 +11,18 @@ trap 'rm -rf "$tmp"' EXIT
 
 # Tile and phonemes: a ą e ę i o ó u y.
 sounds=(P1 a P2 O~ P3 E P4 E~ P5 i P6 O P7 u P8 u P9 y)
-for ((i = 0; i < ${#sounds[@]}; i += 2)); do
-    tile=${sounds[i]}
-    espeak-ng -v pl+f4 -s 110 -p 75 -w "$tmp/$tile.wav" "[[${sounds[i + 1]}]]"
-    sox "$tmp/$tile.wav" -b 16 "Zasoby/$tile.wav" \
+# Said in the letters' voice, in the letters' way: trimmed, faded, normalised.
+say() {
+    espeak-ng -v pl+f4 -s "$2" -p 75 -w "$tmp/$1.wav" "$3"
+    sox "$tmp/$1.wav" -b 16 "Zasoby/$1.wav" \
         silence 1 0.05 1% reverse silence 1 0.05 1% reverse \
         fade 0.01 reverse fade 0.02 reverse norm -1 rate 44100
+}
+for ((i = 0; i < ${#sounds[@]}; i += 2)); do
+    say "${sounds[i]}" 110 "[[${sounds[i + 1]}]]"
 done
+# The question before the letter asked; a little quicker, so that the letter stands out.
+say Gdzie 140 "Gdzie jest"
 
 # The cheer of a found letter: four rising plucked notes (C, E, G, high C), no words.
 notes=(C5 E5 G5 C6)
@@ -27,3 +33,13 @@ for ((i = 0; i < ${#notes[@]}; i++)); do
         synth "$length" sine amod 12 15 fade 0.003 "$length" 0.05
 done
 sox "$tmp"/note{0,1,2,3}.wav -D -b 16 Zasoby/Brawo.wav highpass 100 lowpass 4500 norm -3 rate 44100
+
+# The ninth star's cheer: the same notes run up to the high E, then the chord held, shimmering.
+notes=(C5 E5 G5 C6 E6)
+for ((i = 0; i < ${#notes[@]}; i++)); do
+    sox -n -r 44100 -b 16 -c 1 "$tmp/run$i.wav" synth 0.09 pluck "${notes[i]}" fade 0.003 0.09 0.03
+done
+sox -n -r 44100 -b 16 -c 3 "$tmp/chord3.wav" synth 1.1 pluck C5 pluck E5 pluck G5
+sox "$tmp/chord3.wav" -c 1 "$tmp/chord.wav" remix 1-3 tremolo 7 30 fade 0.003 1.1 0.6
+sox "$tmp"/run{0,1,2,3,4}.wav "$tmp/chord.wav" -D -b 16 Zasoby/Hura.wav \
+    highpass 100 lowpass 4500 norm -3 rate 44100
