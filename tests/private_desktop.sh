@@ -35,7 +35,7 @@ end_desktop_session() {
 # log LOG is shown when either fails.
 # Usage: run_under_desktop PID LOG SERVICE OBJECT COMMAND...
 run_under_desktop() {
-    local pid=$1 log=$2 service=$3 object=$4 ready=
+    local pid=$1 log=$2 service=$3 object=$4 ready= since=$SECONDS
     shift 4
     for _ in $(seq 600); do
         if [ -S "$XDG_RUNTIME_DIR/wayland-test" ] &&
@@ -45,7 +45,7 @@ run_under_desktop() {
             break
         fi
         kill -0 "$pid" 2>/dev/null || break
-        [ $SECONDS -lt 60 ] || break
+        [ $((SECONDS - since)) -lt 60 ] || break
         sleep 0.1
     done
     if [ -z "$ready" ]; then
