@@ -47,6 +47,7 @@ private slots:
     void newDefaultOutputIsHeardThere();
     void serverKilledGivesTheBox();
     void serverBackIsHeardAtTheNextClick();
+    void serverRestartedWhileIdleIsHeardAtTheFirstClick_data();
     void serverRestartedWhileIdleIsHeardAtTheFirstClick();
     void serverHungAfterOpeningAnswersAndBoxFollows();
     void serverHungBeforeOpeningAnswersAndBoxFollows();
@@ -198,15 +199,26 @@ void TestSerwerDzwieku::serverBackIsHeardAtTheNextClick()
     presentExpectingSound(FOperacje->P6);
 }
 
+void TestSerwerDzwieku::serverRestartedWhileIdleIsHeardAtTheFirstClick_data()
+{
+    // The moment of the click after the new server answers, and the tile clicked.
+    QTest::addColumn<int>("afterMs");
+    QTest::addColumn<int>("tile");
+    int tile = 6;
+    for (int ms : {0, 250, 500, 1000, 2000})
+        QTest::addRow("%d ms after it answers", ms) << ms << tile++ % 9;
+}
+
 void TestSerwerDzwieku::serverRestartedWhileIdleIsHeardAtTheFirstClick()
 {
     // An update or a new login restarts the server while nobody clicks; the device still holds
     // the old connection, and only the next sound finds it gone.
-    for (Panel *tile : {FOperacje->P7, FOperacje->P8, FOperacje->P9}) {
-        m_server->kill();
-        QVERIFY(m_server->start());
-        presentExpectingSound(tile);
-    }
+    QFETCH(int, afterMs);
+    QFETCH(int, tile);
+    m_server->kill();
+    QVERIFY(m_server->start());
+    QTest::qWait(afterMs);
+    presentExpectingSound(FOperacje->tilesByNumber()[tile]);
 }
 
 void TestSerwerDzwieku::serverHungAfterOpeningAnswersAndBoxFollows()
