@@ -15,8 +15,8 @@
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
-#include "finding.h"
 #include "listener.h"
+#include "logic/finding.h"
 
 #include <algorithm>
 #include <atomic>
@@ -249,7 +249,8 @@ int main(int argc, char **argv)
         return startup(std::atoi(argv[2]), argv + 4);
     if (mode == "press" && argc > 6 && std::string(argv[5]) == "--") {
         const Cycle fixed {std::atoi(argv[3]), std::atoi(argv[4]), 150};
-        return press(std::atoi(argv[2]), [fixed](int) { return fixed; }, argv + 6);
+        return press(
+                std::atoi(argv[2]), [fixed](int) { return fixed; }, argv + 6);
     }
     if (mode == "find" && argc > 5 && std::string(argv[4]) == "--") {
         LetterOrder order(quint32(std::atoll(argv[3])));

@@ -8,6 +8,7 @@
 #include "platform/pictures.h"
 #include "platform/pointer.h"
 #include "platform/sound.h"
+#include "platform/timer.h"
 #include "platform/windowsystem.h"
 #include "platform/windowtitle.h"
 #include "u_oprogramie.h"
@@ -59,6 +60,13 @@ TFOperacje::TFOperacje(QWidget *parent)
     : QMainWindow(parent)
 {
     setupUi(this);
+    QRect bounds;
+    for (const Panel *tile : tilesByNumber()) {
+        m_layout.tiles << tile->geometry();
+        bounds |= tile->geometry();
+    }
+    m_layout.field = QSize(bounds.right() + 1 + bounds.left(), bounds.bottom() + 1 + bounds.top());
+    m_layout.bottom = height();
     useLayoutPalette(this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
@@ -75,17 +83,17 @@ TFOperacje::TFOperacje(QWidget *parent)
     BReplay->setAttribute(Qt::WA_NoMousePropagation);
     BReplay->setIcon(QIcon(loadPicture(QStringLiteral(":/replay.png"))));
 
-    auto makeTimer = [this](const char *name, int ms, void (TFOperacje::*tick)(QObject *)) {
-        auto *timer = new QTimer(this);
-        timer->setObjectName(QString::fromLatin1(name));
-        timer->setInterval(ms);
+    // Each handler is told which timer ticked.
+    auto makeTimer = [this](const char *name, int ms, Ticks ticks,
+                            void (TFOperacje::*tick)(QObject *)) {
+        QTimer *timer = namedTimer(this, name, ms, ticks);
         connect(timer, &QTimer::timeout, this, [this, timer, tick] { (this->*tick)(timer); });
         return timer;
     };
-    Timer1 = makeTimer("Timer1", 2000, &TFOperacje::Timer1Timer);
-    TimerBelka = makeTimer("TimerBelka", 5000, &TFOperacje::TimerBelkaTimer);
-    TimerBelka->setSingleShot(true);
-    TimerBReplay = makeTimer("TimerBReplay", 2000, &TFOperacje::TimerBReplayTimer);
+    Timer1 = makeTimer("Timer1", 2000, Ticks::Repeatedly, &TFOperacje::Timer1Timer);
+    TimerBelka = makeTimer("TimerBelka", 5000, Ticks::Once, &TFOperacje::TimerBelkaTimer);
+    TimerBReplay
+            = makeTimer("TimerBReplay", 2000, Ticks::Repeatedly, &TFOperacje::TimerBReplayTimer);
 
     for (Panel *tile : tilesInHidingOrder())
         tile->setOnMouseDown(MouseDownHandler::of<&TFOperacje::P1MouseDown>(this));

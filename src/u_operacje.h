@@ -34,6 +34,17 @@ public:
     /// The nine tiles from P1 to P9.
     QList<Panel *> tilesByNumber() const;
 
+    /// The board as its layout file draws it, before anything moves or scales it: each tile's
+    /// place by number, the field the tiles lie in (their bounds with the same margin all
+    /// round), and where the window's area ends below them.
+    struct Layout
+    {
+        QList<QRect> tiles;
+        QSize field;
+        int bottom = 0;
+    };
+    const Layout &designedLayout() const { return m_layout; }
+
     void UkryjWszystkie();
     void PokazWszystkie();
     void UkryjMenu();
@@ -67,6 +78,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    Layout m_layout;
+
     void beginLock(QTimer *timer);
     void endLock();
     void playTileSound(const Panel *tile);

@@ -79,9 +79,16 @@ inline bool DiskAudio::cameOutWhole(const QList<qint16> &recording) const
     return at >= 0 && output.size() + 1024 >= at + recording.size();
 }
 
-inline bool silent(const QList<qint16> &output)
+// What an output holds: a device that was never opened, or one held while idle, writes nothing at
+// all, which is not the same as silence.
+enum class Output { Nothing, Silence, Sound };
+inline Output outputOf(const QList<qint16> &output)
 {
-    return std::all_of(output.cbegin(), output.cend(), [](qint16 s) { return s == 0; });
+    if (output.isEmpty())
+        return Output::Nothing;
+    return std::all_of(output.cbegin(), output.cend(), [](qint16 s) { return s == 0; })
+                   ? Output::Silence
+                   : Output::Sound;
 }
 
 #ifdef TIRNELA_SOURCE_DIR

@@ -19,7 +19,9 @@
 #include <QTimer>
 
 #include <functional>
+#include <source_location>
 #include <type_traits>
+#include <vector>
 
 // Runs a test class under the program's own application object, so that escaped errors, fonts
 // and resources behave as in the program. The user's data folder is a fresh one, and so is the
@@ -39,27 +41,39 @@
 
 namespace fixture {
 
-// Pollers waiting for a modal widget belong to one test; its cleanup cancels those left over.
-inline std::shared_ptr<bool> &modalWatchAlive()
+// The pollers waiting for a modal widget belong to one test, and each remembers the line that
+// set it, where a modal widget that never showed is reported.
+struct ModalWatch
 {
-    static auto alive = std::make_shared<bool>(true);
-    return alive;
+    std::source_location setAt;
+    bool answered = false;
+};
+struct ModalWatches
+{
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+    std::vector<std::shared_ptr<ModalWatch>> set;
+};
+inline ModalWatches &modalWatches()
+{
+    static ModalWatches watches;
+    return watches;
 }
 
-// How many of this test's pollers never found their modal widget.
-inline int &unansweredModalWatches()
-{
-    static int count = 0;
-    return count;
-}
-
-/// Cancels the pollers left over; one that never found its modal widget fails the test.
+/// Cancels the pollers left over; one that never found its modal widget fails the test at the
+/// line that set it.
 inline void cancelModalWatches()
 {
-    *modalWatchAlive() = false;
-    modalWatchAlive() = std::make_shared<bool>(true);
-    const int unanswered = std::exchange(unansweredModalWatches(), 0);
-    QVERIFY2(unanswered == 0, "a modal window the test waited for never showed");
+    ModalWatches &watches = modalWatches();
+    *watches.alive = false;
+    watches.alive = std::make_shared<bool>(true);
+    const auto set = std::exchange(watches.set, {});
+    for (const auto &watch : set) {
+        if (!watch->answered) {
+            QTest::qFail("a modal window the test waited for here never showed",
+                         watch->setAt.file_name(), int(watch->setAt.line()));
+            return;
+        }
+    }
 }
 
 /// Creates the three windows as the program does and shows the board, active.
@@ -186,29 +200,31 @@ inline void space(bool autoRepeat = false)
 }
 
 inline void watchForModal(std::function<void(QWidget *)> action, std::shared_ptr<bool> alive,
-                          int delay)
+                          std::shared_ptr<ModalWatch> watch, int delay)
 {
-    QTimer::singleShot(delay, [action = std::move(action), alive]() mutable {
+    QTimer::singleShot(delay, [action = std::move(action), alive, watch]() mutable {
         if (!*alive)
             return;
         if (QWidget *modal = QApplication::activeModalWidget()) {
-            --unansweredModalWatches();
+            watch->answered = true;
             action(modal);
             if (modal->isVisible())
                 modal->close();
         } else {
-            watchForModal(std::move(action), alive, 10);
+            watchForModal(std::move(action), alive, watch, 10);
         }
     });
 }
 
 /// Runs the action on the next modal widget as soon as it shows, and closes the widget after it
 /// if the action left it open (a failed check returns early). If no modal widget shows before
-/// the test ends, the test fails.
-inline void whenModal(std::function<void(QWidget *)> action)
+/// the test ends, the test fails at the line that called this.
+inline void whenModal(std::function<void(QWidget *)> action,
+                      std::source_location setAt = std::source_location::current())
 {
-    ++unansweredModalWatches();
-    watchForModal(std::move(action), modalWatchAlive(), 0);
+    auto watch = std::make_shared<ModalWatch>(ModalWatch {setAt});
+    modalWatches().set.push_back(watch);
+    watchForModal(std::move(action), modalWatches().alive, watch, 0);
 }
 
 /// For steps after which no modal window may show: while it lives, it closes any that does and
@@ -269,13 +285,16 @@ inline void reactivateBoard()
 /// modal; the steps end by closing it one way or another.
 template<typename Dialog>
 void inDialog(QAction *entry, Dialog *dialog,
-              const std::type_identity_t<std::function<void(Dialog *)>> &steps)
+              const std::type_identity_t<std::function<void(Dialog *)>> &steps,
+              std::source_location setAt = std::source_location::current())
 {
     bool ran = false;
-    whenModal([&](QWidget *modal) {
-        ran = modal == dialog;
-        steps(dialog);
-    });
+    whenModal(
+            [&](QWidget *modal) {
+                ran = modal == dialog;
+                steps(dialog);
+            },
+            setAt);
     QVERIFY(clickMenu(entry));
     QVERIFY(ran);
 }

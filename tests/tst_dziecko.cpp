@@ -5,8 +5,8 @@
 // parent's gate, opened only by a held mark and the number asked in words, and a sound that
 // cannot be played, told to the parent and not to the child.
 #include "fixture.h"
+#include "modes/u_dziecko.h"
 #include "platform/soundfiles.h"
-#include "u_dziecko.h"
 #include "xclient.h"
 
 #include <QAbstractNativeEventFilter>

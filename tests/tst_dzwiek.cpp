@@ -3,7 +3,7 @@
 // Letter sounds played for real into SDL's disk driver, the error box, and the replay button.
 #include "diskaudio.h"
 #include "fixture.h"
-#include "recording.h"
+#include "logic/recording.h"
 
 #include "platform/sound.h"
 #include "platform/soundfiles.h"
@@ -76,7 +76,8 @@ private slots:
 
     void tileClickPlaysItsRecording_data();
     void tileClickPlaysItsRecording();
-    void voiceOffPlaysNothingEvenWithoutFolder();
+    void voiceOffPlaysNothing_data();
+    void voiceOffPlaysNothing();
     void failureShowsBoxOverRunningLock_data();
     void failureShowsBoxOverRunningLock();
     void brokenOrOddSoundFiles_data();
@@ -158,16 +159,27 @@ void TestDzwiek::tileClickPlaysItsRecording()
     QVERIFY(QApplication::activeModalWidget() == nullptr);
 }
 
-void TestDzwiek::voiceOffPlaysNothingEvenWithoutFolder()
+void TestDzwiek::voiceOffPlaysNothing_data()
 {
+    // With its recording there, a sound played would be heard; without, its box would show.
+    QTest::addColumn<bool>("folder");
+    QTest::newRow("with the recordings") << true;
+    QTest::newRow("without a sound folder") << false;
+}
+
+void TestDzwiek::voiceOffPlaysNothing()
+{
+    QFETCH(bool, folder);
+    if (folder)
+        useRecordings();
     FParametry->CBNoGlos->setChecked(true);
     m_audio->mark();
     click(FOperacje->P3);
-    // Nothing to wait for: a sound would have begun within this time.
+    // Nothing to wait for: a sound or a box would have come within this time.
     QTest::qWait(800);
     QVERIFY(FOperacje->PFull->isVisible());
     QVERIFY(QApplication::activeModalWidget() == nullptr);
-    QVERIFY(silent(m_audio->leftChannel()));
+    QVERIFY(outputOf(m_audio->leftChannel()) != Output::Sound);
 }
 
 void TestDzwiek::failureShowsBoxOverRunningLock_data()
@@ -312,7 +324,7 @@ void TestDzwiek::brokenOrOddSoundFiles()
     QCOMPARE(boxShown, !plays);
     QVERIFY(!noBox.seen());
     if (plays && kind != "huge")
-        QVERIFY(!silent(m_audio->leftChannel()));
+        QCOMPARE(outputOf(m_audio->leftChannel()), Output::Sound);
 
     // The program goes on working afterwards.
     tick(FOperacje->Timer1);

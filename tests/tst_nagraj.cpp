@@ -4,11 +4,11 @@
 // them, recording from a private PulseAudio server whose default source is a test tone or
 // silence, or from no server at all.
 #include "fixture.h"
-#include "pulse.h"
-#include "recording.h"
+#include "logic/recording.h"
+#include "modes/u_nagraj.h"
+#include "modes/u_znajdz.h"
 #include "platform/soundfiles.h"
-#include "u_nagraj.h"
-#include "u_znajdz.h"
+#include "pulse.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -5,7 +5,7 @@
 // real program picks when the session offers both.
 #include "fixture.h"
 #include "launcher.h"
-#include "u_dziecko.h"
+#include "modes/u_dziecko.h"
 
 #include <QDir>
 #include <QFileInfo>

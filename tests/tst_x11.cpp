@@ -113,34 +113,15 @@ public:
     void requestState(QWidget *window, uint32_t add, const char *first,
                       const char *second = nullptr) const
     {
-        xcb_client_message_event_t event {};
-        event.response_type = XCB_CLIENT_MESSAGE;
-        event.format = 32;
-        event.window = xcb_window_t(window->winId());
-        event.type = atom(m_c, "_NET_WM_STATE");
-        event.data.data32[0] = add;
-        event.data.data32[1] = atom(m_c, first);
-        event.data.data32[2] = second ? atom(m_c, second) : 0;
-        event.data.data32[3] = 1;
-        xcb_send_event(m_c, 0, m_root,
-                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char *>(&event));
-        xcb_flush(m_c);
+        x11::askWindowManager(m_c, xcb_window_t(window->winId()), atom(m_c, "_NET_WM_STATE"),
+                              {add, atom(m_c, first), second ? atom(m_c, second) : 0, 1});
     }
 
     // What a minimise button sends (ICCCM's WM_CHANGE_STATE to IconicState).
     void requestIconic(QWidget *window) const
     {
-        xcb_client_message_event_t event {};
-        event.response_type = XCB_CLIENT_MESSAGE;
-        event.format = 32;
-        event.window = xcb_window_t(window->winId());
-        event.type = atom(m_c, "WM_CHANGE_STATE");
-        event.data.data32[0] = 3;
-        xcb_send_event(m_c, 0, m_root,
-                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char *>(&event));
-        xcb_flush(m_c);
+        x11::askWindowManager(m_c, xcb_window_t(window->winId()), atom(m_c, "WM_CHANGE_STATE"),
+                              {3});
     }
 
     // Returns once the window manager has handled everything sent to it before: it handles
@@ -165,14 +146,16 @@ private:
     bool m_managed;
 };
 
+// The window's properties as xprop prints them.
+QString xprop(WId window, const QStringList &properties)
+{
+    return runTool(QStringLiteral("xprop"),
+                   QStringList {QStringLiteral("-id"), QString::number(window)} + properties);
+}
+
 QString titleProperties(QWidget *window)
 {
-    QProcess xprop;
-    xprop.start(QStringLiteral("xprop"),
-                {QStringLiteral("-id"), QString::number(window->winId()), QStringLiteral("WM_NAME"),
-                 QStringLiteral("_NET_WM_NAME")});
-    xprop.waitForFinished();
-    return QString::fromUtf8(xprop.readAllStandardOutput());
+    return xprop(window->winId(), {QStringLiteral("WM_NAME"), QStringLiteral("_NET_WM_NAME")});
 }
 
 // What another client sees of the real program's child's mode: nothing when its board shows full
@@ -449,7 +432,7 @@ void TestX11::titleBarReallyEmptyAfterTimer()
     QVERIFY(titleProperties(FOperacje).contains(QStringLiteral("\"SPACJA - duże/małe litery\"")));
     tick(FOperacje->TimerBelka);
     QTRY_COMPARE(titleProperties(FOperacje),
-                 QStringLiteral("WM_NAME(STRING) = \n_NET_WM_NAME(UTF8_STRING) = \n"));
+                 QStringLiteral("WM_NAME(STRING) = \n_NET_WM_NAME(UTF8_STRING) ="));
 }
 
 void TestX11::pointerReallyVanishesDuringLock()
@@ -536,11 +519,7 @@ void TestX11::recordingWindowOpensWithoutTheBoard()
     RealProgram program;
     QVERIFY(program.start({QStringLiteral("--nagraj")}));
     QCOMPARE(program.xWindows(), QStringList {QString::number(program.window)});
-    QProcess xprop;
-    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(program.window),
-                                          QStringLiteral("_NET_WM_NAME")});
-    xprop.waitForFinished();
-    QCOMPARE(QString::fromUtf8(xprop.readAllStandardOutput()).trimmed(),
+    QCOMPARE(xprop(program.window, {QStringLiteral("_NET_WM_NAME")}),
              QStringLiteral("_NET_WM_NAME(UTF8_STRING) = \"Nagraj własny głos\""));
     requestClose(program.window);
     QVERIFY(program.process.waitForFinished(60000));
@@ -553,11 +532,7 @@ void TestX11::windowLeadsToItsDesktopEntry()
     // window's class.
     RealProgram program;
     QVERIFY(program.start());
-    QProcess xprop;
-    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(program.window),
-                                          QStringLiteral("WM_CLASS")});
-    QVERIFY(xprop.waitForFinished());
-    const QString shown = QString::fromUtf8(xprop.readAllStandardOutput());
+    const QString shown = xprop(program.window, {QStringLiteral("WM_CLASS")});
     static const QRegularExpression wmClass(
             QStringLiteral(R"re(WM_CLASS\(STRING\) = "[^"]*", "([^"]+)")re"));
     const QRegularExpressionMatch windowClass = wmClass.match(shown);
@@ -650,26 +625,32 @@ void TestX11::spaceSwitchesAfterModifierAlone()
 void TestX11::commandLine_data()
 {
     QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("language");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("out");
     QTest::addColumn<QString>("err");
-    QTest::newRow("help") << QStringList {"--help"} << 0 << "--znajdz"
-                          << "";
-    QTest::newRow("version") << QStringList {"--version"} << 0 << "TirnelaPlus 1.1"
-                             << "";
-    QTest::newRow("unknown option") << QStringList {"--bogus"} << 2 << ""
+    QTest::newRow("help") << QStringList {"--help"} << "C" << 0 << "--znajdz" << "";
+    // Qt's own words follow the system's language; the program's are Polish in any.
+    QTest::newRow("help in Polish") << QStringList {"--help"} << "pl_PL.UTF-8" << 0 << "Opcje:"
+                                    << "";
+    QTest::newRow("version") << QStringList {"--version"} << "C" << 0 << "TirnelaPlus 1.1" << "";
+    QTest::newRow("unknown option") << QStringList {"--bogus"} << "C" << 2 << ""
                                     << "tirnela: Unknown option 'bogus'.";
-    QTest::newRow("a file") << QStringList {"plik.wav"} << 2 << ""
+    QTest::newRow("unknown option in Polish")
+            << QStringList {"--bogus"} << "pl_PL.UTF-8" << 2 << ""
+            << "tirnela: Nieznana opcja \"bogus\".";
+    QTest::newRow("a file") << QStringList {"plik.wav"} << "C" << 2 << ""
                             << "tirnela: nieznany argument: plik.wav";
-    QTest::newRow("both modes") << QStringList {"--dziecko", "--nagraj"} << 2 << ""
+    QTest::newRow("both modes") << QStringList {"--dziecko", "--nagraj"} << "C" << 2 << ""
                                 << "tirnela: --nagraj i --dziecko wykluczają się";
-    QTest::newRow("recording and finding") << QStringList {"--nagraj", "--znajdz"} << 2 << ""
-                                           << "tirnela: --nagraj i --znajdz wykluczają się";
+    QTest::newRow("recording and finding") << QStringList {"--nagraj", "--znajdz"} << "C" << 2
+                                           << "" << "tirnela: --nagraj i --znajdz wykluczają się";
 }
 
 void TestX11::commandLine()
 {
     QFETCH(QStringList, arguments);
+    QFETCH(QString, language);
     QFETCH(int, exitCode);
     QFETCH(QString, out);
     QFETCH(QString, err);
@@ -680,6 +661,7 @@ void TestX11::commandLine()
         env.remove(QStringLiteral("DISPLAY"));
     QTemporaryDir runtime;
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    env.insert(QStringLiteral("LC_ALL"), language);
     program.setProcessEnvironment(env);
     program.start(QStringLiteral(TIRNELA_EXECUTABLE), arguments);
     QVERIFY(program.waitForFinished(20000));

@@ -4,6 +4,7 @@
 // manager a test starts on its display.
 #pragma once
 
+#include "platform/x11requests.h"
 #include "sessionbus.h"
 
 #include <QList>
@@ -25,11 +26,7 @@ namespace fixture {
 
 inline xcb_atom_t atom(xcb_connection_t *c, const char *name)
 {
-    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
-            c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
-    const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    free(reply);
-    return result;
+    return x11::internAtom(c, name);
 }
 
 inline xcb_screen_t *firstScreen(xcb_connection_t *c)
@@ -74,15 +71,7 @@ inline bool pointerHasPixels()
 inline QList<uint32_t> cardinals(xcb_window_t window, const char *name)
 {
     xcb_connection_t *c = xcb_connect(nullptr, nullptr);
-    xcb_get_property_reply_t *reply = xcb_get_property_reply(
-            c, xcb_get_property(c, 0, window, atom(c, name), XCB_GET_PROPERTY_TYPE_ANY, 0, 64),
-            nullptr);
-    QList<uint32_t> values;
-    if (reply && reply->format == 32) {
-        const auto *data = static_cast<const uint32_t *>(xcb_get_property_value(reply));
-        values = QList<uint32_t>(data, data + xcb_get_property_value_length(reply) / 4);
-    }
-    free(reply);
+    const QList<uint32_t> values = x11::readProperty(c, window, atom(c, name));
     xcb_disconnect(c);
     return values;
 }
@@ -245,17 +234,15 @@ inline QRect windowGeometry(xcb_window_t window)
 inline void requestClose(xcb_window_t window, bool throughManager = false)
 {
     xcb_connection_t *c = xcb_connect(nullptr, nullptr);
-    xcb_client_message_event_t event {};
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = window;
     if (throughManager) {
-        event.type = atom(c, "_NET_CLOSE_WINDOW");
-        event.data.data32[1] = 2; // from a pager or task bar
-        xcb_send_event(c, 0, firstScreen(c)->root,
-                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char *>(&event));
+        x11::askWindowManager(c, window, atom(c, "_NET_CLOSE_WINDOW"),
+                              {XCB_CURRENT_TIME, 2 /* from a pager or task bar */});
     } else {
+        // Straight to the window, as the window manager itself sends it.
+        xcb_client_message_event_t event {};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = window;
         event.type = atom(c, "WM_PROTOCOLS");
         event.data.data32[0] = atom(c, "WM_DELETE_WINDOW");
         event.data.data32[1] = XCB_CURRENT_TIME;

@@ -10,7 +10,10 @@
 #include "windowsystem.h"
 
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
+#include <QTranslator>
 
 #include <cstdio>
 #include <exception>
@@ -36,6 +39,17 @@ Application::Application(int &argc, char **argv)
     installFontSubstitutes();
     installPanelAccessibility();
     keepModalWindowsModal();
+    installToolkitTranslations();
+}
+
+void installToolkitTranslations()
+{
+    auto *toolkit = new QTranslator(QCoreApplication::instance());
+    if (toolkit->load(QLocale(), QStringLiteral("qt"), QStringLiteral("_"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(toolkit);
+    else
+        delete toolkit;
 }
 
 bool Application::notify(QObject *receiver, QEvent *event)

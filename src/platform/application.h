@@ -26,6 +26,11 @@ public:
     static QString escapedErrorText(const QString &message);
 };
 
+/// Qt's own texts (the standard buttons and dialogs, the help of the command line) in the
+/// system's language, from the translations the system has for Qt; the program's own texts are
+/// its own. Call once the application object exists.
+void installToolkitTranslations();
+
 /// Runs an event handler from a slot and gives an error that escapes it the default handling
 /// there, before it could unwind through Qt's signal and event code, which is not exception safe.
 template<typename Handler> void withDefaultErrorHandling(Handler handler)

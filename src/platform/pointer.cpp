@@ -9,7 +9,7 @@ namespace {
 int displayCount = 0;
 }
 
-int showPointer(bool show)
+void showPointer(bool show)
 {
     // The override cursor is a stack; push once on the way below 0 and pop once on the way back,
     // so that other override cursors of the program are left alone.
@@ -20,7 +20,6 @@ int showPointer(bool show)
         if (--displayCount == -1)
             QGuiApplication::setOverrideCursor(Qt::BlankCursor);
     }
-    return displayCount;
 }
 
 int pointerDisplayCount()

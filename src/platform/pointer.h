@@ -4,8 +4,8 @@
 
 /// Hides and shows the mouse pointer over all the program's windows through a display counter:
 /// showPointer(false) lowers it by one, showPointer(true) raises it by one, and the pointer shows
-/// only while the counter is 0 or more. Returns the new counter.
-int showPointer(bool show);
+/// only while the counter is 0 or more.
+void showPointer(bool show);
 
 /// The display counter; 0 at start.
 int pointerDisplayCount();

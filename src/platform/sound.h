@@ -15,6 +15,15 @@
 #include <thread>
 #include <vector>
 
+/// What playSoundAsync() knows at once: whether the sound went to the player, and how long it
+/// plays then (-1 when its file does not say).
+struct SoundStart
+{
+    bool sent = false;
+    qint64 lengthMs = -1;
+    explicit operator bool() const { return sent; }
+};
+
 /// The program's sound player, one per process, made by main(). Its own thread loads SDL2_mixer,
 /// opens the audio device, plays and watches each sound start, so that a sound server that hangs,
 /// restarts or is missing never holds up the GUI thread. A device that was lost is opened anew
@@ -36,7 +45,7 @@ public:
     static SoundPlayer *instance();
 
     /// See playSoundAsync().
-    bool play(const QByteArray &path, QObject *context, std::function<void()> onLateFailure);
+    SoundStart play(const QByteArray &path, QObject *context, std::function<void()> onLateFailure);
 
     /// Recordings are mono 16-bit samples at this rate.
     static constexpr int kRecordingRate = 44100;
@@ -88,16 +97,13 @@ private:
     quint64 m_lastRecording = 0;
 };
 
-/// Starts playing the WAV file named by the path and returns at once. It returns false when the
-/// failure is known at once: no player or no sound library, a file that cannot be found or is no
-/// WAV file. Otherwise the outcome follows: if the sound cannot start, onLateFailure runs on the
-/// GUI thread as soon as that is known, and one second after the call at the latest, unless the
-/// context object is gone by then. A sound that could not start within that second is dropped,
-/// never played late. A new sound cuts off one still playing. A relative path is looked up in the
-/// user's own folder (userSoundFolder()), in the current directory, then in the program's own
-/// folder, then in its installed data folder; the file is read anew on each call.
-bool playSoundAsync(const QByteArray &path, QObject *context, std::function<void()> onLateFailure);
-
-/// The user's own sounds: `$XDG_DATA_HOME/tirnela` (`~/.local/share/tirnela`), which holds
-/// `Zasoby/P1.wav` and so on, each of which wins over the program's file of the same name.
-QString userSoundFolder();
+/// Starts playing the WAV file named by the path and returns at once. It returns false (and no
+/// length) when the failure is known at once: no player or no sound library, a file that cannot
+/// be found or is no WAV file. Otherwise the outcome follows: if the sound cannot start,
+/// onLateFailure runs on the GUI thread as soon as that is known, and one second after the call
+/// at the latest, unless the context object is gone by then. A sound that could not start within
+/// that second is dropped, never played late. A new sound cuts off one still playing. A relative
+/// path is looked up as resolveSoundFile() (soundfiles.h) says; the file is read anew on each
+/// call.
+SoundStart playSoundAsync(const QByteArray &path, QObject *context,
+                          std::function<void()> onLateFailure);

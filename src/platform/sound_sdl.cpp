@@ -563,15 +563,16 @@ SoundPlayer *SoundPlayer::instance()
     return g_instance;
 }
 
-bool SoundPlayer::play(const QByteArray &path, QObject *context,
-                       std::function<void()> onLateFailure)
+SoundStart SoundPlayer::play(const QByteArray &path, QObject *context,
+                             std::function<void()> onLateFailure)
 {
     if (m_shared->libraryMissing)
-        return false;
+        return {};
     const QString file = resolveSoundFile(path);
-    const WavKind kind = wavKind(file);
+    const WavInfo wav = wavInfo(file);
+    const WavKind kind = wav.kind;
     if (kind == WavKind::Unplayable)
-        return false;
+        return {};
     const quint64 id = ++m_lastId;
     m_pending.emplace(id, Pending {context, std::move(onLateFailure), Clock::now() + kStartLimit});
     if (!m_deadline.isActive())
@@ -580,7 +581,7 @@ bool SoundPlayer::play(const QByteArray &path, QObject *context,
     m_shared->askWake([this, id, &file, whole] {
         m_shared->requests.push_back({id, file, Clock::now() + kThreadStartLimit, whole});
     });
-    return true;
+    return {true, wav.durationMs};
 }
 
 void SoundPlayer::settle(quint64 id, bool started)
@@ -647,8 +648,9 @@ void SoundPlayer::settleRecording(quint64 id, std::vector<qint16> samples, const
         recording.onDone(std::move(samples), error);
 }
 
-bool playSoundAsync(const QByteArray &path, QObject *context, std::function<void()> onLateFailure)
+SoundStart playSoundAsync(const QByteArray &path, QObject *context,
+                          std::function<void()> onLateFailure)
 {
     SoundPlayer *player = SoundPlayer::instance();
-    return player && player->play(path, context, std::move(onLateFailure));
+    return player ? player->play(path, context, std::move(onLateFailure)) : SoundStart {};
 }

@@ -107,13 +107,19 @@ std::optional<WavHeader> readHeader(const QString &path)
 
 } // namespace
 
-WavKind wavKind(const QString &path)
+WavInfo wavInfo(const QString &path)
 {
     const std::optional<WavHeader> header = readHeader(path);
     if (!header)
-        return WavKind::Unplayable;
-    return header->tag == kMsAdpcm || header->tag == kImaAdpcm ? WavKind::DecodedWhole
-                                                               : WavKind::Streamed;
+        return {};
+    return {header->tag == kMsAdpcm || header->tag == kImaAdpcm ? WavKind::DecodedWhole
+                                                                : WavKind::Streamed,
+            header->bytesPerSecond == 0 ? -1 : header->dataBytes * 1000 / header->bytesPerSecond};
+}
+
+WavKind wavKind(const QString &path)
+{
+    return wavInfo(path).kind;
 }
 
 bool looksLikeWav(const QString &path)
@@ -123,10 +129,7 @@ bool looksLikeWav(const QString &path)
 
 qint64 wavDurationMs(const QString &path)
 {
-    const std::optional<WavHeader> header = readHeader(path);
-    if (!header || header->bytesPerSecond == 0)
-        return -1;
-    return header->dataBytes * 1000 / header->bytesPerSecond;
+    return wavInfo(path).durationMs;
 }
 
 QString userSoundFolder()

@@ -13,6 +13,10 @@
 /// nowhere comes back as it is.
 QString resolveSoundFile(const QByteArray &path);
 
+/// The user's own sounds: `$XDG_DATA_HOME/tirnela` (`~/.local/share/tirnela`), which holds
+/// `Zasoby/P1.wav` and so on, each of which wins over the program's file of the same name.
+QString userSoundFolder();
+
 /// Whether the file is a WAV file the mixer may decode: a format chunk of a kind it knows, then a
 /// data chunk. Cheap enough for the GUI thread, so that a missing or broken file is answered at
 /// the click; what passes here and still fails in the mixer is answered a moment later.
@@ -23,6 +27,14 @@ bool looksLikeWav(const QString &path);
 /// the mixer's streamer cannot read but its chunk loader can).
 enum class WavKind { Unplayable, Streamed, DecodedWhole };
 WavKind wavKind(const QString &path);
+
+/// Both of the file's answers, from one reading of its header.
+struct WavInfo
+{
+    WavKind kind = WavKind::Unplayable;
+    qint64 durationMs = -1;
+};
+WavInfo wavInfo(const QString &path);
 
 /// How long the WAV file plays, from its header and the data it really holds; -1 when it is no
 /// file looksLikeWav() accepts.

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "windowsystem.h"
 
+#include "x11requests.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QByteArray>
@@ -80,55 +82,12 @@ void releaseWindowSize(QWidget *window)
 
 namespace {
 
+using x11::askWindowManager;
+using x11::internAtom;
+using x11::readProperty;
+using x11::rootOf;
+
 constexpr uint32_t kEveryDesktop = 0xFFFFFFFF;
-
-xcb_atom_t internAtom(xcb_connection_t *connection, const char *name)
-{
-    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
-            connection, xcb_intern_atom(connection, 0, uint16_t(strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    free(reply);
-    return atom;
-}
-
-xcb_window_t rootOf(xcb_connection_t *connection)
-{
-    return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-}
-
-// A window's 32-bit property (cardinals or windows); empty when it is not set.
-QList<uint32_t> readProperty(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t atom)
-{
-    xcb_get_property_reply_t *reply = xcb_get_property_reply(
-            connection,
-            xcb_get_property(connection, 0, window, atom, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024),
-            nullptr);
-    QList<uint32_t> values;
-    if (reply && reply->format == 32) {
-        const auto *data = static_cast<const uint32_t *>(xcb_get_property_value(reply));
-        values = QList<uint32_t>(data, data + xcb_get_property_value_length(reply) / 4);
-    }
-    free(reply);
-    return values;
-}
-
-// A request about a window to the window manager: a client message to the root window, where
-// the manager listens for it.
-void askWindowManager(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t type,
-                      uint32_t first, uint32_t second)
-{
-    xcb_client_message_event_t request {};
-    request.response_type = XCB_CLIENT_MESSAGE;
-    request.format = 32;
-    request.window = window;
-    request.type = type;
-    request.data.data32[0] = first;
-    request.data.data32[1] = second;
-    xcb_send_event(connection, 0, rootOf(connection),
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char *>(&request));
-    xcb_flush(connection);
-}
 
 xcb_connection_t *x11Connection()
 {
@@ -167,7 +126,8 @@ public:
     {
         if (readProperty(m_connection, m_window, m_desktop) == QList<uint32_t> {kEveryDesktop})
             return;
-        askWindowManager(m_connection, m_window, m_desktop, kEveryDesktop, 1 /* an application */);
+        askWindowManager(m_connection, m_window, m_desktop,
+                         {kEveryDesktop, 1 /* an application */});
     }
 
 private:
@@ -324,12 +284,12 @@ private:
         // request may only mark the window as wanting attention. Activating raises, and the
         // program's modal window comes back above the board it belongs to.
         constexpr uint32_t kFromPager = 2;
-        askWindowManager(m_connection, xcb_window_t(m_window->winId()), m_active, kFromPager,
-                         XCB_CURRENT_TIME);
+        askWindowManager(m_connection, xcb_window_t(m_window->winId()), m_active,
+                         {kFromPager, XCB_CURRENT_TIME});
         QWidget *modal = QApplication::activeModalWidget();
         if (modal && modal != m_window && modal->isVisible())
-            askWindowManager(m_connection, xcb_window_t(modal->winId()), m_active, kFromPager,
-                             XCB_CURRENT_TIME);
+            askWindowManager(m_connection, xcb_window_t(modal->winId()), m_active,
+                             {kFromPager, XCB_CURRENT_TIME});
         // Looked at again, to see it done.
         m_look.start(++m_tries < kTries ? kSettle : kPatience);
     }

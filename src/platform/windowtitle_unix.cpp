@@ -2,22 +2,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "windowtitle.h"
 
+#include "x11requests.h"
+
 #include <QGuiApplication>
 #include <QString>
 #include <QWidget>
 
-#include <cstdlib>
-#include <cstring>
 #include <xcb/xcb.h>
 
-static xcb_atom_t internAtom(xcb_connection_t *connection, const char *name)
-{
-    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
-            connection, xcb_intern_atom(connection, 0, uint16_t(strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    free(reply);
-    return atom;
-}
+using x11::internAtom;
 
 void setShownWindowTitle(QWidget *window, const QString &title)
 {

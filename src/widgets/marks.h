@@ -2,16 +2,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "tiles.h"
+
 #include <QWidget>
 
-/// A row of nine stars, as many of them gold as were earned. Drawn to the row's height, so that
-/// it scales with the board. During a celebration the stars hop one after another.
+/// A row of stars, one for each tile, as many of them gold as were earned. Drawn to the row's
+/// height, so that it scales with the board. During a celebration the stars hop one after
+/// another.
 class StarRow : public QWidget
 {
     Q_OBJECT
 
 public:
-    static constexpr int kStars = 9;
+    static constexpr int kStars = kTileCount;
 
     explicit StarRow(QWidget *parent = nullptr);
 

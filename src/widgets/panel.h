@@ -31,7 +31,6 @@ public:
     QColor fontColor() const;
     void setFontColor(const QColor &color);
 
-    Align align() const { return m_align; }
     void setAlign(Align align);
 
     MouseDownHandler onMouseDown() const { return m_onMouseDown; }

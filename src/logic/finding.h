@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "tiles.h"
+
 #include <QList>
 #include <QRandomGenerator>
 
@@ -18,8 +20,8 @@
 class LetterOrder
 {
 public:
-    static constexpr int kLetters = 9;
-    static constexpr int kRounds = 9;
+    static constexpr int kLetters = kTileCount;
+    static constexpr int kRounds = kTileCount;
     // Letters found at the first try that a set keeps whatever was missed.
     static constexpr int kKeptKnown = 3;
 
@@ -32,7 +34,6 @@ public:
     /// The letter's recording cannot be played: it is left out from the next set on.
     void leaveOut(int letter);
     bool playable(int letter) const { return !m_leftOut[size_t(letter)]; }
-    bool anyPlayable() const;
 
     /// The letters a child confuses with it: a/ą, e/ę, o/ó, u/ó, i/y.
     static QList<int> partners(int letter);

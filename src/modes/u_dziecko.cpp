@@ -6,6 +6,7 @@
 #include "platform/palette.h"
 #include "platform/pictures.h"
 #include "platform/soundfiles.h"
+#include "platform/timer.h"
 #include "platform/windowsystem.h"
 #include "u_operacje.h"
 #include "u_parametry.h"
@@ -87,11 +88,7 @@ TFBramka::TFBramka(QWidget *parent)
     useLayoutPalette(this);
     // No title bar, so no minimise button, whatever the window manager would put on it.
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    TimerBramka = new QTimer(this);
-    TimerBramka->setObjectName(QStringLiteral("TimerBramka"));
-    TimerBramka->setInterval(20000);
-    TimerBramka->setSingleShot(true);
-    connect(TimerBramka, &QTimer::timeout, this, &QDialog::reject);
+    TimerBramka = namedTimer(this, "TimerBramka", 20000, Ticks::Once, this, &QDialog::reject);
 
     const QPushButton *digits[] = {B0, B1, B2, B3, B4, B5, B6, B7, B8, B9};
     for (int d = 0; d < 10; ++d)
@@ -198,14 +195,10 @@ ChildMode::ChildMode(TFOperacje *board)
 {
     Znak = new TFDziecko(board->centralWidget());
     BrakDzwieku = new TFBrakDzwieku(board->PFull);
-    TimerTrzymaj = new QTimer(this);
-    TimerTrzymaj->setObjectName(QStringLiteral("TimerTrzymaj"));
-    TimerTrzymaj->setInterval(50);
-    connect(TimerTrzymaj, &QTimer::timeout, this, &ChildMode::holdTick);
-    TimerCzekaj = new QTimer(this);
-    TimerCzekaj->setObjectName(QStringLiteral("TimerCzekaj"));
-    TimerCzekaj->setInterval(1000);
-    connect(TimerCzekaj, &QTimer::timeout, this, &ChildMode::waitTick);
+    TimerTrzymaj = namedTimer(this, "TimerTrzymaj", 50, Ticks::Repeatedly, this,
+                              &ChildMode::holdTick);
+    TimerCzekaj = namedTimer(this, "TimerCzekaj", 1000, Ticks::Repeatedly, this,
+                             &ChildMode::waitTick);
     connect(Znak, &TFDziecko::pressed, this, [this] {
         if (TimerCzekaj->isActive())
             return;
@@ -313,9 +306,10 @@ bool ChildMode::eventFilter(QObject *watched, QEvent *event)
             BrakDzwieku->hide();
         return false;
     }
-    if (event->type() == QEvent::Expose && watched->isWindowType()) {
+    if (watched->isWindowType()) {
         auto *window = static_cast<QWindow *>(watched);
-        if (window->isExposed() && QGuiApplication::focusWindow() == window)
+        if (event->type() == QEvent::Expose && window->isExposed()
+            && QGuiApplication::focusWindow() == window)
             holdKeyboard(window, 0);
         return false;
     }
@@ -335,23 +329,23 @@ bool ChildMode::eventFilter(QObject *watched, QEvent *event)
 
 void ChildMode::layOut()
 {
-    // The board's layout: tiles 194 px square, 200 px apart across and 198 down, in a field of
-    // 600 x 594 px (and a strip below it), here scaled to fit the screen and centred on it.
+    // The board's own layout (and a strip below it), scaled to fit the screen and centred on it.
+    const TFOperacje::Layout &board = m_board->designedLayout();
     const QSize area = m_area->size();
-    const int fieldHeight = m_strip ? 595 + m_stripHeight : 594;
-    m_scale = std::min(area.width() / 600.0, area.height() / qreal(fieldHeight));
+    const int fieldWidth = board.field.width();
+    const int fieldHeight = m_strip ? board.bottom + m_stripHeight : board.field.height();
+    m_scale = std::min(area.width() / qreal(fieldWidth), area.height() / qreal(fieldHeight));
     const qreal s = m_scale;
-    const qreal left = (area.width() - 600 * s) / 2;
+    const qreal left = (area.width() - fieldWidth * s) / 2;
     const qreal top = (area.height() - fieldHeight * s) / 2;
     const QList<Panel *> tiles = m_board->tilesByNumber();
     for (int i = 0; i < tiles.size(); ++i) {
-        const int row = i / 3;
-        const int column = i % 3;
-        tiles[i]->setGeometry(qRound(left + (3 + 200 * column) * s),
-                              qRound(top + (2 + 198 * row) * s), qRound(194 * s), qRound(194 * s));
+        const QRect place = board.tiles[i];
+        tiles[i]->setGeometry(qRound(left + place.x() * s), qRound(top + place.y() * s),
+                              qRound(place.width() * s), qRound(place.height() * s));
     }
     if (m_strip) {
-        m_strip->setGeometry(qRound(left), qRound(top + 595 * s), qRound(600 * s),
+        m_strip->setGeometry(qRound(left), qRound(top + board.bottom * s), qRound(fieldWidth * s),
                              qRound(m_stripHeight * s));
         m_strip->raise();
     }

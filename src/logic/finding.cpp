@@ -24,11 +24,6 @@ QList<int> LetterOrder::partners(int letter)
     }
 }
 
-bool LetterOrder::anyPlayable() const
-{
-    return std::find(m_leftOut.cbegin(), m_leftOut.cend(), false) != m_leftOut.cend();
-}
-
 void LetterOrder::answered(int letter, int tries)
 {
     if (tries > 1 && !m_missed.contains(letter))

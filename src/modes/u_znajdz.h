@@ -2,7 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "finding.h"
+#include "logic/finding.h"
+#include "platform/sound.h"
+#include "tiles.h"
 #include "ui_u_znajdz.h"
 
 #include <QObject>
@@ -62,7 +64,7 @@ public:
     int tries() const { return m_tries; }
     /// How often the letter asked was asked again because nothing was done.
     int repeats() const { return m_repeats; }
-    int stars() const { return m_stars; }
+    int stars() const { return Pasek->Gwiazdki->count(); }
     /// The rounds of the set in play, by tile number from 0.
     const QList<int> &set() const { return m_set; }
 
@@ -76,7 +78,7 @@ public:
     QTimer *TimerPonow;   // a letter asked and nothing done since
 
     static constexpr int kCelebrationTicks = 16;
-    static constexpr int kStarsToCelebrate = 9;
+    static constexpr int kStarsToCelebrate = kTileCount;
     static constexpr int kRepeatAfterMs = 20000;
     static constexpr int kRepeats = 3;
     // The sounds beside the letters, looked up as theirs are: the question before a letter, the
@@ -107,10 +109,11 @@ private:
     void celebrate();
     void celebrationStep();
     // Plays a letter's recording, and answers its failure; false when it failed at once.
-    bool playLetter(int letter);
+    SoundStart playLetter(int letter);
     void cannotPlay(int letter);
-    // After the sound, TimerDalej plays the letter given (-1: the cheer).
-    void after(const QByteArray &sound, int next);
+    // Once a sound of this length has been heard (-1: unknown), TimerDalej plays the letter
+    // given, or the cheer for -1.
+    void after(qint64 soundMs, int next);
     QByteArray soundOf(int letter) const;
     void playNext();
     void undim();
@@ -124,12 +127,12 @@ private:
     int m_round = -1;
     int m_tries = 0;
     int m_repeats = 0;
-    int m_stars = 0;
     int m_celebrationTick = 0;
     State m_state = State::Waiting;
-    bool m_started = false;
     int m_next = -1; // what TimerDalej plays: a letter, or -1 for the cheer
     Panel *m_dimmed = nullptr;
     QColor m_undimmed;
-    QSet<int> m_told; // letters whose box was shown
+    // The letters whose recording could not be played and whose box was shown for it: once in
+    // a run is enough.
+    QSet<int> m_told;
 };

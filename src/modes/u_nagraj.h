@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "tiles.h"
 #include "ui_u_nagraj.h"
 
 #include <QDialog>
@@ -18,7 +19,7 @@ class TFNagraj : public QDialog, public Ui::TFNagraj
     Q_OBJECT
 
 public:
-    static constexpr int kLetters = 9;
+    static constexpr int kLetters = kTileCount;
     // The letters, then the question.
     static constexpr int kRows = kLetters + 1;
     static constexpr int kLimitMs = 3000;

@@ -5,6 +5,7 @@
 #include "platform/pictures.h"
 #include "platform/sound.h"
 #include "platform/soundfiles.h"
+#include "platform/timer.h"
 #include "platform/windowsystem.h"
 #include "u_dziecko.h"
 #include "u_operacje.h"
@@ -54,23 +55,15 @@ FindLetter::FindLetter(TFOperacje *board, ChildMode *child, quint32 seed)
     QWidget *area = board->centralWidget();
     Pasek = new TFZnajdz(area);
     Obwodka = new PulsingFrame(area);
-    const auto timer = [this](const char *name, int ms, bool once, void (FindLetter::*tick)()) {
-        auto *t = new QTimer(this);
-        t->setObjectName(QString::fromLatin1(name));
-        t->setInterval(ms);
-        t->setSingleShot(once);
-        connect(t, &QTimer::timeout, this, tick);
-        return t;
-    };
-    TimerPytanie = timer("TimerPytanie", 400, true, &FindLetter::ask);
-    TimerDalej = timer("TimerDalej", 0, true, &FindLetter::playNext);
-    TimerPrzygas = timer("TimerPrzygas", 600, true, &FindLetter::undim);
-    TimerPuls = new QTimer(this);
-    TimerPuls->setObjectName(QStringLiteral("TimerPuls"));
-    TimerPuls->setInterval(350);
-    connect(TimerPuls, &QTimer::timeout, Obwodka, &PulsingFrame::pulse);
-    TimerBrawo = timer("TimerBrawo", 80, false, &FindLetter::celebrationStep);
-    TimerPonow = timer("TimerPonow", kRepeatAfterMs, true, &FindLetter::askAgain);
+    TimerPytanie = namedTimer(this, "TimerPytanie", 400, Ticks::Once, this, &FindLetter::ask);
+    TimerDalej = namedTimer(this, "TimerDalej", 0, Ticks::Once, this, &FindLetter::playNext);
+    TimerPrzygas = namedTimer(this, "TimerPrzygas", 600, Ticks::Once, this, &FindLetter::undim);
+    TimerPuls = namedTimer(this, "TimerPuls", 350, Ticks::Repeatedly, Obwodka,
+                           &PulsingFrame::pulse);
+    TimerBrawo = namedTimer(this, "TimerBrawo", 80, Ticks::Repeatedly, this,
+                            &FindLetter::celebrationStep);
+    TimerPonow = namedTimer(this, "TimerPonow", kRepeatAfterMs, Ticks::Once, this,
+                            &FindLetter::askAgain);
 
     for (Panel *tile : board->tilesByNumber())
         tile->setOnMouseDown(MouseDownHandler::of<&FindLetter::tileDown>(this));
@@ -87,13 +80,14 @@ FindLetter::FindLetter(TFOperacje *board, ChildMode *child, quint32 seed)
     if (child)
         child->setStrip(Pasek, TFZnajdz::kHeight);
     // Once: a second show would grow the window by the strip again.
-    connect(board, &TFOperacje::shown, this, [this] {
-        if (std::exchange(m_started, true))
-            return;
-        if (!m_child)
-            placeStrip();
-        nextRound();
-    });
+    connect(
+            board, &TFOperacje::shown, this,
+            [this] {
+                if (!m_child)
+                    placeStrip();
+                nextRound();
+            },
+            Qt::SingleShotConnection);
 }
 
 void FindLetter::placeStrip()
@@ -101,7 +95,7 @@ void FindLetter::placeStrip()
     // Below the tiles, the window grown by the strip and still centred on the screen.
     const int h = TFZnajdz::kHeight;
     m_board->setFixedSize(m_board->width(), m_board->height() + h);
-    Pasek->setGeometry(0, 595, m_board->centralWidget()->width(), h);
+    Pasek->setGeometry(0, m_board->designedLayout().bottom, m_board->centralWidget()->width(), h);
     Pasek->raise();
     m_board->move(m_board->x(), m_board->y() - h / 2);
     placeFrameAtPos(m_board);
@@ -177,8 +171,8 @@ void FindLetter::ask()
 void FindLetter::sayAsked()
 {
     // Without its question the letter is still asked: the question is only a help.
-    if (playSoundAsync(kQuestion, this, [] { }))
-        after(kQuestion, m_set[m_round]);
+    if (const SoundStart question = playSoundAsync(kQuestion, this, [] { }))
+        after(question.lengthMs, m_set[m_round]);
     else
         playLetter(m_set[m_round]);
 }
@@ -199,12 +193,13 @@ void FindLetter::heard()
     TimerPonow->start();
 }
 
-bool FindLetter::playLetter(int letter)
+SoundStart FindLetter::playLetter(int letter)
 {
-    if (playSoundAsync(soundOf(letter), this, [this, letter] { cannotPlay(letter); }))
-        return true;
-    cannotPlay(letter);
-    return false;
+    const SoundStart start = playSoundAsync(soundOf(letter), this,
+                                            [this, letter] { cannotPlay(letter); });
+    if (!start)
+        cannotPlay(letter);
+    return start;
 }
 
 void FindLetter::cannotPlay(int letter)
@@ -224,6 +219,7 @@ void FindLetter::cannotPlay(int letter)
         m_told << letter;
         m_board->reportSoundFailure(tile);
     }
+    // The box runs its own event loop: the round may have moved on while it was open.
     if (wasAsked && m_state == State::Asking)
         nextRound();
 }
@@ -256,10 +252,11 @@ void FindLetter::right(Panel *tile, Qt::MouseButton button, Qt::KeyboardModifier
     const int letter = letterOf(tile);
     endFeedback();
     m_order.answered(letter, m_tries + 1);
-    Pasek->Gwiazdki->setCount(++m_stars);
+    Pasek->Gwiazdki->setCount(stars() + 1);
     m_state = State::Presenting;
     m_board->P1MouseDown(tile, button, modifiers, x, y);
-    after(soundOf(letter), -1);
+    // The board played it; its length is read here.
+    after(wavDurationMs(resolveSoundFile(soundOf(letter))), -1);
 }
 
 void FindLetter::wrong(Panel *tile)
@@ -278,17 +275,16 @@ void FindLetter::wrong(Panel *tile)
         TimerPuls->start();
     }
     // The clicked letter, so that the child hears the difference, then the one asked for.
-    if (playLetter(letter))
-        after(soundOf(letter), m_set[m_round]);
+    if (const SoundStart clicked = playLetter(letter))
+        after(clicked.lengthMs, m_set[m_round]);
     else if (m_state == State::Asking)
-        after({}, m_set[m_round]);
+        after(0, m_set[m_round]);
 }
 
-void FindLetter::after(const QByteArray &sound, int next)
+void FindLetter::after(qint64 soundMs, int next)
 {
-    const qint64 ms = sound.isEmpty() ? 0 : wavDurationMs(resolveSoundFile(sound));
     m_next = next;
-    TimerDalej->start(ms < 0 ? 800 : int(ms) + 150);
+    TimerDalej->start(soundMs < 0 ? 800 : int(soundMs) + 150);
 }
 
 QByteArray FindLetter::soundOf(int letter) const
@@ -322,7 +318,7 @@ void FindLetter::bigLetterDown(QObject *Sender, Qt::MouseButton Button,
         TimerPytanie->start();
     if (m_state != State::Presenting)
         return;
-    if (m_stars >= kStarsToCelebrate)
+    if (stars() >= kStarsToCelebrate)
         celebrate();
     else
         nextRound();
@@ -344,7 +340,6 @@ void FindLetter::celebrationStep()
         return;
     TimerBrawo->stop();
     Pasek->Gwiazdki->setHop(-1);
-    m_stars = 0;
     Pasek->Gwiazdki->setCount(0);
     nextRound();
 }

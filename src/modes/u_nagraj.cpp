@@ -2,9 +2,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "u_nagraj.h"
 
+#include "logic/recording.h"
 #include "platform/palette.h"
 #include "platform/sound.h"
-#include "recording.h"
+#include "platform/soundfiles.h"
+#include "platform/timer.h"
 #include "u_znajdz.h"
 
 #include <QDir>
@@ -38,10 +40,7 @@ TFNagraj::TFNagraj(QWidget *parent)
     }
     connect(BZamknij, &QPushButton::clicked, this, &QDialog::close);
 
-    TimerPoziom = new QTimer(this);
-    TimerPoziom->setObjectName(QStringLiteral("TimerPoziom"));
-    TimerPoziom->setInterval(50);
-    connect(TimerPoziom, &QTimer::timeout, this, [this] {
+    TimerPoziom = namedTimer(this, "TimerPoziom", 50, Ticks::Repeatedly, this, [this] {
         if (m_recordingRow >= 0 && SoundPlayer::instance())
             inRow<QProgressBar>("Poziom", m_recordingRow)
                     ->setValue(int(SoundPlayer::instance()->recordingLevel() * 100));
@@ -49,11 +48,7 @@ TFNagraj::TFNagraj(QWidget *parent)
     // A capture device that hangs (a stopped sound server) never answers; the window does not
     // wait for it beyond this, counted from the press while it opens and from its opening while
     // it records.
-    TimerMikrofon = new QTimer(this);
-    TimerMikrofon->setObjectName(QStringLiteral("TimerMikrofon"));
-    TimerMikrofon->setSingleShot(true);
-    TimerMikrofon->setInterval(kOpenLimitMs);
-    connect(TimerMikrofon, &QTimer::timeout, this, [this] {
+    TimerMikrofon = namedTimer(this, "TimerMikrofon", kOpenLimitMs, Ticks::Once, this, [this] {
         if (SoundPlayer *player = SoundPlayer::instance())
             player->stopRecording();
         endRecording();
