@@ -806,6 +806,10 @@ void TestX11::childModeHoldsUnderStorm()
     static const char *const modifiers[]
             = {"alt", "super", "ctrl", "shift", "alt+shift", "ctrl+alt", "super+shift"};
     QVERIFY2(other().window, "xmessage shows no window");
+    // Keys that reach none of the real program's windows (while it starts again after the
+    // parent quit) would reach this test program's own board, whose menu opened a modal dialog
+    // there and held the storm for good (seen): the other program is the xmessage alone.
+    FOperacje->hide();
     const QRect screen = xScreen();
     std::unique_ptr<RealProgram> program;
     bool held = false; // since the program started: only behind the gate may it end
