@@ -209,6 +209,8 @@ void TestWayland::childModeFillsTheScreen()
     QVERIFY(child->scale() > 1);
     QVERIFY(FOperacje->windowState() & Qt::WindowFullScreen);
 
+    // The lock ends at the tick below, however long the screenshots take.
+    FOperacje->Timer1->setInterval(60 * 1000);
     click(FOperacje->P1);
     QTRY_VERIFY_WITH_TIMEOUT(!silverAt(shot = screenshot(), FOperacje->P9), 10000);
     QCOMPARE(windowsOn(shot), shot.rect());

@@ -175,6 +175,9 @@ void TestWaylandDesktop::windowLeadsToItsEntryAndTitleClears()
 void TestWaylandDesktop::tileClickPresentsTheLetter()
 {
     startSilentProgram();
+    // The lock ends at the test's tick, however long the desktop takes to pass the clicks on
+    // (under a sanitizer it took more than the lock's two seconds).
+    FOperacje->Timer1->setInterval(60 * 1000);
     QPoint offset;
     QVERIFY(clickOnBoard(centreIn(FOperacje->P1), [] { return FOperacje->PFull->isVisible(); },
                          offset));
