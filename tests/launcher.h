@@ -3,6 +3,7 @@
 // The real program and the command-line tools the tests drive it with, each a process of its own.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -66,11 +67,20 @@ public:
     {
         if (!launch(arguments))
             return false;
-        window = xdotool({QStringLiteral("search"), QStringLiteral("--sync"),
-                          QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                          QString::number(process.processId())})
-                         .section(QLatin1Char('\n'), 0, 0)
-                         .toUInt();
+        // xdotool gives up (status 1) when a window it walks past vanishes under it, as those
+        // of a program that has just ended do: it is asked again while this one runs.
+        window = 0;
+        QElapsedTimer since;
+        since.start();
+        while (window == 0 && process.state() == QProcess::Running && since.elapsed() < 20000) {
+            window = runTool(QStringLiteral("xdotool"),
+                             {QStringLiteral("search"), QStringLiteral("--sync"),
+                              QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                              QString::number(process.processId())},
+                             {0, 1})
+                             .section(QLatin1Char('\n'), 0, 0)
+                             .toUInt();
+        }
         return window != 0;
     }
 

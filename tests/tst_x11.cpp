@@ -810,6 +810,7 @@ void TestX11::childModeHoldsUnderStorm()
     // parent quit) would reach this test program's own board, whose menu opened a modal dialog
     // there and held the storm for good (seen): the other program is the xmessage alone.
     FOperacje->hide();
+    QTRY_VERIFY(!viewable(xcb_window_t(FOperacje->winId())));
     const QRect screen = xScreen();
     std::unique_ptr<RealProgram> program;
     bool held = false; // since the program started: only behind the gate may it end
