@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "modes/u_dziecko.h"
 #include "modes/u_nagraj.h"
+#include "modes/u_sylaby.h"
 #include "modes/u_znajdz.h"
 #include "okna.h"
 #include "platform/application.h"
@@ -24,6 +25,7 @@ namespace {
 struct Session
 {
     ChildMode *child = nullptr;
+    Syllables *syllables = nullptr;
     std::unique_ptr<QWidget> ownWindow; // a mode's window in place of the board
 };
 
@@ -44,7 +46,7 @@ const QList<Mode> &modes()
             {QCommandLineOption(QStringLiteral("nagraj"),
                                 QStringLiteral("Okno, w którym rodzic nagrywa litery własnym "
                                                "głosem, zamiast planszy.")),
-             {QStringLiteral("dziecko"), QStringLiteral("znajdz")}, true,
+             {QStringLiteral("dziecko"), QStringLiteral("znajdz"), QStringLiteral("sylaby")}, true,
              // A parent's own window, apart from the board, so that no child's click can
              // reach it.
              [](Session &session) { session.ownWindow = std::make_unique<TFNagraj>(); }},
@@ -58,16 +60,30 @@ const QList<Mode> &modes()
                  QObject::connect(session.child, &ChildMode::quitRequested, qApp,
                                   [] { QCoreApplication::exit(0); });
              }},
+            {QCommandLineOption(QStringLiteral("sylaby"),
+                                QStringLiteral("Sylaby: na kafelkach sylaby spółgłoski wybranej "
+                                               "obok nich (pa, pą, pe…). Łączy się z --dziecko "
+                                               "i --znajdz.")),
+             {}, false,
+             [](Session &session) {
+                 session.syllables = new Syllables(FOperacje, session.child);
+             }},
             {QCommandLineOption(QStringLiteral("znajdz"),
                                 QStringLiteral("Znajdź literę: program mówi literę, dziecko "
-                                               "klika jej kafelek. Łączy się z --dziecko.")),
+                                               "klika jej kafelek. Łączy się z --dziecko "
+                                               "i --sylaby.")),
              {}, false,
              [](Session &session) {
                  // A seed in the environment repeats an order of letters, for the benchmark.
                  bool seeded = false;
                  const quint32 seed = qEnvironmentVariableIntValue("TIRNELA_ZNAJDZ_SEED", &seeded);
-                 new FindLetter(FOperacje, session.child,
-                                seeded ? seed : QRandomGenerator::system()->generate());
+                 auto *find = new FindLetter(FOperacje, session.child,
+                                             seeded ? seed : QRandomGenerator::system()->generate());
+                 // "Znajdź sylabę": the syllables of the consonant in play are asked.
+                 if (Syllables *syllables = session.syllables) {
+                     QObject::connect(syllables, &Syllables::consonantChosen, find,
+                                      [find, syllables] { find->startOver(syllables->unwritten()); });
+                 }
              }},
     };
     return rows;

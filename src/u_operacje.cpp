@@ -226,6 +226,8 @@ void TFOperacje::PFullMouseDown(QObject *, Qt::MouseButton, Qt::KeyboardModifier
 
 QByteArray tileSound(const Panel *tile)
 {
+    if (const QVariant own = tile->property(kTileSoundProperty); own.isValid())
+        return own.toByteArray();
     return (QStringLiteral("Zasoby") + QDir::separator() + tile->objectName()
             + QStringLiteral(".wav"))
             .toLocal8Bit();
@@ -288,6 +290,10 @@ void TFOperacje::FormKeyPress(QObject *, char &Key)
 {
     if (Key != ' ')
         return;
+    if (onCaseSwitch) {
+        onCaseSwitch();
+        return;
+    }
     if (!P1->isHidden()) {
         if (P1->caption() == upperAscii(P1->caption()))
             PomniejszLitery_na_9_panelach();

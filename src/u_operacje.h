@@ -28,6 +28,8 @@ public:
     std::function<void(const Panel *tile)> onSoundFailure;
     /// A tile's sound cannot be played: the box, or what the mode does instead.
     void reportSoundFailure(const Panel *tile);
+    /// What a mode does instead of the board's switch between small and capital letters.
+    std::function<void()> onCaseSwitch;
 
     /// The nine tiles in the order they are hidden and shown.
     QList<Panel *> tilesInHidingOrder() const;
@@ -91,8 +93,10 @@ extern Panel *klikniety_panel;
 /// The big letter's dismissal handler, parked while a presentation lock runs.
 extern MouseDownHandler procedurka;
 
-/// The tile's recording, as a path the sound player looks up.
+/// The tile's recording, as a path the sound player looks up: its letter's, unless a mode gave
+/// the tile another in this dynamic property.
 QByteArray tileSound(const Panel *tile);
+inline constexpr char kTileSoundProperty[] = "sound";
 
 /// Converts a colour in the 0x00BBGGRR layout.
 QColor colorFromBgr(qint32 bgr);

@@ -1,25 +1,43 @@
 #!/usr/bin/env bash
-# Synthesises the nine letter sounds and the question "Znajdź literę" asks with into Zasoby/ with
-# espeak-ng's Polish voice, and the two cheers with sox. Phoneme input makes it say the vowel
-# itself, not the letter's name ("y" would be "igrek"). Each recording is trimmed of silence,
-# faded in and out over a few milliseconds and normalised.
+# Synthesises the nine letter sounds, the open syllables (Zasoby/Sylaby/) and the question
+# "Znajdź literę" asks with into Zasoby/ with espeak-ng's Polish voice, and the two cheers with
+# sox. Phoneme input makes it say the vowel itself, not the letter's name ("y" would be "igrek").
+# Each recording is trimmed of silence, faded in and out over a few milliseconds and normalised.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-mkdir -p Zasoby
+mkdir -p Zasoby/Sylaby
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
 # Tile and phonemes: a ą e ę i o ó u y.
 sounds=(P1 a P2 O~ P3 E P4 E~ P5 i P6 O P7 u P8 u P9 y)
-# Said in the letters' voice, in the letters' way: trimmed, faded, normalised.
+# Said in the letters' voice, in the letters' way: trimmed, faded, normalised; at 44.1 kHz unless
+# a rate is given.
 say() {
-    espeak-ng -v pl+f4 -s "$2" -p 75 -w "$tmp/$1.wav" "$3"
-    sox "$tmp/$1.wav" -b 16 "Zasoby/$1.wav" \
+    espeak-ng -v pl+f4 -s "$2" -p 75 -w "$tmp/say.wav" "$3"
+    sox "$tmp/say.wav" -b 16 "Zasoby/$1.wav" \
         silence 1 0.05 1% reverse silence 1 0.05 1% reverse \
-        fade 0.01 reverse fade 0.02 reverse norm -1 rate 44100
+        fade 0.01 reverse fade 0.02 reverse norm -1 rate "${4:-44100}"
 }
 for ((i = 0; i < ${#sounds[@]}; i += 2)); do
     say "${sounds[i]}" 110 "[[${sounds[i + 1]}]]"
+done
+# The syllables, each said as one word: espeak-ng reads a consonant and a vowel as a syllable,
+# not as letter names, and softens si, ci, zi, ni as Polish does. Only ę loses its nasal sound at
+# the end of a word there, so its syllables are given as the consonant's phonemes (as espeak-ng
+# reads it before e) and a nasal E~. The unwritten ky, gy and ji get no recording.
+vowels=(a ą e ę i o ó u y)
+for c in p m b l f w t d k g n s z c ł j r h; do
+    for v in "${vowels[@]}"; do
+        case "$c$v" in ky | gy | ji) continue ;; esac
+        text="$c$v"
+        if [[ $v == ę ]]; then
+            before_e=$(espeak-ng -v pl -q -x "${c}e" | tr -d ' \n')
+            text="[[${before_e%E}E~]]"
+        fi
+        # At espeak-ng's own rate: a hundred and fifty files, and nothing above it to keep.
+        say "Sylaby/$c$v" 110 "$text" 22050
+    done
 done
 # The question before the letter asked; a little quicker, so that the letter stands out.
 say Gdzie 140 "Gdzie jest"

@@ -329,10 +329,12 @@ bool ChildMode::eventFilter(QObject *watched, QEvent *event)
 
 void ChildMode::layOut()
 {
-    // The board's own layout (and a strip below it), scaled to fit the screen and centred on it.
+    // The board's own layout (and strips below it and beside it), scaled to fit the screen and
+    // centred on it.
     const TFOperacje::Layout &board = m_board->designedLayout();
     const QSize area = m_area->size();
-    const int fieldWidth = board.field.width();
+    const int tilesWidth = board.field.width();
+    const int fieldWidth = tilesWidth + (m_side ? m_sideWidth : 0);
     const int fieldHeight = m_strip ? board.bottom + m_stripHeight : board.field.height();
     m_scale = std::min(area.width() / qreal(fieldWidth), area.height() / qreal(fieldHeight));
     const qreal s = m_scale;
@@ -349,11 +351,19 @@ void ChildMode::layOut()
                              qRound(m_stripHeight * s));
         m_strip->raise();
     }
+    placeMark();
+    if (m_side) {
+        QRect side(qRound(left + tilesWidth * s), qRound(top), qRound(m_sideWidth * s),
+                   qRound(board.field.height() * s));
+        // The parent's mark keeps its corner: where they would meet, the strip begins below it.
+        if (side.intersects(Znak->geometry()))
+            side.setTop(Znak->geometry().bottom() + 8);
+        m_side->setGeometry(side);
+    }
     QPushButton *replay = m_board->BReplay;
     replay->resize(qRound(24 * s), qRound(24 * s));
     replay->setIconSize(QSize(qRound(16 * s), qRound(16 * s)));
     replay->move(area.width() / 2 - qRound(12 * s), area.height() / 2 + qRound(100 * s));
-    placeMark();
     Znak->raise();
     const int mark = qRound(40 * s);
     BrakDzwieku->setGeometry(qRound(16 * s), area.height() - mark - qRound(16 * s), mark, mark);
@@ -391,6 +401,12 @@ void ChildMode::setStrip(QWidget *strip, int height)
 {
     m_strip = strip;
     m_stripHeight = height;
+}
+
+void ChildMode::setSideStrip(QWidget *strip, int width)
+{
+    m_side = strip;
+    m_sideWidth = width;
 }
 
 TFBramka *ChildMode::gate()

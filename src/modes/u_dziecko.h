@@ -105,6 +105,9 @@ public:
 
     /// A strip laid out below the tiles, `height` layout pixels high, scaled with them.
     void setStrip(QWidget *strip, int height);
+    /// A strip laid out to the right of the tiles, as high as they are and `width` layout pixels
+    /// wide, scaled with them.
+    void setSideStrip(QWidget *strip, int width);
 
     /// The gate, made when it first opens: a child's board may never need it.
     TFBramka *gate();
@@ -143,6 +146,8 @@ private:
     QWidget *m_bigLetter;
     QWidget *m_strip = nullptr;
     int m_stripHeight = 0;
+    QWidget *m_side = nullptr;
+    int m_sideWidth = 0;
     qreal m_scale = 1;
     int m_heldTicks = 0;
     int m_waitLeft = 0; // seconds

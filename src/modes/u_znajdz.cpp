@@ -50,6 +50,7 @@ FindLetter::FindLetter(TFOperacje *board, ChildMode *child, quint32 seed)
     : QObject(board)
     , m_board(board)
     , m_child(child)
+    , m_seeds(seed)
     , m_order(seed)
 {
     QWidget *area = board->centralWidget();
@@ -99,6 +100,24 @@ void FindLetter::placeStrip()
     Pasek->raise();
     m_board->move(m_board->x(), m_board->y() - h / 2);
     placeFrameAtPos(m_board);
+}
+
+void FindLetter::startOver(const QList<int> &leftOut)
+{
+    TimerPytanie->stop();
+    TimerBrawo->stop();
+    endFeedback();
+    m_order = LetterOrder(m_seeds.generate());
+    for (int letter : leftOut)
+        m_order.leaveOut(letter);
+    m_set.clear();
+    m_round = -1;
+    m_told.clear();
+    Pasek->Gwiazdki->setHop(-1);
+    Pasek->Gwiazdki->setCount(0);
+    // The board's own letter, if it is up, is dismissed first, as at the start.
+    m_state = State::Waiting;
+    nextRound();
 }
 
 Panel *FindLetter::asked() const

@@ -58,6 +58,10 @@ public:
     /// order.
     FindLetter(TFOperacje *board, ChildMode *child, quint32 seed);
 
+    /// Begins anew with a fresh order over other tiles' sounds (another consonant's syllables),
+    /// the tiles given left out; the stars start again.
+    void startOver(const QList<int> &leftOut);
+
     State state() const { return m_state; }
     /// The tile whose letter is asked, or null.
     Panel *asked() const;
@@ -122,6 +126,7 @@ private:
 
     TFOperacje *m_board;
     ChildMode *m_child;
+    QRandomGenerator m_seeds; // of the orders after a start over
     LetterOrder m_order;
     QList<int> m_set;
     int m_round = -1;

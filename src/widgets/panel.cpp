@@ -76,6 +76,19 @@ void Panel::hideEvent(QHideEvent *event)
         focus->clearFocus();
 }
 
+void Panel::changeEvent(QEvent *event)
+{
+    QLabel::changeEvent(event);
+    // A child learning "f" and "i" must see both in "fi", whatever font a parent chose.
+    if (event->type() == QEvent::FontChange
+        && !(font().styleStrategy() & QFont::PreferNoShaping)) {
+        QFont unjoined = font();
+        unjoined.setStyleStrategy(
+                QFont::StyleStrategy(unjoined.styleStrategy() | QFont::PreferNoShaping));
+        setFont(unjoined);
+    }
+}
+
 void Panel::mousePressEvent(QMouseEvent *event)
 {
     event->accept();
@@ -87,7 +100,8 @@ void Panel::mousePressEvent(QMouseEvent *event)
 
 void Panel::press()
 {
-    if (m_onMouseDown)
+    // As a disabled button's, a disabled panel's press does nothing.
+    if (m_onMouseDown && isEnabled())
         m_onMouseDown(this, Qt::LeftButton, Qt::NoModifier, width() / 2, height() / 2);
 }
 

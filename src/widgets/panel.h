@@ -11,7 +11,8 @@
 /// while the panel holds the focus. A panel aligned to the client area covers its parent and
 /// follows its size; aligned back to none it returns to its earlier bounds. A panel that hides
 /// while it or one of its children holds the focus gives the focus back to its window, so that
-/// keys reach the window's own handler instead of a control nobody sees.
+/// keys reach the window's own handler instead of a control nobody sees. Each letter of a
+/// caption is drawn as itself, never joined with the next into a ligature.
 class Panel : public QLabel
 {
     Q_OBJECT
@@ -38,7 +39,8 @@ public:
     KeyPressHandler onKeyPress() const { return m_onKeyPress; }
     void setOnKeyPress(const KeyPressHandler &handler) { m_onKeyPress = handler; }
 
-    /// A left mouse-down at the centre, as assistive technology presses the panel.
+    /// A left mouse-down at the centre, as assistive technology presses the panel; nothing while
+    /// the panel is disabled.
     void press();
 
 protected:
@@ -46,6 +48,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     MouseDownHandler m_onMouseDown;

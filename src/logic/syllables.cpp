@@ -1,0 +1,49 @@
+// SPDX-FileCopyrightText: 2026 TirnelaPlus developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "syllables.h"
+
+namespace syllables {
+
+const QStringList &consonants()
+{
+    static const QStringList list = {
+            QStringLiteral("p"), QStringLiteral("m"), QStringLiteral("b"), QStringLiteral("l"),
+            QStringLiteral("f"), QStringLiteral("w"), QStringLiteral("t"), QStringLiteral("d"),
+            QStringLiteral("k"), QStringLiteral("g"), QStringLiteral("n"), QStringLiteral("s"),
+            QStringLiteral("z"), QStringLiteral("c"), QStringLiteral("ł"), QStringLiteral("j"),
+            QStringLiteral("r"), QStringLiteral("h"),
+    };
+    return list;
+}
+
+QString vowel(int tile)
+{
+    static const QStringList vowels = {
+            QStringLiteral("a"), QStringLiteral("ą"), QStringLiteral("e"),
+            QStringLiteral("ę"), QStringLiteral("i"), QStringLiteral("o"),
+            QStringLiteral("ó"), QStringLiteral("u"), QStringLiteral("y"),
+    };
+    static_assert(kTileCount == 9);
+    return vowels.value(tile);
+}
+
+QString syllable(int consonant, int tile)
+{
+    const QString text = consonants().value(consonant) + vowel(tile);
+    // Polish writes ki, gi and i for these; a tile for them would teach a spelling that is not.
+    static const QStringList unwritten
+            = {QStringLiteral("ky"), QStringLiteral("gy"), QStringLiteral("ji")};
+    return text.size() == 2 && !unwritten.contains(text) ? text : QString();
+}
+
+QString inCase(const QString &syllable, bool capitals)
+{
+    return capitals ? syllable.toUpper() : syllable.toLower();
+}
+
+QByteArray soundPath(const QString &syllable)
+{
+    return QStringLiteral("Zasoby/Sylaby/%1.wav").arg(syllable.toLower()).toLocal8Bit();
+}
+
+} // namespace syllables

@@ -1,0 +1,31 @@
+// SPDX-FileCopyrightText: 2026 TirnelaPlus developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "tiles.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+/// The open syllables on the board: one consonant in front of each of the nine vowels, the
+/// vowels keeping their tiles (P1 a, P2 ą, P3 e, P4 ę, P5 i, P6 o, P7 ó, P8 u, P9 y).
+namespace syllables {
+
+/// The consonants in the order a child meets them: the method's first eight, then the rest.
+const QStringList &consonants();
+
+/// The vowel of a tile, by tile number from 0, in lower case.
+QString vowel(int tile);
+
+/// The syllable of a consonant and a tile in lower case ("pa"), or empty where Polish does not
+/// write it (ky, gy, ji).
+QString syllable(int consonant, int tile);
+
+/// A whole syllable in capitals or in small letters ("pą" and "PĄ").
+QString inCase(const QString &syllable, bool capitals);
+
+/// The syllable's recording, as a path the sound player looks up: `Zasoby/Sylaby/pa.wav`.
+QByteArray soundPath(const QString &syllable);
+
+} // namespace syllables

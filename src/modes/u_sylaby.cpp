@@ -1,0 +1,139 @@
+// SPDX-FileCopyrightText: 2026 TirnelaPlus developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "u_sylaby.h"
+
+#include "logic/syllables.h"
+#include "platform/windowsystem.h"
+#include "u_dziecko.h"
+#include "u_operacje.h"
+#include "widgets/panel.h"
+
+#include <QResizeEvent>
+
+namespace {
+
+const QColor kKeyColor(192, 192, 192);
+// The consonant in play, as a highlighter marks a word.
+const QColor kMarkedKeyColor(255, 221, 87);
+
+} // namespace
+
+TFSylaby::TFSylaby(QWidget *parent)
+    : QWidget(parent)
+{
+    setupUi(this);
+    const QStringList &consonants = syllables::consonants();
+    for (int i = 0; i < consonants.size(); ++i) {
+        auto *key = new Panel(this);
+        key->setObjectName(QStringLiteral("S%1").arg(i + 1));
+        key->setCaption(consonants[i].toUpper());
+        key->setColor(kKeyColor);
+        key->setCursor(Qt::PointingHandCursor);
+        key->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+        Uklad->addWidget(key, i / 2, i % 2);
+        m_keys << key;
+    }
+}
+
+void TFSylaby::mark(int consonant)
+{
+    for (int i = 0; i < m_keys.size(); ++i) {
+        m_keys[i]->setColor(i == consonant ? kMarkedKeyColor : kKeyColor);
+        m_keys[i]->setFrameShadow(i == consonant ? QFrame::Sunken : QFrame::Raised);
+    }
+}
+
+void TFSylaby::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // Laid out for its own width, also when the child's mode scales the board.
+    const qreal s = width() / qreal(kWidth);
+    Uklad->setContentsMargins(qRound(2 * s), qRound(2 * s), qRound(6 * s), qRound(2 * s));
+    Uklad->setSpacing(qRound(4 * s));
+    QFont font(QStringLiteral("Arial"));
+    font.setBold(true);
+    font.setPixelSize(qRound(30 * s));
+    for (Panel *key : m_keys)
+        key->setFont(font);
+}
+
+Syllables::Syllables(TFOperacje *board, ChildMode *child)
+    : QObject(board)
+    , m_board(board)
+    , m_child(child)
+{
+    Spolgloski = new TFSylaby(board->centralWidget());
+    // The big letter fills the window as it does on the board: the keys go with the tiles.
+    board->PFull->installEventFilter(this);
+    for (Panel *key : Spolgloski->keys())
+        key->setOnMouseDown(MouseDownHandler::of<&Syllables::keyDown>(this));
+    board->onCaseSwitch = [this] { switchCase(); };
+    if (child) {
+        child->setSideStrip(Spolgloski, TFSylaby::kWidth);
+    } else {
+        // Before the board first shows, so that it is centred with the keys; once, as the
+        // window keeps its size from show to show.
+        board->setFixedWidth(board->width() + TFSylaby::kWidth);
+        Spolgloski->setGeometry(board->designedLayout().field.width(), 0, TFSylaby::kWidth,
+                                board->designedLayout().field.height());
+    }
+    choose(0);
+}
+
+bool Syllables::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_board->PFull && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        Spolgloski->setVisible(event->type() == QEvent::Hide);
+    return QObject::eventFilter(watched, event);
+}
+
+QList<int> Syllables::unwritten() const
+{
+    QList<int> dead;
+    for (int tile = 0; tile < kTileCount; ++tile) {
+        if (syllables::syllable(m_consonant, tile).isEmpty())
+            dead << tile;
+    }
+    return dead;
+}
+
+void Syllables::choose(int consonant)
+{
+    m_consonant = consonant;
+    Spolgloski->mark(consonant);
+    showSyllables();
+    emit consonantChosen(consonant);
+}
+
+void Syllables::showSyllables()
+{
+    const QList<Panel *> tiles = m_board->tilesByNumber();
+    for (int i = 0; i < tiles.size(); ++i) {
+        const QString syllable = syllables::syllable(m_consonant, i);
+        tiles[i]->setCaption(syllables::inCase(syllable, m_capitals));
+        // A dead tile takes no click, from a hand or from assistive technology.
+        tiles[i]->setEnabled(!syllable.isEmpty());
+        tiles[i]->setProperty(kTileSoundProperty,
+                              syllable.isEmpty() ? QVariant() : syllables::soundPath(syllable));
+    }
+}
+
+void Syllables::switchCase()
+{
+    if (!m_board->P1->isHidden()) {
+        m_capitals = !m_capitals;
+        showSyllables();
+    }
+    Panel *big = m_board->PFull;
+    if (!big->isHidden()) {
+        const QString shown = big->caption();
+        big->setCaption(syllables::inCase(shown, shown != shown.toUpper()));
+    }
+}
+
+void Syllables::keyDown(QObject *Sender, Qt::MouseButton, Qt::KeyboardModifiers, int, int)
+{
+    const int consonant = int(Spolgloski->keys().indexOf(qobject_cast<Panel *>(Sender)));
+    if (consonant >= 0 && consonant != m_consonant)
+        choose(consonant);
+}

@@ -1,0 +1,77 @@
+// SPDX-FileCopyrightText: 2026 TirnelaPlus developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "ui_u_sylaby.h"
+
+#include <QList>
+#include <QObject>
+#include <QWidget>
+
+class ChildMode;
+class Panel;
+class TFOperacje;
+
+/// The consonant keys beside the tiles, two to a row in the order a child meets them. Everything
+/// on it follows its width.
+class TFSylaby : public QWidget, public Ui::TFSylaby
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kWidth = 132; // in the board's layout pixels
+
+    explicit TFSylaby(QWidget *parent = nullptr);
+
+    /// One key for each consonant, in their order.
+    const QList<Panel *> &keys() const { return m_keys; }
+    /// Marks the key of the consonant in play.
+    void mark(int consonant);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QList<Panel *> m_keys;
+};
+
+/// "Sylaby": the board's tiles show the open syllables of a consonant, each tile keeping its
+/// vowel ("pa" "pą" "pe" ...), and present and play them as the board does its letters; the
+/// consonant is chosen on the keys beside the tiles. A syllable Polish does not write leaves its
+/// tile empty and dead. Space switches the whole syllable's case.
+class Syllables : public QObject
+{
+    Q_OBJECT
+
+public:
+    /// Takes over the board's captions and sounds; in the child's mode, the mode lays the keys
+    /// out beside the tiles.
+    Syllables(TFOperacje *board, ChildMode *child);
+
+    int consonant() const { return m_consonant; }
+    /// The tiles, by number from 0, that are dead for the consonant in play.
+    QList<int> unwritten() const;
+    /// Puts the consonant's syllables on the tiles.
+    void choose(int consonant);
+
+    TFSylaby *Spolgloski;
+
+signals:
+    /// Another consonant's syllables are on the tiles.
+    void consonantChosen(int consonant);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void placeKeys();
+    void showSyllables();
+    void switchCase();
+    void keyDown(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X,
+                 int Y);
+
+    TFOperacje *m_board;
+    ChildMode *m_child;
+    int m_consonant = 0;
+    bool m_capitals = false;
+};
