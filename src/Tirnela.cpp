@@ -79,11 +79,8 @@ const QList<Mode> &modes()
                  const quint32 seed = qEnvironmentVariableIntValue("TIRNELA_ZNAJDZ_SEED", &seeded);
                  auto *find = new FindLetter(FOperacje, session.child,
                                              seeded ? seed : QRandomGenerator::system()->generate());
-                 // "Znajdź sylabę": the syllables of the consonant in play are asked.
-                 if (Syllables *syllables = session.syllables) {
-                     QObject::connect(syllables, &Syllables::consonantChosen, find,
-                                      [find, syllables] { find->startOver(syllables->unwritten()); });
-                 }
+                 if (session.syllables)
+                     session.syllables->askedBy(find);
              }},
     };
     return rows;

@@ -92,12 +92,15 @@ inline Output outputOf(const QList<qint16> &output)
 }
 
 #ifdef TIRNELA_SOURCE_DIR
-// The program's recordings, copied into a folder Zasoby in the current directory.
+// The program's recordings, the letters' and the syllables', copied into a folder Zasoby in the
+// current directory.
 inline void useRecordings()
 {
-    const QDir source(QStringLiteral(TIRNELA_SOURCE_DIR "/Zasoby"));
-    QVERIFY(QDir().mkdir(QStringLiteral("Zasoby")));
-    for (const QString &name : source.entryList({QStringLiteral("*.wav")}))
-        QVERIFY(QFile::copy(source.filePath(name), QStringLiteral("Zasoby/") + name));
+    for (const QString &folder : {QStringLiteral("Zasoby"), QStringLiteral("Zasoby/Sylaby")}) {
+        const QDir source(QStringLiteral(TIRNELA_SOURCE_DIR "/") + folder);
+        QVERIFY(QDir().mkdir(folder));
+        for (const QString &name : source.entryList({QStringLiteral("*.wav")}, QDir::Files))
+            QVERIFY(QFile::copy(source.filePath(name), folder + QLatin1Char('/') + name));
+    }
 }
 #endif

@@ -11,13 +11,12 @@ trap 'rm -rf "$tmp"' EXIT
 
 # Tile and phonemes: a ą e ę i o ó u y.
 sounds=(P1 a P2 O~ P3 E P4 E~ P5 i P6 O P7 u P8 u P9 y)
-# Said in the letters' voice, in the letters' way: trimmed, faded, normalised; at 44.1 kHz unless
-# a rate is given.
+# Said in the letters' voice, in the letters' way: trimmed, faded, normalised.
 say() {
     espeak-ng -v pl+f4 -s "$2" -p 75 -w "$tmp/say.wav" "$3"
     sox "$tmp/say.wav" -b 16 "Zasoby/$1.wav" \
         silence 1 0.05 1% reverse silence 1 0.05 1% reverse \
-        fade 0.01 reverse fade 0.02 reverse norm -1 rate "${4:-44100}"
+        fade 0.01 reverse fade 0.02 reverse norm -1 rate 44100
 }
 for ((i = 0; i < ${#sounds[@]}; i += 2)); do
     say "${sounds[i]}" 110 "[[${sounds[i + 1]}]]"
@@ -35,8 +34,7 @@ for c in p m b l f w t d k g n s z c ł j r h; do
             before_e=$(espeak-ng -v pl -q -x "${c}e" | tr -d ' \n')
             text="[[${before_e%E}E~]]"
         fi
-        # At espeak-ng's own rate: a hundred and fifty files, and nothing above it to keep.
-        say "Sylaby/$c$v" 110 "$text" 22050
+        say "Sylaby/$c$v" 110 "$text"
     done
 done
 # The question before the letter asked; a little quicker, so that the letter stands out.

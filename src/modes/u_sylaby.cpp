@@ -6,6 +6,7 @@
 #include "platform/windowsystem.h"
 #include "u_dziecko.h"
 #include "u_operacje.h"
+#include "u_znajdz.h"
 #include "widgets/panel.h"
 
 #include <QResizeEvent>
@@ -103,6 +104,12 @@ void Syllables::choose(int consonant)
     Spolgloski->mark(consonant);
     showSyllables();
     emit consonantChosen(consonant);
+}
+
+void Syllables::askedBy(FindLetter *find)
+{
+    connect(this, &Syllables::consonantChosen, find,
+            [this, find] { find->startOver(unwritten()); });
 }
 
 void Syllables::showSyllables()

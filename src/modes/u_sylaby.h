@@ -9,6 +9,7 @@
 #include <QWidget>
 
 class ChildMode;
+class FindLetter;
 class Panel;
 class TFOperacje;
 
@@ -53,6 +54,9 @@ public:
     QList<int> unwritten() const;
     /// Puts the consonant's syllables on the tiles.
     void choose(int consonant);
+    /// "Znajdź sylabę": the activity asks the syllables of the consonant in play, and starts over
+    /// with each new one.
+    void askedBy(FindLetter *find);
 
     TFSylaby *Spolgloski;
 

@@ -1,0 +1,455 @@
+// SPDX-FileCopyrightText: 2026 TirnelaPlus developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+// "Sylaby": the syllable board on the real windows, its recordings, and the syllables in the
+// child's mode and in "Znajdź", heard through SDL's disk driver.
+#include "diskaudio.h"
+#include "fixture.h"
+#include "modes/u_dziecko.h"
+#include "modes/u_sylaby.h"
+#include "modes/u_znajdz.h"
+#include "platform/soundfiles.h"
+
+#include <QAccessible>
+#include <QMessageBox>
+#include <QTemporaryDir>
+
+#include <cmath>
+
+using namespace fixture;
+
+namespace {
+
+// The syllables of each consonant on the tiles P1 to P9, "-" where the tile is dead.
+const QList<std::pair<QString, QString>> kCaptions = {
+        {"P", "pa pą pe pę pi po pó pu py"}, {"M", "ma mą me mę mi mo mó mu my"},
+        {"B", "ba bą be bę bi bo bó bu by"}, {"L", "la lą le lę li lo ló lu ly"},
+        {"F", "fa fą fe fę fi fo fó fu fy"}, {"W", "wa wą we wę wi wo wó wu wy"},
+        {"T", "ta tą te tę ti to tó tu ty"}, {"D", "da dą de dę di do dó du dy"},
+        {"K", "ka ką ke kę ki ko kó ku -"},  {"G", "ga gą ge gę gi go gó gu -"},
+        {"N", "na ną ne nę ni no nó nu ny"}, {"S", "sa są se sę si so só su sy"},
+        {"Z", "za zą ze zę zi zo zó zu zy"}, {"C", "ca cą ce cę ci co có cu cy"},
+        {"Ł", "ła łą łe łę łi ło łó łu ły"}, {"J", "ja ją je ję - jo jó ju jy"},
+        {"R", "ra rą re rę ri ro ró ru ry"}, {"H", "ha hą he hę hi ho hó hu hy"},
+};
+
+QStringList syllablesOf(const QString &consonant)
+{
+    for (const auto &[key, row] : kCaptions) {
+        if (key == consonant)
+            return row.split(QLatin1Char(' '));
+    }
+    return {};
+}
+
+QString accessibleName(QWidget *widget)
+{
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(widget);
+    return face ? face->text(QAccessible::Name) : QString();
+}
+
+double rms(const QList<qint16> &samples)
+{
+    double sum = 0;
+    for (qint16 s : samples)
+        sum += double(s) * s;
+    return samples.isEmpty() ? 0 : std::sqrt(sum / samples.size());
+}
+
+// Two recordings are one when they are as long and their difference is quiet beside them: the
+// same phonemes said twice by the synthesiser.
+bool sameRecording(const QList<qint16> &a, const QList<qint16> &b)
+{
+    if (std::abs(a.size() - b.size()) > a.size() / 50)
+        return false;
+    QList<qint16> difference;
+    for (qsizetype i = 0; i < std::min(a.size(), b.size()); ++i)
+        difference << qint16(std::clamp(int(a[i]) - int(b[i]), -32768, 32767));
+    return rms(difference) < 0.1 * rms(a);
+}
+
+} // namespace
+
+class TestSylaby : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void captionsForEveryConsonant_data();
+    void captionsForEveryConsonant();
+    void spaceSwitchesWholeSyllables_data();
+    void spaceSwitchesWholeSyllables();
+    void pressPresentsTheSyllableAndIsHeard();
+    void usersOwnSyllableWinsForItsTileOnly();
+    void missingSyllableGivesTheBoardsBox();
+    void everySyllableIsRecordedPlayableAndDistinct();
+    void keysBesideTheTilesOnTheBoardAndInTheChildsMode();
+    void findingAsksTheConsonantsSyllables();
+
+private:
+    void startSyllables(ChildMode *child = nullptr, FindLetter **find = nullptr);
+    Panel *key(const QString &consonant) const;
+    Panel *tileOf(const QString &syllable) const;
+    bool clickAndHear(QWidget *target, const QString &recording);
+
+    QTemporaryDir m_audioDir;
+    std::unique_ptr<QTemporaryDir> m_cwd;
+    std::unique_ptr<DiskAudio> m_audio;
+    Syllables *m_syllables = nullptr;
+};
+
+void TestSylaby::initTestCase()
+{
+    QVERIFY(m_audioDir.isValid());
+    const QString file = m_audioDir.filePath(QStringLiteral("out.raw"));
+    qputenv("SDL_AUDIODRIVER", "disk");
+    qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(file));
+    SoundPlayer::instance()->prepare();
+    m_audio = std::make_unique<DiskAudio>(file);
+}
+
+void TestSylaby::init()
+{
+    m_cwd = std::make_unique<QTemporaryDir>();
+    QVERIFY(QDir::setCurrent(m_cwd->path()));
+    useRecordings();
+}
+
+void TestSylaby::cleanup()
+{
+    m_syllables = nullptr;
+    stopProgram();
+    QDir(userSoundFolder()).removeRecursively();
+    QDir::setCurrent(QDir::tempPath());
+    m_cwd.reset();
+}
+
+void TestSylaby::startSyllables(ChildMode *child, FindLetter **find)
+{
+    // A child's mode is made on the board it is given.
+    if (FOperacje && !child)
+        destroyWindows();
+    if (!FOperacje)
+        createWindows();
+    m_syllables = new Syllables(FOperacje, child);
+    if (find) {
+        *find = new FindLetter(FOperacje, child, 20261217);
+        m_syllables->askedBy(*find);
+    }
+    if (child)
+        child->show();
+    else
+        FOperacje->show();
+    FOperacje->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(FOperacje));
+}
+
+Panel *TestSylaby::key(const QString &consonant) const
+{
+    for (Panel *k : m_syllables->Spolgloski->keys()) {
+        if (k->caption() == consonant)
+            return k;
+    }
+    return nullptr;
+}
+
+Panel *TestSylaby::tileOf(const QString &syllable) const
+{
+    for (Panel *tile : FOperacje->tilesByNumber()) {
+        if (tile->caption() == syllable)
+            return tile;
+    }
+    return nullptr;
+}
+
+bool TestSylaby::clickAndHear(QWidget *target, const QString &recording)
+{
+    m_audio->mark();
+    click(target);
+    const QList<qint16> samples = wavSamples(recording);
+    return !samples.isEmpty()
+           && QTest::qWaitFor([&] { return m_audio->cameOutWhole(samples); }, 2000);
+}
+
+void TestSylaby::captionsForEveryConsonant_data()
+{
+    QTest::addColumn<QString>("consonant");
+    QTest::addColumn<QStringList>("syllables");
+    for (const auto &[consonant, row] : kCaptions)
+        QTest::addRow("%s", qPrintable(consonant)) << consonant << row.split(QLatin1Char(' '));
+}
+
+void TestSylaby::captionsForEveryConsonant()
+{
+    QFETCH(QString, consonant);
+    QFETCH(QStringList, syllables);
+    startSyllables();
+    // The keys in the method's order, named by their consonant in capitals.
+    QStringList keys;
+    for (Panel *k : m_syllables->Spolgloski->keys())
+        keys << accessibleName(k);
+    QCOMPARE(keys.join(QString()), QStringLiteral("PMBLFWTDKGNSZCŁJRH"));
+
+    Panel *chosen = key(consonant);
+    QVERIFY(chosen);
+    click(chosen);
+    QCOMPARE(chosen->frameShadow(), QFrame::Sunken);
+    for (Panel *other : m_syllables->Spolgloski->keys())
+        QCOMPARE(other->frameShadow(), other == chosen ? QFrame::Sunken : QFrame::Raised);
+    const QList<Panel *> tiles = FOperacje->tilesByNumber();
+    for (int i = 0; i < tiles.size(); ++i) {
+        const bool dead = syllables[i] == QLatin1String("-");
+        QCOMPARE(tiles[i]->caption(), dead ? QString() : syllables[i]);
+        QCOMPARE(tiles[i]->isEnabled(), !dead);
+        if (dead) {
+            // No hand and no assistive technology wakes it.
+            click(tiles[i]);
+            tiles[i]->press();
+            QVERIFY(!FOperacje->PFull->isVisible());
+            QVERIFY(tiles[i]->isVisible());
+        } else {
+            QCOMPARE(accessibleName(tiles[i]), syllables[i]);
+        }
+    }
+}
+
+void TestSylaby::spaceSwitchesWholeSyllables_data()
+{
+    QTest::addColumn<QString>("consonant");
+    QTest::addColumn<QString>("small");
+    QTest::addColumn<QString>("capital");
+    QTest::newRow("pą") << "P" << "pą" << "PĄ";
+    QTest::newRow("kę") << "K" << "kę" << "KĘ";
+    QTest::newRow("łó") << "Ł" << "łó" << "ŁÓ";
+    QTest::newRow("zi") << "Z" << "zi" << "ZI";
+}
+
+void TestSylaby::spaceSwitchesWholeSyllables()
+{
+    QFETCH(QString, consonant);
+    QFETCH(QString, small);
+    QFETCH(QString, capital);
+    startSyllables();
+    FParametry->CBNoGlos->setChecked(true);
+    click(key(consonant));
+    const QStringList smallRow = captions();
+    space();
+    QStringList capitalRow;
+    for (const QString &s : smallRow)
+        capitalRow << s.toUpper();
+    QCOMPARE(captions(), capitalRow);
+    space();
+    QCOMPARE(captions(), smallRow);
+
+    // The big syllable switches alone; the tiles keep their case under it.
+    Panel *tile = tileOf(small);
+    QVERIFY(tile);
+    click(tile);
+    QCOMPARE(FOperacje->PFull->caption(), small);
+    space();
+    QCOMPARE(FOperacje->PFull->caption(), capital);
+    space();
+    space();
+    QCOMPARE(FOperacje->PFull->caption(), capital);
+    tick(FOperacje->Timer1);
+    click(FOperacje->PFull);
+    QCOMPARE(captions(), smallRow);
+    // The case stays with a new consonant.
+    space();
+    click(key(QStringLiteral("M")));
+    QCOMPARE(captions().first(), QStringLiteral("MA"));
+    QCOMPARE(FOperacje->P2->caption(), QStringLiteral("MĄ"));
+}
+
+void TestSylaby::pressPresentsTheSyllableAndIsHeard()
+{
+    startSyllables();
+    FParametry->CBReplay->setChecked(true);
+    click(key(QStringLiteral("B")));
+    Panel *tile = tileOf(QStringLiteral("bę"));
+    QVERIFY(tile);
+    const QString recording = QStringLiteral("Zasoby/Sylaby/bę.wav");
+    QVERIFY(clickAndHear(tile, recording));
+    // As the board presents a letter: the big syllable in the letter's colour, the lock, the
+    // pointer hidden; the keys go with the tiles.
+    QVERIFY(FOperacje->PFull->isVisible());
+    QCOMPARE(FOperacje->PFull->caption(), QStringLiteral("bę"));
+    QVERIFY(!m_syllables->Spolgloski->isVisible());
+    QVERIFY(FOperacje->Timer1->isActive());
+    QCOMPARE(pointerDisplayCount(), -1);
+    QVERIFY(clickAndHear(FOperacje->BReplay, recording));
+    tick(FOperacje->TimerBReplay);
+    tick(FOperacje->Timer1);
+    QCOMPARE(pointerDisplayCount(), 0);
+    click(FOperacje->PFull);
+    QVERIFY(tile->isVisible());
+    QVERIFY(m_syllables->Spolgloski->isVisible());
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+}
+
+void TestSylaby::usersOwnSyllableWinsForItsTileOnly()
+{
+    // A parent's own "pa": here another syllable's recording, which the test can tell apart.
+    const QString own = userSoundFolder() + QStringLiteral("/Zasoby/Sylaby/pa.wav");
+    QVERIFY(QDir().mkpath(QFileInfo(own).path()));
+    QVERIFY(QFile::copy(QStringLiteral("Zasoby/Sylaby/mo.wav"), own));
+    startSyllables();
+    const auto presentAndHear = [this](const QString &syllable, const QString &recording) {
+        const bool heard = clickAndHear(tileOf(syllable), recording);
+        tick(FOperacje->Timer1);
+        click(FOperacje->PFull);
+        return heard;
+    };
+    QVERIFY(presentAndHear(QStringLiteral("pa"), own));
+    QVERIFY(presentAndHear(QStringLiteral("pe"), QStringLiteral("Zasoby/Sylaby/pe.wav")));
+    // The letter of the same tile is not the syllable's.
+    QVERIFY(!QFileInfo::exists(userSoundFolder() + QStringLiteral("/Zasoby/P1.wav")));
+    QVERIFY(QFile::remove(own));
+    QVERIFY(presentAndHear(QStringLiteral("pa"), QStringLiteral("Zasoby/Sylaby/pa.wav")));
+}
+
+void TestSylaby::missingSyllableGivesTheBoardsBox()
+{
+    QVERIFY(QFile::remove(QStringLiteral("Zasoby/Sylaby/dy.wav")));
+    startSyllables();
+    click(key(QStringLiteral("D")));
+    QString seen;
+    whenModal([&seen](QWidget *modal) {
+        if (auto *box = qobject_cast<QMessageBox *>(modal))
+            seen = box->text();
+        modal->close();
+    });
+    click(tileOf(QStringLiteral("dy")));
+    QTRY_COMPARE(seen, QStringLiteral("wynik<>True - problem z odegraniem dzwieku.."));
+    QCOMPARE(FOperacje->PFull->caption(), QStringLiteral("dy"));
+}
+
+void TestSylaby::everySyllableIsRecordedPlayableAndDistinct()
+{
+    // The program's own recordings, as they are installed.
+    const QDir folder(QStringLiteral(TIRNELA_SOURCE_DIR "/Zasoby/Sylaby"));
+    QStringList expected;
+    QHash<QString, QList<qint16>> samples;
+    for (const auto &[consonant, row] : kCaptions) {
+        for (const QString &syllable : row.split(QLatin1Char(' '))) {
+            if (syllable == QLatin1String("-"))
+                continue;
+            expected << syllable + QStringLiteral(".wav");
+            const QString file = folder.filePath(expected.last());
+            QVERIFY2(wavKind(file) == WavKind::Streamed, qPrintable(file));
+            const qint64 ms = wavDurationMs(file);
+            QVERIFY2(ms >= 250 && ms <= 900, qPrintable(QStringLiteral("%1: %2 ms").arg(file).arg(ms)));
+            samples.insert(syllable, wavSamples(file));
+            // Levelled as the letters are: near full scale, never clipped.
+            const auto [low, high] = std::minmax_element(samples[syllable].cbegin(),
+                                                         samples[syllable].cend());
+            const int peak = std::max(-int(*low), int(*high));
+            QVERIFY2(peak > 26000 && peak < 32767, qPrintable(file));
+        }
+    }
+    expected.sort();
+    QStringList present = folder.entryList({QStringLiteral("*.wav")}, QDir::Files, QDir::Name);
+    present.sort();
+    QCOMPARE(present, expected);
+
+    // Each differs from the syllables beside it and from the same vowel's with the next
+    // consonant; only ó and u are one sound in Polish.
+    for (int c = 0; c < kCaptions.size(); ++c) {
+        const QStringList row = syllablesOf(kCaptions[c].first);
+        const QStringList next = syllablesOf(kCaptions[(c + 1) % kCaptions.size()].first);
+        for (int v = 0; v < row.size(); ++v) {
+            QStringList neighbours;
+            if (v + 1 < row.size() && !(v == 6 && v + 1 == 7))
+                neighbours << row[v + 1];
+            neighbours << next[v];
+            for (const QString &other : neighbours) {
+                if (row[v] == QLatin1String("-") || other == QLatin1String("-"))
+                    continue;
+                QVERIFY2(!sameRecording(samples[row[v]], samples[other]),
+                         qPrintable(row[v] + QStringLiteral(" and ") + other));
+            }
+        }
+    }
+    // The nasal vowel keeps its sound at the end of the syllable.
+    for (const QString &consonant : {QStringLiteral("p"), QStringLiteral("ł"), QStringLiteral("s")})
+        QVERIFY(!sameRecording(samples[consonant + QStringLiteral("ę")],
+                               samples[consonant + QStringLiteral("e")]));
+}
+
+void TestSylaby::keysBesideTheTilesOnTheBoardAndInTheChildsMode()
+{
+    startSyllables();
+    QWidget *keys = m_syllables->Spolgloski;
+    const QRect tiles = FOperacje->P3->geometry() | FOperacje->P9->geometry();
+    QVERIFY(keys->geometry().left() >= tiles.right());
+    QVERIFY(FOperacje->centralWidget()->rect().contains(keys->geometry()));
+    for (Panel *k : m_syllables->Spolgloski->keys())
+        QVERIFY(k->height() >= 50 && k->width() >= 50);
+    // Centred on the screen with its keys.
+    const QRect screen = FOperacje->screen()->geometry();
+    QVERIFY(std::abs(FOperacje->frameGeometry().center().x() - screen.center().x()) <= 2);
+
+    destroyWindows();
+    createWindows();
+    auto *child = new ChildMode(FOperacje);
+    startSyllables(child);
+    const QRect area = FOperacje->centralWidget()->rect();
+    const QRect strip = m_syllables->Spolgloski->geometry();
+    QVERIFY(area.contains(strip));
+    QVERIFY(strip.left() >= (FOperacje->P3->geometry() | FOperacje->P9->geometry()).right());
+    QVERIFY(!strip.intersects(child->Znak->geometry()));
+    for (Panel *k : m_syllables->Spolgloski->keys())
+        QVERIFY(k->height() >= 50 && k->width() >= 50);
+    click(key(QStringLiteral("L")));
+    QCOMPARE(FOperacje->P1->caption(), QStringLiteral("la"));
+    // A syllable that cannot be heard: the crossed loudspeaker, no box.
+    QVERIFY(QFile::remove(QStringLiteral("Zasoby/Sylaby/lu.wav")));
+    NoModalWatch noBox;
+    click(tileOf(QStringLiteral("lu")));
+    QTRY_VERIFY(child->BrakDzwieku->isVisible());
+    QVERIFY(!noBox.seen());
+}
+
+void TestSylaby::findingAsksTheConsonantsSyllables()
+{
+    FindLetter *find = nullptr;
+    startSyllables(nullptr, &find);
+    m_audio->mark();
+    tick(find->TimerPytanie);
+    Panel *asked = find->asked();
+    QVERIFY(asked);
+    tick(find->TimerDalej);
+    const QString recording = QStringLiteral("Zasoby/Sylaby/%1.wav").arg(asked->caption());
+    QVERIFY(QTest::qWaitFor([&] { return m_audio->cameOutWhole(wavSamples(recording)); }, 3000));
+
+    // Another consonant: its syllables, never the dead tile, the stars from nought.
+    click(asked);
+    tick(FOperacje->Timer1);
+    click(FOperacje->PFull);
+    QCOMPARE(find->stars(), 1);
+    click(key(QStringLiteral("G")));
+    QCOMPARE(find->stars(), 0);
+    QCOMPARE(find->state(), FindLetter::State::Waiting);
+    QSet<Panel *> askedTiles;
+    for (int round = 0; round < 2 * kTileCount; ++round) {
+        tick(find->TimerPytanie);
+        Panel *tile = find->asked();
+        QVERIFY(tile);
+        QVERIFY(tile->isEnabled());
+        QVERIFY(tile->caption().startsWith(QLatin1Char('g')));
+        askedTiles << tile;
+        click(tile);
+        tick(FOperacje->Timer1);
+        click(FOperacje->PFull);
+        if (find->state() == FindLetter::State::Celebrating)
+            tickUntilStopped(find->TimerBrawo, FindLetter::kCelebrationTicks + 1);
+    }
+    QCOMPARE(askedTiles.size(), kTileCount - 1);
+    QVERIFY(!askedTiles.contains(FOperacje->P9));
+}
+
+TIRNELA_TEST_MAIN(TestSylaby)
+#include "tst_sylaby.moc"
