@@ -6,7 +6,10 @@
 // path (shortcut override first) with the modifiers an X server reports. On a failure it prints
 // the seed and the shortest failing sequence it could find.
 // TIRNELA_STORM_SEED and TIRNELA_STORM_EVENTS override the seed and the length.
+#include "diskaudio.h"
 #include "fixture.h"
+#include "logic/syllables.h"
+#include "modes/u_sylaby.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -20,10 +23,33 @@ namespace {
 
 enum class Kind { Press, Key, Tick, Settings, About, Reactivate };
 
+// Whether the storm is over the syllable board, and its syllables once it shows.
+bool g_syllableBoard = false;
+Syllables *g_syllables = nullptr;
+constexpr int kFirstKey = 11;
+
+int pressTargets()
+{
+    return kFirstKey + (g_syllableBoard ? int(syllables::consonants().size()) : 0);
+}
+
+QWidget *pressTarget(int target)
+{
+    if (target < 9)
+        return FOperacje->tilesByNumber()[target];
+    if (target == 9)
+        return FOperacje->PFull;
+    if (target == 10)
+        return FOperacje->BReplay;
+    return g_syllables->Spolgloski->keys()[target - kFirstKey];
+}
+
 struct Event
 {
     Kind kind;
-    int target = 0; // Press: tile 0-8, 9 the big letter, 10 the replay button; Tick: timer
+    // Press: tile 0-8, 9 the big letter, 10 the replay button, then the consonant keys; Tick:
+    // timer
+    int target = 0;
     int variant = 0; // Press: button; Key: which key
     QList<int> choices; // Settings: the buttons clicked, then how it closes
 };
@@ -156,10 +182,11 @@ QString describe(const Event &e)
 {
     switch (e.kind) {
     case Kind::Press: {
-        const QString target = e.target < 9    ? FOperacje->tilesByNumber()[e.target]->objectName()
-                               : e.target == 9 ? QStringLiteral("PFull")
-                                               : QStringLiteral("BReplay");
-        return QStringLiteral("press %1 %2").arg(target, kButtonNames[e.variant]);
+        QWidget *target = pressTarget(e.target);
+        const QString name = e.target >= kFirstKey
+                                     ? QStringLiteral("key ") + static_cast<Panel *>(target)->caption()
+                                     : target->objectName();
+        return QStringLiteral("press %1 %2").arg(name, kButtonNames[e.variant]);
     }
     case Kind::Key:
         return QStringLiteral("key ") + QLatin1String(kStrokes[e.variant].name);
@@ -188,7 +215,7 @@ Event randomEvent(QRandomGenerator &random)
     const int pick = random.bounded(100);
     if (pick < 55) {
         e.kind = Kind::Press;
-        e.target = random.bounded(11);
+        e.target = random.bounded(pressTargets());
         e.variant = random.bounded(5);
     } else if (pick < 75) {
         e.kind = Kind::Key;
@@ -220,14 +247,9 @@ void run(const Event &e)
 {
     keyOpenedWindow() = false;
     switch (e.kind) {
-    case Kind::Press: {
-        QWidget *target = e.target < 9
-                                  ? static_cast<QWidget *>(FOperacje->tilesByNumber()[e.target])
-                          : e.target == 9 ? static_cast<QWidget *>(FOperacje->PFull)
-                                          : static_cast<QWidget *>(FOperacje->BReplay);
-        click(target, kButtons[e.variant]);
+    case Kind::Press:
+        click(pressTarget(e.target), kButtons[e.variant]);
         break;
-    }
     case Kind::Key: {
         // Alt on the board enters the menu by keyboard, where Return or space opens an entry:
         // the dialog is closed again, and whether it could open is the step's own check.
@@ -316,18 +338,55 @@ QString brokenStep(const Event &e, const Before &was)
         for (const QString &c : was.captions)
             switched << (c == c.toUpper() ? c.toLower() : c.toUpper());
         if (FOperacje->P1->isHidden() || captions() != switched)
-            return QStringLiteral("a space on the board did not switch the tiles' case");
+            return QStringLiteral("a space on the board did not switch the tiles' case") + (FOperacje->focusWidget() ? FOperacje->focusWidget()->objectName() : QStringLiteral("none")) + captions().join(",") + QString::number(was.menuByKeyboard);
         if (FOperacje->TimerBReplay->isActive() != was.replayLock)
             return QStringLiteral("a space on the board did more than switch the case");
     }
     return {};
 }
 
+// What the tiles may show: the letters, or the syllables of the consonant in play, all in one
+// case, with a dead tile empty.
+QString brokenCaptions()
+{
+    const QList<Panel *> tiles = FOperacje->tilesByNumber();
+    if (!g_syllables) {
+        static const QStringList letters = {"a", "ą", "e", "ę", "i", "o", "ó", "u", "y",
+                                            "A", "Ą", "E", "Ę", "I", "O", "Ó", "U", "Y"};
+        for (Panel *tile : tiles) {
+            if (!letters.contains(tile->caption()))
+                return QStringLiteral("tile %1 shows \"%2\"").arg(tile->objectName(), tile->caption());
+        }
+        if (!FOperacje->PFull->isHidden() && !letters.contains(FOperacje->PFull->caption()))
+            return QStringLiteral("the big letter shows \"%1\"").arg(FOperacje->PFull->caption());
+        return {};
+    }
+    const int consonant = g_syllables->consonant();
+    const QList<Panel *> &keys = g_syllables->Spolgloski->keys();
+    for (int k = 0; k < keys.size(); ++k) {
+        if ((keys[k]->frameShadow() == QFrame::Sunken) != (k == consonant))
+            return QStringLiteral("key %1 is marked wrongly").arg(keys[k]->caption());
+    }
+    const bool capitals = FOperacje->P1->caption() == FOperacje->P1->caption().toUpper();
+    QStringList written;
+    for (int i = 0; i < tiles.size(); ++i) {
+        const QString syllable = syllables::syllable(consonant, i);
+        written << syllable << syllable.toUpper();
+        if (tiles[i]->caption() != syllables::inCase(syllable, capitals)
+            || tiles[i]->isEnabled() == syllable.isEmpty())
+            return QStringLiteral("tile %1 shows \"%2\" with %3")
+                    .arg(tiles[i]->objectName(), tiles[i]->caption(), keys[consonant]->caption());
+    }
+    if (g_syllables->Spolgloski->isVisible() != FOperacje->PFull->isHidden())
+        return QStringLiteral("the keys show with the big letter, or hide with the tiles");
+    if (!FOperacje->PFull->isHidden() && !written.contains(FOperacje->PFull->caption()))
+        return QStringLiteral("the big syllable shows \"%1\"").arg(FOperacje->PFull->caption());
+    return {};
+}
+
 // An empty text when every invariant holds, otherwise what broke.
 QString brokenInvariant()
 {
-    static const QStringList letters = {"a", "ą", "e", "ę", "i", "o", "ó", "u", "y",
-                                        "A", "Ą", "E", "Ę", "I", "O", "Ó", "U", "Y"};
     const QList<Panel *> tiles = FOperacje->tilesInHidingOrder();
     const bool board
             = std::all_of(tiles.cbegin(), tiles.cend(), [](Panel *p) { return !p->isHidden(); });
@@ -348,12 +407,8 @@ QString brokenInvariant()
         if (QGuiApplication::overrideCursor())
             return QStringLiteral("no lock runs, yet the pointer is hidden");
     }
-    for (Panel *tile : tiles) {
-        if (!letters.contains(tile->caption()))
-            return QStringLiteral("tile %1 shows \"%2\"").arg(tile->objectName(), tile->caption());
-    }
-    if (big && !letters.contains(FOperacje->PFull->caption()))
-        return QStringLiteral("the big letter shows \"%1\"").arg(FOperacje->PFull->caption());
+    if (const QString wrong = brokenCaptions(); !wrong.isEmpty())
+        return wrong;
     if (QApplication::activeModalWidget())
         return QStringLiteral("a modal window stayed open");
     if (!FOperacje->BReplay->isHidden() && !FParametry->CBReplay->isChecked())
@@ -373,7 +428,13 @@ class TestBurza : public QObject
 
 private slots:
     void initTestCase();
-    void cleanup() { stopProgram(); }
+    void cleanup()
+    {
+        g_syllables = nullptr;
+        g_syllableBoard = false;
+        stopProgram();
+    }
+    void storm_data();
     void storm();
 
 private:
@@ -388,22 +449,29 @@ private:
 void TestBurza::initTestCase()
 {
     QVERIFY(QDir::setCurrent(m_cwd.path()));
-    const QDir source(QStringLiteral(TIRNELA_SOURCE_DIR "/Zasoby"));
-    QVERIFY(QDir().mkdir(QStringLiteral("Zasoby")));
-    for (const QString &name : source.entryList({QStringLiteral("*.wav")}))
-        QVERIFY(QFile::copy(source.filePath(name), QStringLiteral("Zasoby/") + name));
+    useRecordings();
 }
 
 void TestBurza::start()
 {
     // A failing sequence may leave the pointer hidden; every replay starts from a shown one.
+    g_syllables = nullptr;
     if (FOperacje) {
         cancelModalWatches();
         destroyWindows();
     }
     while (pointerDisplayCount() < 0)
         showPointer(true);
-    startProgram();
+    if (g_syllableBoard) {
+        // Made before the board shows, as the program makes it.
+        createWindows();
+        g_syllables = new Syllables(FOperacje, nullptr);
+        FOperacje->show();
+        FOperacje->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(FOperacje));
+    } else {
+        startProgram();
+    }
     // Only the storm's own ticks end a lock, so that a sequence replays the same way.
     for (QTimer *t : {FOperacje->Timer1, FOperacje->TimerBReplay, FOperacje->TimerBelka})
         t->setInterval(24 * 3600 * 1000);
@@ -447,11 +515,22 @@ QList<Event> TestBurza::shrink(QList<Event> events)
     return events;
 }
 
+void TestBurza::storm_data()
+{
+    QTest::addColumn<bool>("syllableBoard");
+    QTest::addColumn<quint32>("defaultSeed");
+    QTest::newRow("the board") << false << 20261215u;
+    QTest::newRow("Sylaby") << true << 20261217u;
+}
+
 void TestBurza::storm()
 {
+    QFETCH(bool, syllableBoard);
+    QFETCH(quint32, defaultSeed);
+    g_syllableBoard = syllableBoard;
     const quint32 seed = qEnvironmentVariableIsSet("TIRNELA_STORM_SEED")
                                  ? quint32(qEnvironmentVariableIntValue("TIRNELA_STORM_SEED"))
-                                 : 20261215u;
+                                 : defaultSeed;
     const int count = qEnvironmentVariableIsSet("TIRNELA_STORM_EVENTS")
                               ? qEnvironmentVariableIntValue("TIRNELA_STORM_EVENTS")
                               : 20000;

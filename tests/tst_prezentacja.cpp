@@ -82,6 +82,7 @@ private slots:
     void fontOfBigLetterIsItsOwn();
 
     void boardCaseSwitches();
+    void spaceSwitchesAfterTheMenuWasEnteredByKeyboard();
     void bigLetterCaseTable_data();
     void bigLetterCaseTable();
     void bigLetterCaseIsItsOwn();
@@ -179,6 +180,24 @@ void TestPrezentacja::fontOfBigLetterIsItsOwn()
     FOperacje->P4->setFont(tileFont);
     click(FOperacje->P4);
     QCOMPARE(FOperacje->PFull->font().pixelSize(), 160);
+}
+
+void TestPrezentacja::spaceSwitchesAfterTheMenuWasEnteredByKeyboard()
+{
+    // Alt enters the menu bar's keyboard mode; the settings are then opened with the mouse and
+    // closed. The bar, given back the focus, must not keep space from the window.
+    QWindow *window = FOperacje->windowHandle();
+    QTest::simulateEvent(window, true, Qt::Key_Alt, Qt::NoModifier, QString(), false);
+    QTest::simulateEvent(window, false, Qt::Key_Alt, Qt::AltModifier, QString(), false);
+    QVERIFY(FOperacje->MainMenu1->hasFocus());
+    whenModal([](QWidget *dialog) { dialog->close(); });
+    QVERIFY(clickMenu(FOperacje->Parametry));
+    space();
+    QCOMPARE(FOperacje->P2->caption(), QStringLiteral("Ą"));
+    // The keyboard mode itself still works.
+    QTest::simulateEvent(window, true, Qt::Key_Alt, Qt::NoModifier, QString(), false);
+    QTest::simulateEvent(window, false, Qt::Key_Alt, Qt::AltModifier, QString(), false);
+    QVERIFY(FOperacje->MainMenu1->activeAction());
 }
 
 void TestPrezentacja::boardCaseSwitches()

@@ -32,6 +32,12 @@ public:
             // gives the focus back to where it was.
             if (event->type() == QEvent::ActionChanged && m_bar->hasFocus() && !showsAnEntry(m_bar))
                 m_bar->clearFocus();
+            // Left by the mouse for a dialog, the mode leaves the bar as the window's focus, and
+            // the window gives it back when the dialog closes; the idle bar would then keep
+            // every key from the window for good. It lets go at the first key.
+            if ((event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)
+                && !m_bar->activeAction() && m_bar->window()->focusWidget() == m_bar)
+                m_bar->clearFocus();
             return false;
         }
         // The bar watches its window for the override of an Alt press and enters its mode on
