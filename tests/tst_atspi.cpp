@@ -159,6 +159,7 @@ private slots:
     void tilesAreButtonsNamedByTheirLetters();
     void pressPresentsAndDismisses();
     void nothingAnnouncesAPlaceholder();
+    void consonantKeysAreButtonsThatChangeTheSyllables();
 
 private:
     // The program's tree as the tools read it now.
@@ -219,7 +220,10 @@ void TestAtSpi::init()
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
     m_program = std::make_unique<RealProgram>(env);
-    QVERIFY(m_program->start());
+    const bool syllables = QTest::currentTestFunction()
+                           == QLatin1String("consonantKeysAreButtonsThatChangeTheSyllables");
+    QVERIFY(m_program->start(syllables ? QStringList {QStringLiteral("--sylaby")} : QStringList {}));
+    const QString firstTile = syllables ? QStringLiteral("pa") : QStringLiteral("a");
     // The program registers with the desktop's registry as it starts.
     const Accessible root {QStringLiteral("org.a11y.atspi.Registry"),
                            QDBusObjectPath(QStringLiteral("/org/a11y/atspi/accessible/root"))};
@@ -228,7 +232,7 @@ void TestAtSpi::init()
             m_application = app;
             if (m_atspi->property(app, kAccessible, QStringLiteral("Name")).toString()
                         == QStringLiteral("TirnelaPlus")
-                && !shownButton(QStringLiteral("a")).name.isEmpty())
+                && !shownButton(firstTile).name.isEmpty())
                 return true;
         }
         return false;
@@ -329,6 +333,43 @@ void TestAtSpi::nothingAnnouncesAPlaceholder()
                            "Timer\\w*)$"));
     for (const Seen &seen : tree())
         QVERIFY2(!placeholder.match(seen.name).hasMatch(), qPrintable(seen.name));
+}
+
+void TestAtSpi::consonantKeysAreButtonsThatChangeTheSyllables()
+{
+    const auto shownNames = [this] {
+        QStringList names;
+        for (const Seen &seen : tree()) {
+            if (seen.showing && seen.role == QStringLiteral("push button"))
+                names << seen.name;
+        }
+        return names;
+    };
+    const QStringList consonants = QStringLiteral("P M B L F W T D K G N S Z C Ł J R H").split(' ');
+    QStringList names = shownNames();
+    for (const QString &c : consonants)
+        QVERIFY2(names.contains(c), qPrintable(c));
+    for (const QString &vowel : kLetters)
+        QVERIFY2(names.contains(QStringLiteral("p") + vowel), qPrintable(vowel));
+
+    const Seen key = shownButton(QStringLiteral("K"));
+    QVERIFY(key.actions.contains(QStringLiteral("Press")));
+    QVERIFY(m_atspi->doAction(key, QStringLiteral("Press")));
+    QTRY_VERIFY(!shownButton(QStringLiteral("ka")).name.isEmpty());
+    names = shownNames();
+    for (const QString &vowel : kLetters) {
+        const QString syllable = QStringLiteral("k") + vowel;
+        QCOMPARE(names.contains(syllable), syllable != QStringLiteral("ky"));
+        QVERIFY(!names.contains(QStringLiteral("p") + vowel));
+    }
+    // The dead tile is pressed in vain: the board stays.
+    for (const Seen &seen : tree()) {
+        if (seen.showing && seen.role == QStringLiteral("push button") && seen.name.trimmed().isEmpty())
+            m_atspi->doAction(seen, QStringLiteral("Press"));
+    }
+    QTest::qWait(300);
+    QVERIFY(!shownButton(QStringLiteral("ka")).name.isEmpty());
+    QVERIFY(!shownButton(QStringLiteral("K")).name.isEmpty());
 }
 
 int main(int argc, char *argv[])

@@ -645,6 +645,8 @@ void TestX11::commandLine_data()
                                 << "tirnela: --nagraj i --dziecko wykluczają się";
     QTest::newRow("recording and finding") << QStringList {"--nagraj", "--znajdz"} << "C" << 2
                                            << "" << "tirnela: --nagraj i --znajdz wykluczają się";
+    QTest::newRow("help names the syllables")
+            << QStringList {"--help"} << "C" << 0 << "--sylaby" << "";
 }
 
 void TestX11::commandLine()
@@ -782,6 +784,7 @@ void TestX11::childModeHoldsUnderStorm_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::newRow("the board") << QStringList {"--dziecko"};
     QTest::newRow("Znajdź literę") << QStringList {"--dziecko", "--znajdz"};
+    QTest::newRow("Znajdź sylabę") << QStringList {"--dziecko", "--sylaby", "--znajdz"};
 }
 
 void TestX11::childModeHoldsUnderStorm()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Makes the README's pictures under Xvfb: the board, a presented letter, the settings dialog and
-# the parent's recording window, "Znajdź literę", and the child's mode with its parent's gate.
+# the parent's recording window, "Znajdź literę", "Sylaby", and the child's mode with its parent's
+# gate.
 # Needs a build in build/ (or $BUILD), xvfb, xdotool and imagemagick.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -30,6 +31,10 @@ TIRNELA_ZNAJDZ_SEED=7 TIRNELA_ARGS=--znajdz $shot /tmp/tirnela-znajdz.png \
     "$(found 199 535)" "$(found 599 337)" "$(found 399 337)" \
     "mousemove 199 139 click 1 sleep 1.2 click 1 sleep 0.2 mousemove 700 600"
 convert /tmp/tirnela-znajdz.png -crop 603x681+99+19 +repage docs/znajdz.png
+
+# "Sylaby" with the consonant B chosen: the window, 733 x 615 with the keys, sits at (33, 52).
+TIRNELA_ARGS=--sylaby $shot /tmp/tirnela-sylaby.png "mousemove 665 169 click 1 mousemove 790 690"
+convert /tmp/tirnela-sylaby.png -crop 735x617+32+51 +repage docs/sylaby.png
 
 # The child's mode on a 1024 x 768 screen, and its gate, opened by holding the parent's mark.
 SCREENSHOT_SIZE=1024x768 TIRNELA_ARGS=--dziecko $shot docs/child.png
