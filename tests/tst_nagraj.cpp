@@ -6,6 +6,7 @@
 #include "fixture.h"
 #include "logic/recording.h"
 #include "modes/u_nagraj.h"
+#include "logic/syllables.h"
 #include "modes/u_znajdz.h"
 #include "platform/soundfiles.h"
 #include "pulse.h"
@@ -111,6 +112,7 @@ private slots:
     void recordingHoldsTheToneTrimmedAndNormalised();
     void restoreBringsBackTheProgramsVoice();
     void questionIsRecordedWhereTheGameFindsIt();
+    void syllablesAreRecordedWhereTheSyllableBoardFindsThem();
     void silentMicrophoneIsRefusedAndOldFileKept();
     void unwritableFolderIsSaidAndOldFileKept();
     void serverDyingMidTakeIsSaidAndOldFileKept();
@@ -304,6 +306,48 @@ void TestNagraj::questionIsRecordedWhereTheGameFindsIt()
     QCOMPARE(m_window->LStan1->text(), QStringLiteral("głos programu"));
     click(m_window->BPrzywroc10);
     QCOMPARE(resolveSoundFile(FindLetter::kQuestion), before);
+}
+
+void TestNagraj::syllablesAreRecordedWhereTheSyllableBoardFindsThem()
+{
+    // "sylaby z K": its nine rows but the unwritten "ky", and no question.
+    const int k = int(syllables::consonants().indexOf(QStringLiteral("k")));
+    QCOMPARE(m_window->CBCo->count(), 1 + int(syllables::consonants().size()));
+    m_window->CBCo->setCurrentIndex(k + 1);
+    emit m_window->CBCo->activated(k + 1);
+    QCOMPARE(m_window->consonant(), k);
+    QCOMPARE(m_window->LLitera1->text(), QStringLiteral("ka"));
+    QCOMPARE(m_window->LLitera2->text(), QStringLiteral("ką"));
+    QVERIFY(m_window->BNagraj8->isVisible());
+    QVERIFY(!m_window->BNagraj9->isVisible());
+    QVERIFY(!m_window->BNagraj10->isVisible());
+
+    const QString before = resolveSoundFile("Zasoby/Sylaby/ką.wav");
+    click(m_window->BNagraj2);
+    QVERIFY(m_window->LKomunikat->text().contains(QStringLiteral("„ką”… Powiedz sylabę")));
+    QVERIFY(!m_window->CBCo->isEnabled());
+    QTRY_VERIFY(SoundPlayer::instance()->recordingLevel() > 0.1f);
+    QTest::qWait(500);
+    click(m_window->BNagraj2);
+    const QString own = userSoundFolder() + QStringLiteral("/Zasoby/Sylaby/ką.wav");
+    QTRY_VERIFY(QFileInfo::exists(own));
+    QCOMPARE(TFNagraj::userFile(1, k), own);
+    QCOMPARE(resolveSoundFile("Zasoby/Sylaby/ką.wav"), own);
+    QCOMPARE(m_window->LStan2->text(), QStringLiteral("twój głos"));
+    QVERIFY(m_window->CBCo->isEnabled());
+    // The letter of the same row keeps the program's voice.
+    QVERIFY(!QFileInfo::exists(TFNagraj::userFile(1)));
+
+    // Back to the letters, and the syllable's own state when it is chosen again.
+    emit m_window->CBCo->activated(0);
+    QCOMPARE(m_window->LLitera2->text(), QStringLiteral("ą"));
+    QCOMPARE(m_window->LStan2->text(), QStringLiteral("głos programu"));
+    QVERIFY(m_window->BNagraj9->isVisible() && m_window->BNagraj10->isVisible());
+    emit m_window->CBCo->activated(k + 1);
+    QCOMPARE(m_window->LStan2->text(), QStringLiteral("twój głos"));
+    click(m_window->BPrzywroc2);
+    QVERIFY(!QFileInfo::exists(own));
+    QCOMPARE(resolveSoundFile("Zasoby/Sylaby/ką.wav"), before);
 }
 
 void TestNagraj::silentMicrophoneIsRefusedAndOldFileKept()

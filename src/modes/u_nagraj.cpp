@@ -3,6 +3,7 @@
 #include "u_nagraj.h"
 
 #include "logic/recording.h"
+#include "logic/syllables.h"
 #include "platform/palette.h"
 #include "platform/sound.h"
 #include "platform/soundfiles.h"
@@ -39,6 +40,12 @@ TFNagraj::TFNagraj(QWidget *parent)
         showState(row);
     }
     connect(BZamknij, &QPushButton::clicked, this, &QDialog::close);
+    // The rows stay where they are when the question's row hides for the syllables.
+    Litery->setColumnMinimumWidth(0, LLitera10->sizeHint().width());
+    CBCo->addItem(QStringLiteral("litery i pytanie"));
+    for (const QString &c : syllables::consonants())
+        CBCo->addItem(QStringLiteral("sylaby z %1").arg(c.toUpper()));
+    connect(CBCo, &QComboBox::activated, this, [this](int index) { chooseConsonant(index - 1); });
 
     TimerPoziom = namedTimer(this, "TimerPoziom", 50, Ticks::Repeatedly, this, [this] {
         if (m_recordingRow >= 0 && SoundPlayer::instance())
@@ -57,15 +64,42 @@ TFNagraj::TFNagraj(QWidget *parent)
     });
 }
 
-QByteArray TFNagraj::sound(int row)
+QByteArray TFNagraj::sound(int row, int consonant)
 {
+    if (consonant >= 0) {
+        const QString syllable = syllables::syllable(consonant, row);
+        return syllable.isEmpty() ? QByteArray() : syllables::soundPath(syllable);
+    }
     return row < kLetters ? QByteArrayLiteral("Zasoby/P") + QByteArray::number(row + 1) + ".wav"
                           : FindLetter::kQuestion;
 }
 
-QString TFNagraj::userFile(int row)
+QString TFNagraj::userFile(int row, int consonant)
 {
-    return QDir(userSoundFolder()).filePath(QString::fromLatin1(sound(row)));
+    return QDir(userSoundFolder()).filePath(QString::fromLocal8Bit(sound(row, consonant)));
+}
+
+void TFNagraj::chooseConsonant(int consonant)
+{
+    if (m_recordingRow >= 0)
+        return;
+    m_consonant = consonant;
+    CBCo->setCurrentIndex(consonant + 1);
+    static const QStringList letters = {"a", "ą", "e", "ę", "i", "o", "ó", "u", "y"};
+    for (int row = 0; row < kRows; ++row) {
+        const bool recordable = !sound(row, consonant).isEmpty();
+        const char *controls[] = {"LLitera", "BNagraj", "BPosluchaj", "BPrzywroc", "Poziom",
+                                  "LStan"};
+        for (const char *name : controls)
+            inRow<QWidget>(name, row)->setVisible(recordable);
+        if (row < kLetters)
+            inRow<QLabel>("LLitera", row)
+                    ->setText(consonant < 0 ? letters[row]
+                                            : syllables::syllable(consonant, row));
+        if (recordable)
+            showState(row);
+    }
+    LKomunikat->clear();
 }
 
 QString TFNagraj::letter(int row) const
@@ -75,14 +109,14 @@ QString TFNagraj::letter(int row) const
 
 QString TFNagraj::unchanged(int row) const
 {
-    return QFileInfo::exists(userFile(row))
+    return QFileInfo::exists(userFile(row, m_consonant))
                    ? QStringLiteral(" Poprzednie nagranie zostało bez zmian.")
                    : QString();
 }
 
 void TFNagraj::showState(int row)
 {
-    const bool own = QFileInfo::exists(userFile(row));
+    const bool own = QFileInfo::exists(userFile(row, m_consonant));
     inRow<QLabel>("LStan", row)
             ->setText(own ? QStringLiteral("twój głos") : QStringLiteral("głos programu"));
     inRow<QPushButton>("BPrzywroc", row)->setEnabled(own && m_recordingRow < 0);
@@ -99,13 +133,16 @@ void TFNagraj::NagrajClick(int row)
     if (m_recordingRow >= 0 || !player)
         return;
     m_recordingRow = row;
+    CBCo->setEnabled(false);
     for (int other = 0; other < kRows; ++other) {
         inRow<QPushButton>("BNagraj", other)->setEnabled(other == row);
         inRow<QPushButton>("BPosluchaj", other)->setEnabled(false);
         inRow<QPushButton>("BPrzywroc", other)->setEnabled(false);
     }
     inRow<QPushButton>("BNagraj", row)->setText(QStringLiteral("Zatrzymaj"));
-    LKomunikat->setText(row < kLetters
+    LKomunikat->setText(m_consonant >= 0
+                                ? QStringLiteral("Nagrywam %1… Powiedz sylabę.").arg(letter(row))
+                        : row < kLetters
                                 ? QStringLiteral("Nagrywam %1… Powiedz literę.").arg(letter(row))
                                 : QStringLiteral("Nagrywam pytanie… Powiedz „Gdzie jest”."));
     player->startRecording(
@@ -127,6 +164,7 @@ void TFNagraj::endRecording()
     inRow<QPushButton>("BNagraj", m_recordingRow)->setText(QStringLiteral("Nagraj"));
     inRow<QProgressBar>("Poziom", m_recordingRow)->setValue(0);
     m_recordingRow = -1;
+    CBCo->setEnabled(true);
     for (int row = 0; row < kRows; ++row) {
         inRow<QPushButton>("BNagraj", row)->setEnabled(true);
         inRow<QPushButton>("BPosluchaj", row)->setEnabled(true);
@@ -157,7 +195,7 @@ void TFNagraj::recorded(int row, const std::vector<qint16> &samples, const QStri
         LKomunikat->setText(kept.refusal + unchanged(row));
         return;
     }
-    const QString why = saveWhole(userFile(row), wavFile(kept.samples));
+    const QString why = saveWhole(userFile(row, m_consonant), wavFile(kept.samples));
     if (!why.isEmpty()) {
         LKomunikat->setText(QStringLiteral("Nie udało się zapisać nagrania (%1).").arg(why)
                             + unchanged(row));
@@ -170,7 +208,7 @@ void TFNagraj::recorded(int row, const std::vector<qint16> &samples, const QStri
 
 void TFNagraj::PosluchajClick(int row)
 {
-    const QByteArray path = sound(row);
+    const QByteArray path = sound(row, m_consonant);
     const auto failed = [this] {
         LKomunikat->setText(QStringLiteral("Nie można odtworzyć dźwięku. Sprawdź głośniki."));
     };
@@ -181,7 +219,7 @@ void TFNagraj::PosluchajClick(int row)
 
 void TFNagraj::PrzywrocClick(int row)
 {
-    QFile own(userFile(row));
+    QFile own(userFile(row, m_consonant));
     if (!own.exists()) {
         showState(row);
         return;

@@ -10,10 +10,10 @@
 
 #include <vector>
 
-/// A parent's own voice for the letters, and for the question "Znajdź literę" asks before one:
-/// records each from the microphone into the user's sound folder, plays what the board will
-/// play, and goes back to the program's voice. Opened with `tirnela --nagraj`, never from the
-/// board.
+/// A parent's own voice for the letters, for the question "Znajdź literę" asks before one, and
+/// for the syllables of a consonant chosen above the rows: records each from the microphone into
+/// the user's sound folder, plays what the board will play, and goes back to the program's voice.
+/// Opened with `tirnela --nagraj`, never from the board.
 class TFNagraj : public QDialog, public Ui::TFNagraj
 {
     Q_OBJECT
@@ -28,10 +28,16 @@ public:
 
     explicit TFNagraj(QWidget *parent = nullptr);
 
-    /// The sound of row `row` (0 to 9), as the board looks it up.
-    static QByteArray sound(int row);
+    /// The sound of row `row` (0 to 9), as the board looks it up: a letter's or the question's,
+    /// or with a consonant (by its place in the syllables' order) that syllable's; empty for a
+    /// syllable Polish does not write and for the question's row.
+    static QByteArray sound(int row, int consonant = -1);
     /// The user's file for the sound of row `row`, whether it exists or not.
-    static QString userFile(int row);
+    static QString userFile(int row, int consonant = -1);
+
+    /// The consonant whose syllables the rows record, or -1 for the letters and the question.
+    int consonant() const { return m_consonant; }
+    void chooseConsonant(int consonant);
 
     void NagrajClick(int row);
     void PosluchajClick(int row);
@@ -53,4 +59,5 @@ private:
     template<typename Control> Control *inRow(const char *name, int row) const;
 
     int m_recordingRow = -1;
+    int m_consonant = -1;
 };
