@@ -24,13 +24,15 @@
 #include <vector>
 
 // Runs a test class under the program's own application object, so that escaped errors, fonts
-// and resources behave as in the program. The user's data folder is a fresh one, and so is the
-// system's, so that no recording of the developer's own or of the machine's is heard.
+// and resources behave as in the program. The user's data and configuration folders are fresh
+// ones, and so is the system's, so that no recording or choice of the developer's own or of the
+// machine's is heard or read.
 #define TIRNELA_TEST_MAIN(TestClass) \
     int main(int argc, char *argv[]) \
     { \
         QTemporaryDir userData; \
         qputenv("XDG_DATA_HOME", QFile::encodeName(userData.path())); \
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(userData.filePath(QStringLiteral("config")))); \
         qputenv("XDG_DATA_DIRS", QFile::encodeName(userData.filePath(QStringLiteral("system")))); \
         Application app(argc, argv); \
         SoundPlayer sound; \

@@ -6,6 +6,7 @@
 #include "fixture.h"
 #include "logic/recording.h"
 #include "modes/u_nagraj.h"
+#include "logic/choices.h"
 #include "logic/syllables.h"
 #include "modes/u_znajdz.h"
 #include "platform/soundfiles.h"
@@ -348,6 +349,16 @@ void TestNagraj::syllablesAreRecordedWhereTheSyllableBoardFindsThem()
     click(m_window->BPrzywroc2);
     QVERIFY(!QFileInfo::exists(own));
     QCOMPARE(resolveSoundFile("Zasoby/Sylaby/ką.wav"), before);
+
+    // The choice for "Znajdź sylabę" is kept at once, for the next run of the activity.
+    QVERIFY(!m_window->CBDalej->isChecked());
+    click(m_window->CBDalej);
+    QVERIFY(choices::nextConsonantAfterASet());
+    QVERIFY(QFileInfo::exists(choices::file()));
+    m_window.reset(new TFNagraj);
+    QVERIFY(m_window->CBDalej->isChecked());
+    m_window->CBDalej->setChecked(false);
+    QVERIFY(!choices::nextConsonantAfterASet());
 }
 
 void TestNagraj::silentMicrophoneIsRefusedAndOldFileKept()

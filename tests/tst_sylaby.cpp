@@ -4,6 +4,7 @@
 // child's mode and in "Znajdź", heard through SDL's disk driver.
 #include "diskaudio.h"
 #include "fixture.h"
+#include "logic/choices.h"
 #include "modes/u_dziecko.h"
 #include "modes/u_sylaby.h"
 #include "modes/u_znajdz.h"
@@ -88,6 +89,8 @@ private slots:
     void everySyllableIsRecordedPlayableAndDistinct();
     void keysBesideTheTilesOnTheBoardAndInTheChildsMode();
     void findingAsksTheConsonantsSyllables();
+    void findingMovesOnAfterASetOnlyWhereTheParentChose_data();
+    void findingMovesOnAfterASetOnlyWhereTheParentChose();
 
 private:
     void startSyllables(ChildMode *child = nullptr, FindLetter **find = nullptr);
@@ -449,6 +452,39 @@ void TestSylaby::findingAsksTheConsonantsSyllables()
     }
     QCOMPARE(askedTiles.size(), kTileCount - 1);
     QVERIFY(!askedTiles.contains(FOperacje->P9));
+}
+
+void TestSylaby::findingMovesOnAfterASetOnlyWhereTheParentChose_data()
+{
+    QTest::addColumn<bool>("chosen");
+    QTest::addColumn<QString>("next");
+    QTest::newRow("stays") << false << "p";
+    QTest::newRow("moves on") << true << "m";
+}
+
+void TestSylaby::findingMovesOnAfterASetOnlyWhereTheParentChose()
+{
+    QFETCH(bool, chosen);
+    QFETCH(QString, next);
+    QVERIFY(choices::setNextConsonantAfterASet(chosen));
+    FindLetter *find = nullptr;
+    startSyllables(nullptr, &find);
+    for (int round = 0; round < FindLetter::kStarsToCelebrate; ++round) {
+        tick(find->TimerPytanie);
+        Panel *tile = find->asked();
+        QVERIFY(tile);
+        click(tile);
+        tick(FOperacje->Timer1);
+        click(FOperacje->PFull);
+    }
+    QCOMPARE(find->state(), FindLetter::State::Celebrating);
+    tickUntilStopped(find->TimerBrawo, FindLetter::kCelebrationTicks + 1);
+    QCOMPARE(find->stars(), 0);
+    QCOMPARE(m_syllables->Spolgloski->keys()[m_syllables->consonant()]->caption().toLower(), next);
+    tick(find->TimerPytanie);
+    QVERIFY(find->asked());
+    QVERIFY(find->asked()->caption().startsWith(next));
+    QVERIFY(choices::setNextConsonantAfterASet(false));
 }
 
 TIRNELA_TEST_MAIN(TestSylaby)

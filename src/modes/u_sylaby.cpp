@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "u_sylaby.h"
 
+#include "logic/choices.h"
 #include "logic/syllables.h"
 #include "platform/windowsystem.h"
 #include "u_dziecko.h"
@@ -110,6 +111,10 @@ void Syllables::askedBy(FindLetter *find)
 {
     connect(this, &Syllables::consonantChosen, find,
             [this, find] { find->startOver(unwritten()); });
+    connect(find, &FindLetter::setDone, this, [this] {
+        if (choices::nextConsonantAfterASet())
+            choose(int((m_consonant + 1) % syllables::consonants().size()));
+    });
 }
 
 void Syllables::showSyllables()

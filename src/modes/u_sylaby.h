@@ -55,7 +55,8 @@ public:
     /// Puts the consonant's syllables on the tiles.
     void choose(int consonant);
     /// "Znajdź sylabę": the activity asks the syllables of the consonant in play, and starts over
-    /// with each new one.
+    /// with each new one; after a set of nine it moves on to the next consonant where the parent
+    /// chose so.
     void askedBy(FindLetter *find);
 
     TFSylaby *Spolgloski;

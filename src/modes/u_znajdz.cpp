@@ -360,7 +360,10 @@ void FindLetter::celebrationStep()
     TimerBrawo->stop();
     Pasek->Gwiazdki->setHop(-1);
     Pasek->Gwiazdki->setCount(0);
-    nextRound();
+    emit setDone();
+    // Unless a new start over has begun already.
+    if (m_state == State::Celebrating)
+        nextRound();
 }
 
 void FindLetter::voiceChanged()

@@ -91,6 +91,10 @@ public:
     static const QByteArray kCheer;
     static const QByteArray kCelebration;
 
+signals:
+    /// Nine stars were celebrated; the next set begins once this returns.
+    void setDone();
+
 private:
     void placeStrip();
     void nextRound();
