@@ -148,6 +148,13 @@ TIRNELA_ZNAJDZ_SEED=7 "$xbench" find "$(( (presses + 3) / 4 ))" 7 -- ./tirnela -
 printf '  frame               %s\n' "$(stats frame "$tmp/find")"
 printf '  sound               %s\n' "$(stats sound "$tmp/find")"
 
+echo "== Sylaby: a press on \"pa\", and on a consonant key, to the next frame and the first sound (ms)"
+"$xbench" press "$(( (presses + 1) / 2 ))" 100 130 -- ./tirnela --sylaby >"$tmp/syllable-press"
+printf '  frame, syllable     %s\n' "$(stats frame "$tmp/syllable-press")"
+printf '  sound, syllable     %s\n' "$(stats sound "$tmp/syllable-press")"
+"$xbench" keys "$presses" -- ./tirnela --sylaby >"$tmp/syllable-keys"
+printf '  frame, key          %s\n' "$(stats frame "$tmp/syllable-keys")"
+
 echo "== idle CPU in 10 s on the board, and resident memory after start"
 # After 6 s the title has been cleared: the program is idle for good.
 echo "  tirnela   $(idle 6 ./tirnela)"

@@ -151,7 +151,9 @@ struct Cycle
     int settleMs;
 };
 
-int press(int cycles, const std::function<Cycle(int)> &cycle, char **argv)
+// Each cycle presents (a press, its frame and its sound) and, unless `alone`, dismisses after the
+// lock with a second press in the same place.
+int press(int cycles, const std::function<Cycle(int)> &cycle, char **argv, bool alone = false)
 {
     xcb_connection_t *c = xcb_connect(nullptr, nullptr);
     pid_t pid;
@@ -181,9 +183,10 @@ int press(int cycles, const std::function<Cycle(int)> &cycle, char **argv)
     const bool listening = std::getenv("PULSE_SERVER") && listener.start();
     const char *lock = std::getenv("XBENCH_LOCK_MS");
     const int lockMs = lock ? std::atoi(lock) : 2050;
-    for (int i = 0; i < 2 * cycles; ++i) {
-        const bool presenting = i % 2 == 0;
-        const Cycle next = cycle(i / 2);
+    const int steps = alone ? 1 : 2;
+    for (int i = 0; i < steps * cycles; ++i) {
+        const bool presenting = i % steps == 0;
+        const Cycle next = cycle(i / steps);
         std::this_thread::sleep_for(std::chrono::milliseconds(presenting ? next.settleMs : lockMs));
         if (presenting) {
             fake(c, XCB_MOTION_NOTIFY, 0, root, originX + next.x, originY + next.y);
@@ -230,11 +233,19 @@ Cycle findCycle(LetterOrder &order, QList<int> &set, int n)
     return {100 + 200 * (letter % 3), 120 + 198 * (letter / 3), settle};
 }
 
+// "Sylaby": the keys M and P in turn (P is chosen at the start), each press putting nine new
+// syllables on the tiles.
+Cycle keyCycle(int n)
+{
+    return {n % 2 == 0 ? 696 : 632, 53, 150};
+}
+
 int usage()
 {
     std::fprintf(stderr, "usage: xbench startup RUNS -- PROGRAM... | "
                          "xbench press CYCLES X Y -- PROGRAM... | "
-                         "xbench find CYCLES SEED -- PROGRAM...\n");
+                         "xbench find CYCLES SEED -- PROGRAM... | "
+                         "xbench keys CYCLES -- PROGRAM...\n");
     return 2;
 }
 
@@ -258,5 +269,7 @@ int main(int argc, char **argv)
         return press(
                 std::atoi(argv[2]), [&](int n) { return findCycle(order, set, n); }, argv + 5);
     }
+    if (mode == "keys" && argc > 4 && std::string(argv[3]) == "--")
+        return press(std::atoi(argv[2]), keyCycle, argv + 4, true);
     return usage();
 }
