@@ -3,14 +3,19 @@
 // What SDL's disk driver wrote, compared with the recordings that should be in it.
 #pragma once
 
+#include "platform/sound.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <memory>
 
 // The 16-bit samples of a WAV file's data chunk.
 inline QList<qint16> wavSamples(const QString &path)
@@ -77,6 +82,27 @@ inline bool DiskAudio::cameOutWhole(const QList<qint16> &recording) const
     const QList<qint16> output = leftChannel();
     const qsizetype at = playedAt(output, recording);
     return at >= 0 && output.size() + 1024 >= at + recording.size();
+}
+
+// SDL's disk driver writing into a file in the folder, and the player's device opened on it now,
+// so that the first sound of a test does not wait for it.
+inline std::unique_ptr<DiskAudio> openDiskOutput(const QTemporaryDir &dir)
+{
+    const QString file = dir.filePath(QStringLiteral("out.raw"));
+    qputenv("SDL_AUDIODRIVER", "disk");
+    qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(file));
+    SoundPlayer::instance()->prepare();
+    return std::make_unique<DiskAudio>(file);
+}
+
+// Whether the recording came out whole after the action (a click), within two seconds.
+inline bool heardAfter(DiskAudio &audio, const std::function<void()> &action,
+                       const QString &recording)
+{
+    audio.mark();
+    action();
+    const QList<qint16> samples = wavSamples(recording);
+    return !samples.isEmpty() && QTest::qWaitFor([&] { return audio.cameOutWhole(samples); }, 2000);
 }
 
 // What an output holds: a device that was never opened, or one held while idle, writes nothing at

@@ -106,11 +106,7 @@ private:
 void TestDzwiek::initTestCase()
 {
     QVERIFY(m_audioDir.isValid());
-    const QString file = m_audioDir.filePath(QStringLiteral("out.raw"));
-    qputenv("SDL_AUDIODRIVER", "disk");
-    qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(file));
-    SoundPlayer::instance()->prepare();
-    m_audio = std::make_unique<DiskAudio>(file);
+    m_audio = openDiskOutput(m_audioDir);
 }
 
 void TestDzwiek::init()
@@ -131,10 +127,7 @@ void TestDzwiek::cleanup()
 // time.
 bool TestDzwiek::clickAndHear(QWidget *target, const QString &recording)
 {
-    m_audio->mark();
-    click(target);
-    const QList<qint16> samples = wavSamples(recording);
-    return QTest::qWaitFor([&] { return m_audio->cameOutWhole(samples); }, 2000);
+    return heardAfter(*m_audio, [target] { click(target); }, recording);
 }
 
 void TestDzwiek::tileClickPlaysItsRecording_data()

@@ -107,11 +107,7 @@ private:
 void TestSylaby::initTestCase()
 {
     QVERIFY(m_audioDir.isValid());
-    const QString file = m_audioDir.filePath(QStringLiteral("out.raw"));
-    qputenv("SDL_AUDIODRIVER", "disk");
-    qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(file));
-    SoundPlayer::instance()->prepare();
-    m_audio = std::make_unique<DiskAudio>(file);
+    m_audio = openDiskOutput(m_audioDir);
 }
 
 void TestSylaby::init()
@@ -170,11 +166,7 @@ Panel *TestSylaby::tileOf(const QString &syllable) const
 
 bool TestSylaby::clickAndHear(QWidget *target, const QString &recording)
 {
-    m_audio->mark();
-    click(target);
-    const QList<qint16> samples = wavSamples(recording);
-    return !samples.isEmpty()
-           && QTest::qWaitFor([&] { return m_audio->cameOutWhole(samples); }, 2000);
+    return heardAfter(*m_audio, [target] { click(target); }, recording);
 }
 
 void TestSylaby::captionsForEveryConsonant_data()
