@@ -93,7 +93,6 @@ void TFNagraj::chooseConsonant(int consonant)
         return;
     m_consonant = consonant;
     CBCo->setCurrentIndex(consonant + 1);
-    static const QStringList letters = {"a", "ą", "e", "ę", "i", "o", "ó", "u", "y"};
     for (int row = 0; row < kRows; ++row) {
         const bool recordable = !sound(row, consonant).isEmpty();
         const char *controls[] = {"LLitera", "BNagraj", "BPosluchaj", "BPrzywroc", "Poziom",
@@ -102,7 +101,7 @@ void TFNagraj::chooseConsonant(int consonant)
             inRow<QWidget>(name, row)->setVisible(recordable);
         if (row < kLetters)
             inRow<QLabel>("LLitera", row)
-                    ->setText(consonant < 0 ? letters[row]
+                    ->setText(consonant < 0 ? syllables::vowel(row)
                                             : syllables::syllable(consonant, row));
         if (recordable)
             showState(row);

@@ -4,7 +4,6 @@
 
 #include "logic/choices.h"
 #include "logic/syllables.h"
-#include "platform/windowsystem.h"
 #include "u_dziecko.h"
 #include "u_operacje.h"
 #include "u_znajdz.h"
@@ -62,7 +61,6 @@ void TFSylaby::resizeEvent(QResizeEvent *event)
 Syllables::Syllables(TFOperacje *board, ChildMode *child)
     : QObject(board)
     , m_board(board)
-    , m_child(child)
 {
     Spolgloski = new TFSylaby(board->centralWidget());
     // The big letter fills the window as it does on the board: the keys go with the tiles.
@@ -84,7 +82,8 @@ Syllables::Syllables(TFOperacje *board, ChildMode *child)
 
 bool Syllables::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_board->PFull && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+    const bool shownOrHidden = event->type() == QEvent::Show || event->type() == QEvent::Hide;
+    if (watched == m_board->PFull && shownOrHidden)
         Spolgloski->setVisible(event->type() == QEvent::Hide);
     return QObject::eventFilter(watched, event);
 }
@@ -123,10 +122,11 @@ void Syllables::showSyllables()
     for (int i = 0; i < tiles.size(); ++i) {
         const QString syllable = syllables::syllable(m_consonant, i);
         tiles[i]->setCaption(syllables::inCase(syllable, m_capitals));
-        // A dead tile takes no click, from a hand or from assistive technology.
+        // A dead tile takes no click, from a hand or from assistive technology, and has no
+        // sound: never its vowel's.
         tiles[i]->setEnabled(!syllable.isEmpty());
         tiles[i]->setProperty(kTileSoundProperty,
-                              syllable.isEmpty() ? QVariant() : syllables::soundPath(syllable));
+                              syllable.isEmpty() ? QByteArray() : syllables::soundPath(syllable));
     }
 }
 

@@ -76,7 +76,6 @@ private:
                  int Y);
 
     TFOperacje *m_board;
-    ChildMode *m_child;
     int m_consonant = 0;
     bool m_capitals = false;
 };
