@@ -32,7 +32,8 @@
     { \
         QTemporaryDir userData; \
         qputenv("XDG_DATA_HOME", QFile::encodeName(userData.path())); \
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(userData.filePath(QStringLiteral("config")))); \
+        qputenv("XDG_CONFIG_HOME", \
+                QFile::encodeName(userData.filePath(QStringLiteral("config")))); \
         qputenv("XDG_DATA_DIRS", QFile::encodeName(userData.filePath(QStringLiteral("system")))); \
         Application app(argc, argv); \
         SoundPlayer sound; \

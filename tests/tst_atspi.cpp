@@ -222,7 +222,8 @@ void TestAtSpi::init()
     m_program = std::make_unique<RealProgram>(env);
     const bool syllables = QTest::currentTestFunction()
                            == QLatin1String("consonantKeysAreButtonsThatChangeTheSyllables");
-    QVERIFY(m_program->start(syllables ? QStringList {QStringLiteral("--sylaby")} : QStringList {}));
+    QVERIFY(m_program->start(syllables ? QStringList {QStringLiteral("--sylaby")}
+                                       : QStringList {}));
     const QString firstTile = syllables ? QStringLiteral("pa") : QStringLiteral("a");
     // The program registers with the desktop's registry as it starts.
     const Accessible root {QStringLiteral("org.a11y.atspi.Registry"),
@@ -364,7 +365,8 @@ void TestAtSpi::consonantKeysAreButtonsThatChangeTheSyllables()
     }
     // The dead tile is pressed in vain: the board stays.
     for (const Seen &seen : tree()) {
-        if (seen.showing && seen.role == QStringLiteral("push button") && seen.name.trimmed().isEmpty())
+        if (seen.showing && seen.role == QStringLiteral("push button")
+            && seen.name.trimmed().isEmpty())
             m_atspi->doAction(seen, QStringLiteral("Press"));
     }
     QTest::qWait(300);

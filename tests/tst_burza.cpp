@@ -183,9 +183,10 @@ QString describe(const Event &e)
     switch (e.kind) {
     case Kind::Press: {
         QWidget *target = pressTarget(e.target);
-        const QString name = e.target >= kFirstKey
-                                     ? QStringLiteral("key ") + static_cast<Panel *>(target)->caption()
-                                     : target->objectName();
+        const QString name
+                = e.target >= kFirstKey
+                          ? QStringLiteral("key ") + static_cast<Panel *>(target)->caption()
+                          : target->objectName();
         return QStringLiteral("press %1 %2").arg(name, kButtonNames[e.variant]);
     }
     case Kind::Key:
@@ -338,7 +339,10 @@ QString brokenStep(const Event &e, const Before &was)
         for (const QString &c : was.captions)
             switched << (c == c.toUpper() ? c.toLower() : c.toUpper());
         if (FOperacje->P1->isHidden() || captions() != switched)
-            return QStringLiteral("a space on the board did not switch the tiles' case") + (FOperacje->focusWidget() ? FOperacje->focusWidget()->objectName() : QStringLiteral("none")) + captions().join(",") + QString::number(was.menuByKeyboard);
+            return QStringLiteral("a space on the board did not switch the tiles' case")
+                   + (FOperacje->focusWidget() ? FOperacje->focusWidget()->objectName()
+                                               : QStringLiteral("none"))
+                   + captions().join(",") + QString::number(was.menuByKeyboard);
         if (FOperacje->TimerBReplay->isActive() != was.replayLock)
             return QStringLiteral("a space on the board did more than switch the case");
     }
@@ -355,7 +359,8 @@ QString brokenCaptions()
                                             "A", "Ą", "E", "Ę", "I", "O", "Ó", "U", "Y"};
         for (Panel *tile : tiles) {
             if (!letters.contains(tile->caption()))
-                return QStringLiteral("tile %1 shows \"%2\"").arg(tile->objectName(), tile->caption());
+                return QStringLiteral("tile %1 shows \"%2\"")
+                        .arg(tile->objectName(), tile->caption());
         }
         if (!FOperacje->PFull->isHidden() && !letters.contains(FOperacje->PFull->caption()))
             return QStringLiteral("the big letter shows \"%1\"").arg(FOperacje->PFull->caption());

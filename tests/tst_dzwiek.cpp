@@ -127,7 +127,8 @@ void TestDzwiek::cleanup()
 // time.
 bool TestDzwiek::clickAndHear(QWidget *target, const QString &recording)
 {
-    return heardAfter(*m_audio, [target] { click(target); }, recording);
+    return heardAfter(
+            *m_audio, [target] { click(target); }, recording);
 }
 
 void TestDzwiek::tileClickPlaysItsRecording_data()

@@ -4,10 +4,10 @@
 // them, recording from a private PulseAudio server whose default source is a test tone or
 // silence, or from no server at all.
 #include "fixture.h"
-#include "logic/recording.h"
-#include "modes/u_nagraj.h"
 #include "logic/choices.h"
+#include "logic/recording.h"
 #include "logic/syllables.h"
+#include "modes/u_nagraj.h"
 #include "modes/u_znajdz.h"
 #include "platform/soundfiles.h"
 #include "pulse.h"

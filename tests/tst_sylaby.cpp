@@ -166,7 +166,8 @@ Panel *TestSylaby::tileOf(const QString &syllable) const
 
 bool TestSylaby::clickAndHear(QWidget *target, const QString &recording)
 {
-    return heardAfter(*m_audio, [target] { click(target); }, recording);
+    return heardAfter(
+            *m_audio, [target] { click(target); }, recording);
 }
 
 void TestSylaby::captionsForEveryConsonant_data()
@@ -216,10 +217,18 @@ void TestSylaby::spaceSwitchesWholeSyllables_data()
     QTest::addColumn<QString>("consonant");
     QTest::addColumn<QString>("small");
     QTest::addColumn<QString>("capital");
-    QTest::newRow("pą") << "P" << "pą" << "PĄ";
-    QTest::newRow("kę") << "K" << "kę" << "KĘ";
-    QTest::newRow("łó") << "Ł" << "łó" << "ŁÓ";
-    QTest::newRow("zi") << "Z" << "zi" << "ZI";
+    QTest::newRow("pą") << "P"
+                        << "pą"
+                        << "PĄ";
+    QTest::newRow("kę") << "K"
+                        << "kę"
+                        << "KĘ";
+    QTest::newRow("łó") << "Ł"
+                        << "łó"
+                        << "ŁÓ";
+    QTest::newRow("zi") << "Z"
+                        << "zi"
+                        << "ZI";
 }
 
 void TestSylaby::spaceSwitchesWholeSyllables()
@@ -336,11 +345,12 @@ void TestSylaby::everySyllableIsRecordedPlayableAndDistinct()
             const QString file = folder.filePath(expected.last());
             QVERIFY2(wavKind(file) == WavKind::Streamed, qPrintable(file));
             const qint64 ms = wavDurationMs(file);
-            QVERIFY2(ms >= 250 && ms <= 900, qPrintable(QStringLiteral("%1: %2 ms").arg(file).arg(ms)));
+            QVERIFY2(ms >= 250 && ms <= 900,
+                     qPrintable(QStringLiteral("%1: %2 ms").arg(file).arg(ms)));
             samples.insert(syllable, wavSamples(file));
             // Levelled as the letters are: near full scale, never clipped.
-            const auto [low, high] = std::minmax_element(samples[syllable].cbegin(),
-                                                         samples[syllable].cend());
+            const auto [low, high]
+                    = std::minmax_element(samples[syllable].cbegin(), samples[syllable].cend());
             const int peak = std::max(-int(*low), int(*high));
             QVERIFY2(peak > 26000 && peak < 32767, qPrintable(file));
         }

@@ -645,8 +645,8 @@ void TestX11::commandLine_data()
                                 << "tirnela: --nagraj i --dziecko wykluczają się";
     QTest::newRow("recording and finding") << QStringList {"--nagraj", "--znajdz"} << "C" << 2
                                            << "" << "tirnela: --nagraj i --znajdz wykluczają się";
-    QTest::newRow("help names the syllables")
-            << QStringList {"--help"} << "C" << 0 << "--sylaby" << "";
+    QTest::newRow("help names the syllables") << QStringList {"--help"} << "C" << 0 << "--sylaby"
+                                              << "";
 }
 
 void TestX11::commandLine()

@@ -95,8 +95,8 @@ void TFNagraj::chooseConsonant(int consonant)
     CBCo->setCurrentIndex(consonant + 1);
     for (int row = 0; row < kRows; ++row) {
         const bool recordable = !sound(row, consonant).isEmpty();
-        const char *controls[] = {"LLitera", "BNagraj", "BPosluchaj", "BPrzywroc", "Poziom",
-                                  "LStan"};
+        const char *controls[]
+                = {"LLitera", "BNagraj", "BPosluchaj", "BPrzywroc", "Poziom", "LStan"};
         for (const char *name : controls)
             inRow<QWidget>(name, row)->setVisible(recordable);
         if (row < kLetters)
@@ -147,11 +147,10 @@ void TFNagraj::NagrajClick(int row)
         inRow<QPushButton>("BPrzywroc", other)->setEnabled(false);
     }
     inRow<QPushButton>("BNagraj", row)->setText(QStringLiteral("Zatrzymaj"));
-    LKomunikat->setText(m_consonant >= 0
-                                ? QStringLiteral("Nagrywam %1… Powiedz sylabę.").arg(letter(row))
-                        : row < kLetters
-                                ? QStringLiteral("Nagrywam %1… Powiedz literę.").arg(letter(row))
-                                : QStringLiteral("Nagrywam pytanie… Powiedz „Gdzie jest”."));
+    LKomunikat->setText(
+            m_consonant >= 0 ? QStringLiteral("Nagrywam %1… Powiedz sylabę.").arg(letter(row))
+            : row < kLetters ? QStringLiteral("Nagrywam %1… Powiedz literę.").arg(letter(row))
+                             : QStringLiteral("Nagrywam pytanie… Powiedz „Gdzie jest”."));
     player->startRecording(
             std::chrono::milliseconds(kLimitMs), this,
             [this, row](std::vector<qint16> samples, const QString &error) {

@@ -80,8 +80,7 @@ void Panel::changeEvent(QEvent *event)
 {
     QLabel::changeEvent(event);
     // A child learning "f" and "i" must see both in "fi", whatever font a parent chose.
-    if (event->type() == QEvent::FontChange
-        && !(font().styleStrategy() & QFont::PreferNoShaping)) {
+    if (event->type() == QEvent::FontChange && !(font().styleStrategy() & QFont::PreferNoShaping)) {
         QFont unjoined = font();
         unjoined.setStyleStrategy(
                 QFont::StyleStrategy(unjoined.styleStrategy() | QFont::PreferNoShaping));
