@@ -454,6 +454,14 @@ void TestSylaby::findingAsksTheConsonantsSyllables()
     }
     QCOMPARE(askedTiles.size(), kTileCount - 1);
     QVERIFY(!askedTiles.contains(FOperacje->P9));
+
+    // The strip speaks of syllables.
+    QCOMPARE(find->Pasek->BPosluchaj->accessibleName(),
+             QStringLiteral("Posłuchaj, jakiej sylaby szukasz"));
+    FParametry->CBNoGlos->setChecked(true);
+    QCOMPARE(find->state(), FindLetter::State::Silent);
+    QCOMPARE(find->Pasek->LKomunikat->text(),
+             QStringLiteral("Głos jest wyłączony w ustawieniach. Włącz go, żeby szukać sylab."));
 }
 
 void TestSylaby::findingMovesOnAfterASetOnlyWhereTheParentChose_data()

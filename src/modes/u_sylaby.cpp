@@ -108,6 +108,7 @@ void Syllables::choose(int consonant)
 
 void Syllables::askedBy(FindLetter *find)
 {
+    find->askForSyllables();
     connect(this, &Syllables::consonantChosen, find,
             [this, find] { find->startOver(unwritten()); });
     connect(find, &FindLetter::setDone, this, [this] {

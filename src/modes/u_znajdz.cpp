@@ -120,6 +120,14 @@ void FindLetter::startOver(const QList<int> &leftOut)
     nextRound();
 }
 
+void FindLetter::askForSyllables()
+{
+    m_asked = QStringLiteral("sylab");
+    const QString listen = QStringLiteral("Posłuchaj, jakiej sylaby szukasz");
+    Pasek->BPosluchaj->setToolTip(listen);
+    Pasek->BPosluchaj->setAccessibleName(listen);
+}
+
 Panel *FindLetter::asked() const
 {
     return m_state == State::Asking ? m_board->tilesByNumber()[m_set[m_round]] : nullptr;
@@ -156,11 +164,12 @@ void FindLetter::nextRound()
 void FindLetter::askSoon()
 {
     if (m_set.isEmpty()) {
-        beSilent(QStringLiteral("Żadnego nagrania liter nie da się odtworzyć."));
+        beSilent(QStringLiteral("Żadnego nagrania %1 nie da się odtworzyć.").arg(m_asked));
         return;
     }
     if (FParametry->CBNoGlos->isChecked()) {
-        beSilent(QStringLiteral("Głos jest wyłączony w ustawieniach. Włącz go, żeby szukać liter."));
+        beSilent(QStringLiteral("Głos jest wyłączony w ustawieniach. Włącz go, żeby szukać %1.")
+                         .arg(m_asked));
         return;
     }
     Pasek->say({});

@@ -61,6 +61,8 @@ public:
     /// Begins anew with a fresh order over other tiles' sounds (another consonant's syllables),
     /// the tiles given left out; the stars start again.
     void startOver(const QList<int> &leftOut);
+    /// The strip speaks of syllables instead of letters.
+    void askForSyllables();
 
     State state() const { return m_state; }
     /// The tile whose letter is asked, or null.
@@ -144,4 +146,6 @@ private:
     // The letters whose recording could not be played and whose box was shown for it: once in
     // a run is enough.
     QSet<int> m_told;
+    // What the strip's messages call what is asked, in the genitive plural.
+    QString m_asked = QStringLiteral("liter");
 };
