@@ -19,7 +19,7 @@ $shot /tmp/tirnela-settings.png "mousemove 140 61 click 1" "mousemove 365 290 cl
     "mousemove 320 290 click 1"
 convert /tmp/tirnela-settings.png "${crop[@]}" docs/settings.png
 
-# The recording window, 720 x 540, centred by Qt on the same screen.
+# The recording window, 720 x 600, centred by Qt on the same screen.
 TIRNELA_ARGS=--nagraj $shot /tmp/tirnela-nagraj.png
 convert /tmp/tirnela-nagraj.png -trim +repage docs/nagraj.png
 
