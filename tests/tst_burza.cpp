@@ -339,10 +339,7 @@ QString brokenStep(const Event &e, const Before &was)
         for (const QString &c : was.captions)
             switched << (c == c.toUpper() ? c.toLower() : c.toUpper());
         if (FOperacje->P1->isHidden() || captions() != switched)
-            return QStringLiteral("a space on the board did not switch the tiles' case")
-                   + (FOperacje->focusWidget() ? FOperacje->focusWidget()->objectName()
-                                               : QStringLiteral("none"))
-                   + captions().join(",") + QString::number(was.menuByKeyboard);
+            return QStringLiteral("a space on the board did not switch the tiles' case");
         if (FOperacje->TimerBReplay->isActive() != was.replayLock)
             return QStringLiteral("a space on the board did more than switch the case");
     }

@@ -146,13 +146,15 @@ void TestSylaby::startSyllables(ChildMode *child, FindLetter **find)
     QVERIFY(QTest::qWaitForWindowActive(FOperacje));
 }
 
+// A key or a tile the test means to press and that is not there ends the run at once, with what
+// was looked for: a click on nothing would pass or crash without saying why.
 Panel *TestSylaby::key(const QString &consonant) const
 {
     for (Panel *k : m_syllables->Spolgloski->keys()) {
         if (k->caption() == consonant)
             return k;
     }
-    return nullptr;
+    qFatal("no key %s", qPrintable(consonant));
 }
 
 Panel *TestSylaby::tileOf(const QString &syllable) const
@@ -161,7 +163,7 @@ Panel *TestSylaby::tileOf(const QString &syllable) const
         if (tile->caption() == syllable)
             return tile;
     }
-    return nullptr;
+    qFatal("no tile shows \"%s\"", qPrintable(syllable));
 }
 
 bool TestSylaby::clickAndHear(QWidget *target, const QString &recording)

@@ -69,7 +69,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void placeKeys();
     void showSyllables();
     void switchCase();
     void keyDown(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X,
