@@ -1,7 +1,10 @@
 // SPDX-FileCopyrightText: 2026 TirnelaPlus developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "modes/u_dziecko.h"
+#include "modes/u_imiona.h"
 #include "modes/u_nagraj.h"
+#include "modes/u_powiedz.h"
+#include "modes/u_rodzic.h"
 #include "modes/u_sylaby.h"
 #include "modes/u_znajdz.h"
 #include "okna.h"
@@ -9,9 +12,14 @@
 #include "platform/sound.h"
 #include "platform/windowsystem.h"
 #include "u_operacje.h"
+#include "logic/family.h"
+#include "logic/results.h"
 
 #include <QCommandLineParser>
-#include <QRandomGenerator>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QTextStream>
 #include <QTimer>
 
 #include <algorithm>
@@ -24,8 +32,8 @@ namespace {
 // What the chosen modes have made, for those chosen after them and for main.
 struct Session
 {
-    ChildMode *child = nullptr;
     Syllables *syllables = nullptr;
+    std::unique_ptr<results::Store> store;
     std::unique_ptr<QWidget> ownWindow; // a mode's window in place of the board
 };
 
@@ -50,23 +58,30 @@ const QList<Mode> &modes()
              // A parent's own window, apart from the board, so that no child's click can
              // reach it.
              [](Session &session) { session.ownWindow = std::make_unique<TFNagraj>(); }},
+            {QCommandLineOption(QStringLiteral("rodzic"),
+                                QStringLiteral("Okno „Dla rodzica”: dzieci, ich plany i to, co "
+                                               "każde już umie, zamiast planszy.")),
+             {QStringLiteral("dziecko"), QStringLiteral("znajdz"), QStringLiteral("sylaby"),
+              QStringLiteral("nagraj")},
+             true,
+             [](Session &session) {
+                 session.store = std::make_unique<results::Store>();
+                 session.ownWindow = std::make_unique<TFRodzic>(session.store.get());
+             }},
             {QCommandLineOption(QStringLiteral("dziecko"),
                                 QStringLiteral("Plansza dla dziecka: na cały ekran, bez menu; "
                                                "ustawienia i wyjście za bramką dla rodzica w "
                                                "rogu ekranu.")),
              {}, false,
-             [](Session &session) {
-                 session.child = new ChildMode(FOperacje); // the board owns it
-                 QObject::connect(session.child, &ChildMode::quitRequested, qApp,
-                                  [] { QCoreApplication::exit(0); });
-             }},
+             // The child's room makes the board and its activities itself, for each child.
+             nullptr},
             {QCommandLineOption(QStringLiteral("sylaby"),
                                 QStringLiteral("Sylaby: na kafelkach sylaby spółgłoski wybranej "
                                                "obok nich (pa, pą, pe…). Łączy się z --dziecko "
                                                "i --znajdz.")),
              {}, false,
              [](Session &session) {
-                 session.syllables = new Syllables(FOperacje, session.child);
+                 session.syllables = new Syllables(FOperacje, nullptr);
              }},
             {QCommandLineOption(QStringLiteral("znajdz"),
                                 QStringLiteral("Znajdź literę: program mówi literę, dziecko "
@@ -74,17 +89,24 @@ const QList<Mode> &modes()
                                                "i --sylaby.")),
              {}, false,
              [](Session &session) {
-                 // A seed in the environment repeats an order of letters, for the benchmark.
-                 bool seeded = false;
-                 const quint32 seed = qEnvironmentVariableIntValue("TIRNELA_ZNAJDZ_SEED", &seeded);
-                 auto *find = new FindLetter(FOperacje, session.child,
-                                             seeded ? seed : QRandomGenerator::system()->generate());
+                 auto *find = new FindLetter(FOperacje, nullptr,
+                                             FindLetter::seedFromEnvironment());
                  if (session.syllables)
                      session.syllables->askedBy(find);
+             }},
+            {QCommandLineOption(QStringLiteral("powiedz"),
+                                QStringLiteral("Powiedz: program pokazuje literę bez dźwięku, "
+                                               "dziecko mówi ją na głos, rodzic zaznacza ✓ "
+                                               "albo ✗. Łączy się z --dziecko.")),
+             {QStringLiteral("znajdz"), QStringLiteral("sylaby")}, false,
+             [](Session &) {
+                 new SayLetter(FOperacje, nullptr, FindLetter::seedFromEnvironment());
              }},
     };
     return rows;
 }
+
+QCommandLineOption resultsOption();
 
 void describeOptions(QCommandLineParser &parser)
 {
@@ -96,6 +118,44 @@ void describeOptions(QCommandLineParser &parser)
     parser.addVersionOption();
     for (const Mode &mode : modes())
         parser.addOption(mode.option);
+    parser.addOption(resultsOption());
+}
+
+QCommandLineOption resultsOption()
+{
+    return QCommandLineOption(QStringLiteral("wyniki"),
+                              QStringLiteral("Wypisuje wszystkie zapisane odpowiedzi dzieci jako "
+                                             "CSV (średniki, UTF-8) i kończy; bez okna."));
+}
+
+// Every stored answer on standard output, with no display and nothing written to the store.
+int printResults(int argc, char *argv[])
+{
+    QCoreApplication core(argc, argv);
+    QTextStream out(stdout);
+    QMap<int, QString> names;
+    for (const family::Child &child : family::children())
+        names[child.id] = child.name;
+    const QString file = results::defaultFile();
+    if (!QFile::exists(file)) {
+        results::db::writeCsvHeader(out);
+        return 0;
+    }
+    int result = 0;
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
+        const results::Status status = results::db::open(database, file);
+        if (!status.kept) {
+            std::fprintf(stderr, "tirnela: %s\n", qPrintable(status.why));
+            result = 1;
+        } else if (!results::db::writeCsv(database, names, out)) {
+            std::fprintf(stderr, "tirnela: %s\n",
+                         qPrintable(database.lastError().text()));
+            result = 1;
+        }
+    }
+    QSqlDatabase::removeDatabase(QLatin1String(QSqlDatabase::defaultConnection));
+    return result;
 }
 
 // Help and version are answered without a display, as on a terminal with none.
@@ -140,6 +200,8 @@ QString conflict(const QCommandLineParser &parser)
 int main(int argc, char *argv[])
 {
     answerHelpOrVersion(argc, argv);
+    if (argc == 2 && std::strcmp(argv[1], "--wyniki") == 0)
+        return printResults(argc, argv);
     chooseWindowSystem(argc, argv);
     Application app(argc, argv);
     restoreWindowSystemChoice();
@@ -151,6 +213,8 @@ int main(int argc, char *argv[])
         return refuse(QStringLiteral("nieznany argument: %1").arg(parser.positionalArguments()[0]));
     if (const QString why = conflict(parser); !why.isEmpty())
         return refuse(why);
+    if (parser.isSet(resultsOption()))
+        return refuse(QStringLiteral("--wyniki nie łączy się z innymi opcjami"));
 
     SoundPlayer sound;
     Session session;
@@ -163,15 +227,25 @@ int main(int argc, char *argv[])
         session.ownWindow->show();
         return app.exec();
     }
-    createWindows();
-    for (const Mode &mode : rows) {
-        if (chosen(mode))
-            mode.make(session);
-    }
-    if (session.child)
-        session.child->show();
-    else
+    std::unique_ptr<ChildRoom> room;
+    if (parser.isSet(QStringLiteral("dziecko"))) {
+        session.store = std::make_unique<results::Store>();
+        room = std::make_unique<ChildRoom>(
+                AskedActivities {parser.isSet(QStringLiteral("znajdz")),
+                                 parser.isSet(QStringLiteral("sylaby")),
+                                 parser.isSet(QStringLiteral("powiedz"))},
+                session.store.get());
+        QObject::connect(room.get(), &ChildRoom::quitRequested, qApp,
+                         [] { QCoreApplication::exit(0); });
+        room->start();
+    } else {
+        createWindows();
+        for (const Mode &mode : rows) {
+            if (chosen(mode) && mode.make)
+                mode.make(session);
+        }
         FOperacje->show();
+    }
     // The audio device opens once the board is up, so that it never delays the first paint.
     QTimer::singleShot(0, &sound, &SoundPlayer::prepare);
     const int result = app.exec();

@@ -317,15 +317,36 @@ void TFOperacje::FormKeyPress(QObject *, char &Key)
     }
 }
 
+namespace {
+
+// A tile the parent's plan left blank stays blank in either case.
+void setCaptionUnlessBlank(Panel *tile, const QString &caption)
+{
+    if (!tile->caption().isEmpty())
+        tile->setCaption(caption);
+}
+
+} // namespace
+
+void leaveOutOfPlay(TFOperacje *board, const QList<int> &tiles)
+{
+    const QList<Panel *> all = board->tilesByNumber();
+    for (int tile : tiles) {
+        all[tile]->setCaption({});
+        all[tile]->setEnabled(false);
+        all[tile]->setProperty(kTileSoundProperty, QByteArray());
+    }
+}
+
 void TFOperacje::PowiekszLitery_na_9_panelach()
 {
     P1->setCaption(upperAscii(P1->caption()));
-    P2->setCaption(QStringLiteral("Ą"));
+    setCaptionUnlessBlank(P2, QStringLiteral("Ą"));
     P3->setCaption(upperAscii(P3->caption()));
-    P4->setCaption(QStringLiteral("Ę"));
+    setCaptionUnlessBlank(P4, QStringLiteral("Ę"));
     P5->setCaption(upperAscii(P5->caption()));
     P6->setCaption(upperAscii(P6->caption()));
-    P7->setCaption(QStringLiteral("Ó"));
+    setCaptionUnlessBlank(P7, QStringLiteral("Ó"));
     P8->setCaption(upperAscii(P8->caption()));
     P9->setCaption(upperAscii(P9->caption()));
 }
@@ -333,12 +354,12 @@ void TFOperacje::PowiekszLitery_na_9_panelach()
 void TFOperacje::PomniejszLitery_na_9_panelach()
 {
     P1->setCaption(lowerAscii(P1->caption()));
-    P2->setCaption(QStringLiteral("ą"));
+    setCaptionUnlessBlank(P2, QStringLiteral("ą"));
     P3->setCaption(lowerAscii(P3->caption()));
-    P4->setCaption(QStringLiteral("ę"));
+    setCaptionUnlessBlank(P4, QStringLiteral("ę"));
     P5->setCaption(lowerAscii(P5->caption()));
     P6->setCaption(lowerAscii(P6->caption()));
-    P7->setCaption(QStringLiteral("ó"));
+    setCaptionUnlessBlank(P7, QStringLiteral("ó"));
     P8->setCaption(lowerAscii(P8->caption()));
     P9->setCaption(lowerAscii(P9->caption()));
 }

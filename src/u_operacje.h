@@ -98,5 +98,8 @@ extern MouseDownHandler procedurka;
 QByteArray tileSound(const Panel *tile);
 inline constexpr char kTileSoundProperty[] = "sound";
 
+/// Tiles, from 0, out of the parent's plan: blank and dead, in their places.
+void leaveOutOfPlay(TFOperacje *board, const QList<int> &tiles);
+
 /// Converts a colour in the 0x00BBGGRR layout.
 QColor colorFromBgr(qint32 bgr);

@@ -7,6 +7,8 @@
 #include "platform/windowsystem.h"
 #include "u_operacje.h"
 
+#include <algorithm>
+
 TFParametry *FParametry = nullptr;
 
 TFParametry::TFParametry(QWidget *parent)
@@ -101,16 +103,51 @@ void TFParametry::RBTimesNewRomanChange(QObject *Sender)
     FOperacje->PFull->setFont(letterFont);
 }
 
+namespace {
+
+constexpr qint32 kColours[] = {0x000000, 0x008000, 0xFF0000, 0x000080, 0x0000FF};
+
+} // namespace
+
 void TFParametry::BOKClick(QObject *)
 {
-    const std::pair<QRadioButton *, qint32> colors[] = {{RBBlack, 0x000000},
-                                                        {RBGreen, 0x008000},
-                                                        {RBBlue, 0xFF0000},
-                                                        {RBMaroon, 0x000080},
-                                                        {RBRed, 0x0000FF}};
-    for (const auto &[button, bgr] : colors) {
-        if (button->isChecked())
-            FOperacje->kolor_litery = bgr;
+    const QRadioButton *colours[] = {RBBlack, RBGreen, RBBlue, RBMaroon, RBRed};
+    for (int i = 0; i < 5; ++i) {
+        if (colours[i]->isChecked())
+            FOperacje->kolor_litery = kColours[i];
     }
     close();
+}
+
+family::Look TFParametry::look() const
+{
+    const auto checkedOf = [](std::initializer_list<const QRadioButton *> buttons) {
+        int i = 0;
+        for (const QRadioButton *button : buttons) {
+            if (button->isChecked())
+                return i;
+            ++i;
+        }
+        return 0;
+    };
+    family::Look look;
+    look.silent = CBNoGlos->isChecked();
+    look.replay = CBReplay->isChecked();
+    look.size = checkedOf({RBSmall, RBMedium, RBBig});
+    look.font = checkedOf({RBTimesNewRoman, RBArial, RBArialBlack});
+    look.colour = checkedOf({RBBlack, RBGreen, RBBlue, RBMaroon, RBRed});
+    return look;
+}
+
+void TFParametry::setLook(const family::Look &look)
+{
+    CBNoGlos->setChecked(look.silent);
+    CBReplay->setChecked(look.replay);
+    QRadioButton *const sizes[] = {RBSmall, RBMedium, RBBig};
+    QRadioButton *const fonts[] = {RBTimesNewRoman, RBArial, RBArialBlack};
+    QRadioButton *const colours[] = {RBBlack, RBGreen, RBBlue, RBMaroon, RBRed};
+    sizes[std::clamp(look.size, 0, 2)]->setChecked(true);
+    fonts[std::clamp(look.font, 0, 2)]->setChecked(true);
+    colours[std::clamp(look.colour, 0, 4)]->setChecked(true);
+    FOperacje->kolor_litery = kColours[std::clamp(look.colour, 0, 4)];
 }

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "logic/family.h"
 #include "ui_u_parametry.h"
 
 #include <QDialog>
@@ -22,6 +23,11 @@ public:
     void RBSmallChange(QObject *Sender);
     void RBTimesNewRomanChange(QObject *Sender);
     void BOKClick(QObject *Sender);
+
+    /// The choices as a child's plan keeps them.
+    family::Look look() const;
+    /// Makes the choices, as a parent would here, and gives the board their colour.
+    void setLook(const family::Look &look);
 
 protected:
     void showEvent(QShowEvent *event) override;

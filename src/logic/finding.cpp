@@ -28,6 +28,15 @@ void LetterOrder::answered(int letter, int tries)
 {
     if (tries > 1 && !m_missed.contains(letter))
         m_missed << letter;
+    if (tries == 1)
+        m_missedBefore.removeOne(letter);
+}
+
+void LetterOrder::rememberEarlierDays(const QList<int> &missed, const QList<int> &known)
+{
+    m_missedBefore = missed;
+    m_knownBefore = known;
+    m_knownBefore.removeIf([&](int letter) { return missed.contains(letter); });
 }
 
 void LetterOrder::leaveOut(int letter)
@@ -62,12 +71,25 @@ QList<int> LetterOrder::nextSet()
             extra << others[m_random.bounded(int(others.size()))];
     }
     std::shuffle(extra.begin(), extra.end(), m_random);
+    // Those missed on earlier days after those of this run.
+    for (int letter : m_missedBefore) {
+        if (playable(letter) && !extra.contains(letter))
+            extra << letter;
+    }
     QList<int> known = playableLetters;
     known.removeIf([&](int letter) { return missed.contains(letter) || extra.contains(letter); });
+    const QList<int> rested = std::exchange(m_rested, {});
     for (int letter : extra) {
         if (known.size() <= kKeptKnown)
             break;
-        const int out = known.takeAt(m_random.bounded(int(known.size())));
+        // A letter known on earlier days makes room first, unless it made room the set before.
+        QList<int> first = known;
+        first.removeIf([&](int k) { return !m_knownBefore.contains(k) || rested.contains(k); });
+        const QList<int> &from = first.isEmpty() ? known : first;
+        const int out = from[m_random.bounded(int(from.size()))];
+        known.removeOne(out);
+        if (m_knownBefore.contains(out))
+            m_rested << out;
         rounds[rounds.indexOf(out)] = letter;
     }
     shuffleApart(rounds);

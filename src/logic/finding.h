@@ -33,6 +33,10 @@ public:
     void answered(int letter, int tries);
     /// The letter's recording cannot be played: it is left out from the next set on.
     void leaveOut(int letter);
+    /// What the record of earlier days says: each letter missed then comes once more in every
+    /// set until it is found at the first try; a letter known comes less, but at least every
+    /// other set.
+    void rememberEarlierDays(const QList<int> &missed, const QList<int> &known);
     bool playable(int letter) const { return !m_leftOut[size_t(letter)]; }
 
     /// The letters a child confuses with it: a/ą, e/ę, o/ó, u/ó, i/y.
@@ -44,5 +48,8 @@ private:
     QRandomGenerator m_random;
     std::array<bool, kLetters> m_leftOut {};
     QList<int> m_missed;
+    QList<int> m_missedBefore;
+    QList<int> m_knownBefore;
+    QList<int> m_rested; // known letters the set before left out
     int m_last = -1;
 };

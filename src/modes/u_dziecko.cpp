@@ -105,6 +105,14 @@ TFBramka::TFBramka(QWidget *parent)
         m_choice = Choice::Quit;
         accept();
     });
+    connect(BRodzic, &QPushButton::clicked, this, [this] {
+        m_choice = Choice::Parent;
+        accept();
+    });
+    connect(BImiona, &QPushButton::clicked, this, [this] {
+        m_choice = Choice::Names;
+        accept();
+    });
 }
 
 TFBramka::Choice TFBramka::ask(const QString &notice)
@@ -401,12 +409,16 @@ void ChildMode::setStrip(QWidget *strip, int height)
 {
     m_strip = strip;
     m_stripHeight = height;
+    if (m_board->isVisible())
+        layOut();
 }
 
 void ChildMode::setSideStrip(QWidget *strip, int width)
 {
     m_side = strip;
     m_sideWidth = width;
+    if (m_board->isVisible())
+        layOut();
 }
 
 TFBramka *ChildMode::gate()
@@ -418,6 +430,8 @@ TFBramka *ChildMode::gate()
 
 void ChildMode::openGate()
 {
+    gate()->BRodzic->setVisible(bool(onParentPage));
+    gate()->BImiona->setVisible(bool(onNames));
     switch (gate()->ask(m_soundNotice)) {
     case TFBramka::Choice::Settings: {
         const QRect screen = m_board->geometry();
@@ -428,6 +442,14 @@ void ChildMode::openGate()
     }
     case TFBramka::Choice::Quit:
         emit quitRequested();
+        break;
+    case TFBramka::Choice::Parent:
+        if (onParentPage)
+            onParentPage();
+        break;
+    case TFBramka::Choice::Names:
+        if (onNames)
+            onNames();
         break;
     case TFBramka::Choice::Wait:
         m_waitLeft = kWaitSeconds;

@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QWidget>
 
+#include <functional>
+
 class Panel;
 class QTimer;
 class QWindow;
@@ -55,6 +57,8 @@ public:
     enum class Choice {
         None, // back to the child
         Settings, // behind the gate: the settings
+        Parent, // behind the gate: the parent's page
+        Names, // behind the gate: back to the children's names
         Quit, // behind the gate: the end of the program
         Wait, // three wrong answers: the gate stays shut for a while
     };
@@ -111,6 +115,11 @@ public:
 
     /// The gate, made when it first opens: a child's board may never need it.
     TFBramka *gate();
+
+    /// What the parent's page and the way back to the names behind the gate do; without them, the
+    /// gate does not offer them.
+    std::function<void()> onParentPage;
+    std::function<void()> onNames;
 
     /// A tile's sound that cannot be played: no box a child would have to read, but the crossed
     /// loudspeaker on the big letter, and a notice for the parent behind the gate that says what

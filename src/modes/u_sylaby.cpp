@@ -92,7 +92,7 @@ QList<int> Syllables::unwritten() const
 {
     QList<int> dead;
     for (int tile = 0; tile < kTileCount; ++tile) {
-        if (syllables::syllable(m_consonant, tile).isEmpty())
+        if (syllables::syllable(m_consonant, tile).isEmpty() || m_notInPlay.contains(tile))
             dead << tile;
     }
     return dead;
@@ -117,11 +117,18 @@ void Syllables::askedBy(FindLetter *find)
     });
 }
 
+void Syllables::setNotInPlay(const QList<int> &tiles)
+{
+    m_notInPlay = tiles;
+    showSyllables();
+}
+
 void Syllables::showSyllables()
 {
     const QList<Panel *> tiles = m_board->tilesByNumber();
     for (int i = 0; i < tiles.size(); ++i) {
-        const QString syllable = syllables::syllable(m_consonant, i);
+        const QString syllable
+                = m_notInPlay.contains(i) ? QString() : syllables::syllable(m_consonant, i);
         tiles[i]->setCaption(syllables::inCase(syllable, m_capitals));
         // A dead tile takes no click, from a hand or from assistive technology, and has no
         // sound: never its vowel's.

@@ -54,6 +54,8 @@ public:
     QList<int> unwritten() const;
     /// Puts the consonant's syllables on the tiles.
     void choose(int consonant);
+    /// Tiles whose vowel the parent's plan leaves out: blank and dead with every consonant.
+    void setNotInPlay(const QList<int> &tiles);
     /// "Znajdź sylabę": the activity asks the syllables of the consonant in play, and starts over
     /// with each new one; after a set of nine it moves on to the next consonant where the parent
     /// chose so.
@@ -77,4 +79,5 @@ private:
     TFOperacje *m_board;
     int m_consonant = 0;
     bool m_capitals = false;
+    QList<int> m_notInPlay;
 };

@@ -80,6 +80,13 @@ FindLetter::FindLetter(TFOperacje *board, ChildMode *child, quint32 seed)
 
     if (child)
         child->setStrip(Pasek, TFZnajdz::kHeight);
+    if (board->isVisible()) {
+        // Chosen on a board already up (a child's name card): its strip is laid out with the
+        // tiles at once.
+        Pasek->show();
+        QTimer::singleShot(0, this, &FindLetter::nextRound);
+        return;
+    }
     // Once: a second show would grow the window by the strip again.
     connect(
             board, &TFOperacje::shown, this,
@@ -89,6 +96,31 @@ FindLetter::FindLetter(TFOperacje *board, ChildMode *child, quint32 seed)
                 nextRound();
             },
             Qt::SingleShotConnection);
+}
+
+quint32 FindLetter::seedFromEnvironment()
+{
+    bool seeded = false;
+    const quint32 seed = qEnvironmentVariableIntValue("TIRNELA_ZNAJDZ_SEED", &seeded);
+    return seeded ? seed : QRandomGenerator::system()->generate();
+}
+
+void FindLetter::setNotInPlay(const QList<int> &tiles)
+{
+    m_notInPlay = tiles;
+    for (int letter : tiles)
+        m_order.leaveOut(letter);
+}
+
+void FindLetter::rememberEarlierDays(const QList<int> &missed, const QList<int> &known)
+{
+    m_order.rememberEarlierDays(missed, known);
+    // Come before the first question: the first set is drawn again with it.
+    if (m_round == 0 && stars() == 0 && m_state == State::Waiting && m_tries == 0) {
+        m_set = m_order.nextSet();
+        m_round = -1;
+        nextRound();
+    }
 }
 
 void FindLetter::placeStrip()
@@ -108,7 +140,7 @@ void FindLetter::startOver(const QList<int> &leftOut)
     TimerBrawo->stop();
     endFeedback();
     m_order = LetterOrder(m_seeds.generate());
-    for (int letter : leftOut)
+    for (int letter : leftOut + m_notInPlay)
         m_order.leaveOut(letter);
     m_set.clear();
     m_round = -1;
@@ -151,6 +183,7 @@ void FindLetter::nextRound()
 {
     endFeedback();
     m_tries = 0;
+    m_chosen.clear();
     // Letters left out since the set was drawn are skipped.
     do {
         if (++m_round >= m_set.size()) {
@@ -280,6 +313,8 @@ void FindLetter::right(Panel *tile, Qt::MouseButton button, Qt::KeyboardModifier
     const int letter = letterOf(tile);
     endFeedback();
     m_order.answered(letter, m_tries + 1);
+    m_chosen << letter;
+    emit roundEnded(letter, m_chosen);
     Pasek->Gwiazdki->setCount(stars() + 1);
     m_state = State::Presenting;
     m_board->P1MouseDown(tile, button, modifiers, x, y);
@@ -291,6 +326,7 @@ void FindLetter::wrong(Panel *tile)
 {
     const int letter = letterOf(tile);
     ++m_tries;
+    m_chosen << letter;
     heard();
     undim();
     m_dimmed = tile;

@@ -57,12 +57,18 @@ public:
     /// out with the tiles. The first letter is asked once the board shows; the seed draws the
     /// order.
     FindLetter(TFOperacje *board, ChildMode *child, quint32 seed);
+    /// A fresh seed, unless the environment gives one to repeat an order (the benchmark's).
+    static quint32 seedFromEnvironment();
 
     /// Begins anew with a fresh order over other tiles' sounds (another consonant's syllables),
     /// the tiles given left out; the stars start again.
     void startOver(const QList<int> &leftOut);
     /// The strip speaks of syllables instead of letters.
     void askForSyllables();
+    /// Tiles the parent's plan leaves out: never asked, in this set or after a start over.
+    void setNotInPlay(const QList<int> &tiles);
+    /// The letters the record of earlier days says were missed, and those known.
+    void rememberEarlierDays(const QList<int> &missed, const QList<int> &known);
 
     State state() const { return m_state; }
     /// The tile whose letter is asked, or null.
@@ -96,6 +102,8 @@ public:
 signals:
     /// Nine stars were celebrated; the next set begins once this returns.
     void setDone();
+    /// The tile asked was found; the tiles clicked for it, in order, the right one last.
+    void roundEnded(int asked, const QList<int> &chosen);
 
 private:
     void placeStrip();
@@ -146,6 +154,8 @@ private:
     // The letters whose recording could not be played and whose box was shown for it: once in
     // a run is enough.
     QSet<int> m_told;
+    QList<int> m_notInPlay;
+    QList<int> m_chosen; // in the round in play
     // What the strip's messages call what is asked, in the genitive plural.
     QString m_asked = QStringLiteral("liter");
 };

@@ -1,0 +1,72 @@
+// SPDX-FileCopyrightText: 2026 TirnelaPlus developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The children a parent has named, and each one's plan, kept with the parent's other choices.
+// Until a parent names one there is a single child, "Dziecko".
+#pragma once
+
+#include "tiles.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+namespace family {
+
+enum class Activity { Board, FindLetter, Syllables, FindSyllable, Say };
+
+/// The activities as the parent's page lists them, in the order of `Activity`.
+const QStringList &activityNames();
+
+/// The settings dialog's choices, each as the index of its choice there.
+struct Look
+{
+    bool silent = false;
+    bool replay = false;
+    int size = 1; // small, medium, big
+    int font = 1; // Times New Roman, Arial, Arial Black
+    int colour = 0; // black, green, blue, maroon, red
+
+    bool operator==(const Look &) const = default;
+};
+
+struct Plan
+{
+    Activity activity = Activity::Board;
+    std::array<bool, kTileCount> inPlay {true, true, true, true, true, true, true, true, true};
+    Look look;
+
+    /// The tiles, from 0, not in play.
+    QList<int> leftOut() const;
+    bool operator==(const Plan &) const = default;
+};
+
+/// The method's groups of letters, in the order it brings them, each with its caption.
+struct Group
+{
+    QString caption;
+    QList<int> tiles;
+};
+const QList<Group> &groups();
+
+struct Child
+{
+    int id = 0; // never given to another child, so that results never change hands
+    QString name;
+    Plan plan;
+};
+
+inline const QString kFirstName = QStringLiteral("Dziecko");
+
+/// The children in the order they were named; never empty.
+QList<Child> children();
+Child child(int id);
+/// The new child's id, or 0 when the choices could not be written.
+int add(const QString &name);
+bool rename(int id, const QString &name);
+/// The last child is never removed.
+bool remove(int id);
+bool setPlan(int id, const Plan &plan);
+
+} // namespace family

@@ -1,0 +1,464 @@
+// SPDX-FileCopyrightText: 2026 TirnelaPlus developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "results.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTextStream>
+#include <QThread>
+#include <QVariant>
+
+#include <algorithm>
+#include <atomic>
+
+namespace results {
+
+namespace {
+
+constexpr int kSchema = 1;
+
+const char *const kCreate[] = {
+        "CREATE TABLE rounds ("
+        " id INTEGER PRIMARY KEY,"
+        " child INTEGER NOT NULL,"
+        " at INTEGER NOT NULL," // ms since the epoch
+        " day TEXT NOT NULL," // the local day, yyyy-MM-dd
+        " activity TEXT NOT NULL,"
+        " tile INTEGER NOT NULL,"
+        " asked TEXT NOT NULL,"
+        " tries INTEGER NOT NULL,"
+        " first_right INTEGER NOT NULL)",
+        "CREATE TABLE answers ("
+        " round INTEGER NOT NULL REFERENCES rounds(id) ON DELETE CASCADE,"
+        " try INTEGER NOT NULL,"
+        " tile INTEGER NOT NULL," // -1: a parent's "✗"
+        " text TEXT NOT NULL,"
+        " PRIMARY KEY (round, try)) WITHOUT ROWID",
+        "CREATE INDEX rounds_by_letter ON rounds (child, tile, at)",
+        "CREATE INDEX rounds_by_day ON rounds (child, day)",
+};
+
+// The rounds that tell what a child knows of a letter: those asking the letter itself.
+const QString kLetterRounds = QStringLiteral("activity IN ('%1', '%2')").arg(kFindLetter, kSay);
+
+QString lastError(const QSqlQuery &query)
+{
+    return query.lastError().text();
+}
+
+bool exec(QSqlDatabase &database, const QString &sql, QString *why = nullptr)
+{
+    QSqlQuery query(database);
+    if (query.exec(sql))
+        return true;
+    if (why)
+        *why = lastError(query);
+    return false;
+}
+
+Status notKept(const QString &why)
+{
+    return {false, why};
+}
+
+QString damaged(const QString &file)
+{
+    return QStringLiteral("Plik z wynikami %1 jest uszkodzony albo nie jest plikiem wyników tego "
+                          "programu. Program go nie zmienia i nie usuwa; dopóki tam leży, wyniki "
+                          "nie są zapisywane. Przenieś go w inne miejsce, a program zacznie nowy.")
+            .arg(QDir::toNativeSeparators(file));
+}
+
+bool looksLikeSqlite(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    return f.size() == 0 || f.read(16) == QByteArray("SQLite format 3", 16);
+}
+
+QString quoted(const QString &field)
+{
+    if (!field.contains(QLatin1Char(';')) && !field.contains(QLatin1Char('"'))
+        && !field.contains(QLatin1Char('\n')))
+        return field;
+    QString inner = field;
+    inner.replace(QLatin1String("\""), QLatin1String("\"\""));
+    return QLatin1Char('"') + inner + QLatin1Char('"');
+}
+
+} // namespace
+
+QString defaultFile()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+           + QStringLiteral("/tirnela/wyniki.sqlite");
+}
+
+namespace db {
+
+Status open(QSqlDatabase &database, const QString &file)
+{
+    const QFileInfo info(file);
+    const QString shown = QDir::toNativeSeparators(file);
+    const QString folder = info.absolutePath();
+    if (!QDir().mkpath(folder) || !QFileInfo(folder).isWritable())
+        return notKept(QStringLiteral("Wyniki nie są zapisywane: w folderze %1 nie da się "
+                                      "zapisać pliku.")
+                               .arg(QDir::toNativeSeparators(folder)));
+    if (info.exists()) {
+        if (!info.isFile() || !info.isReadable() || !QFile(file).open(QIODevice::ReadOnly))
+            return notKept(QStringLiteral("Pliku z wynikami %1 nie da się odczytać. Program go "
+                                          "nie zmienia; dopóki tak jest, wyniki nie są "
+                                          "zapisywane.")
+                                   .arg(shown));
+        // Read before SQLite sees it: a file of another kind is never touched.
+        if (!looksLikeSqlite(file))
+            return notKept(damaged(file));
+    }
+    database.setDatabaseName(file);
+    // Another copy of the program may be writing; the wait is on this thread, not a window's.
+    database.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    if (!database.open())
+        return notKept(damaged(file));
+
+    QSqlQuery version(database);
+    if (!version.exec(QStringLiteral("PRAGMA user_version")) || !version.next())
+        return notKept(damaged(file));
+    const int schema = version.value(0).toInt();
+    // A statement left open holds a read transaction, and the log's mode cannot change in one.
+    version.finish();
+    if (schema > kSchema)
+        return notKept(QStringLiteral("Plik z wynikami %1 zapisała nowsza wersja programu. Ta "
+                                      "wersja go nie zmienia i nie zapisuje wyników; zrobi to "
+                                      "nowsza.")
+                               .arg(shown));
+    QSqlQuery check(database);
+    if (!check.exec(QStringLiteral("PRAGMA quick_check")) || !check.next()
+        || check.value(0).toString() != QLatin1String("ok"))
+        return notKept(damaged(file));
+    check.finish();
+
+    QString why;
+    if (schema == 0) {
+        QSqlQuery tables(database);
+        if (!tables.exec(QStringLiteral("SELECT count(*) FROM sqlite_schema")) || !tables.next())
+            return notKept(damaged(file));
+        if (tables.value(0).toInt() != 0)
+            return notKept(damaged(file)); // someone else's database
+        tables.finish();
+        bool made = database.transaction();
+        for (const char *sql : kCreate)
+            made = made && exec(database, QString::fromLatin1(sql), &why);
+        made = made && exec(database, QStringLiteral("PRAGMA user_version = %1").arg(kSchema), &why);
+        if (!made || !database.commit()) {
+            database.rollback();
+            return notKept(QStringLiteral("Wyniki nie są zapisywane: nie da się założyć pliku "
+                                          "%1 (%2).")
+                                   .arg(shown, why));
+        }
+    }
+    // Kept through a crash at any moment; with the log beside it, a reader never waits for a
+    // writer.
+    if (!exec(database, QStringLiteral("PRAGMA journal_mode = WAL"), &why)
+        || !exec(database, QStringLiteral("PRAGMA synchronous = FULL"), &why)
+        || !exec(database, QStringLiteral("PRAGMA foreign_keys = ON"), &why))
+        return notKept(QStringLiteral("Wyniki nie są zapisywane: %1 (%2).").arg(shown, why));
+    return {true, {}};
+}
+
+bool write(QSqlDatabase &database, const Round &round, QString *why)
+{
+    if (round.answers.isEmpty())
+        return true;
+    if (!exec(database, QStringLiteral("BEGIN IMMEDIATE"), why))
+        return false;
+    QSqlQuery insert(database);
+    insert.prepare(QStringLiteral("INSERT INTO rounds (child, at, day, activity, tile, asked, "
+                                  "tries, first_right) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+    insert.addBindValue(round.child);
+    insert.addBindValue(round.at);
+    insert.addBindValue(QDateTime::fromMSecsSinceEpoch(round.at).date().toString(Qt::ISODate));
+    insert.addBindValue(round.activity);
+    insert.addBindValue(round.tile);
+    insert.addBindValue(round.asked);
+    insert.addBindValue(int(round.answers.size()));
+    insert.addBindValue(round.answers.constFirst().tile == round.tile ? 1 : 0);
+    bool ok = insert.exec();
+    if (!ok && why)
+        *why = lastError(insert);
+    const QVariant id = insert.lastInsertId();
+    QSqlQuery answer(database);
+    answer.prepare(QStringLiteral("INSERT INTO answers (round, try, tile, text) "
+                                  "VALUES (?, ?, ?, ?)"));
+    for (int i = 0; ok && i < round.answers.size(); ++i) {
+        answer.addBindValue(id);
+        answer.addBindValue(i + 1);
+        answer.addBindValue(round.answers[i].tile);
+        answer.addBindValue(round.answers[i].text);
+        ok = answer.exec();
+        if (!ok && why)
+            *why = lastError(answer);
+    }
+    if (ok && exec(database, QStringLiteral("COMMIT"), why))
+        return true;
+    exec(database, QStringLiteral("ROLLBACK"));
+    return false;
+}
+
+bool removeChild(QSqlDatabase &database, int child, QString *why)
+{
+    QSqlQuery remove(database);
+    remove.prepare(QStringLiteral("DELETE FROM rounds WHERE child = ?"));
+    remove.addBindValue(child);
+    if (remove.exec())
+        return true;
+    if (why)
+        *why = lastError(remove);
+    return false;
+}
+
+Summary summary(QSqlDatabase &database, int child, QDate today)
+{
+    Summary result;
+    result.letters.resize(9);
+    const QString todayText = today.toString(Qt::ISODate);
+    QSqlQuery rounds(database);
+    rounds.prepare(QStringLiteral("SELECT id, day, first_right FROM rounds WHERE child = ? AND "
+                                  "tile = ? AND %1 ORDER BY at DESC LIMIT %2")
+                           .arg(kLetterRounds)
+                           .arg(kMixRounds));
+    for (int tile = 0; tile < int(result.letters.size()); ++tile) {
+        LetterProgress &letter = result.letters[tile];
+        rounds.addBindValue(child);
+        rounds.addBindValue(tile);
+        if (!rounds.exec())
+            continue;
+        QStringList ids;
+        QStringList knownDays;
+        int firstTries = 0;
+        while (rounds.next()) {
+            const QString day = rounds.value(1).toString();
+            const bool firstRight = rounds.value(2).toBool();
+            if (ids.isEmpty())
+                letter.lastDay = QDate::fromString(day, Qt::ISODate);
+            if (ids.size() < kKnownRounds && firstRight) {
+                ++firstTries;
+                if (!knownDays.contains(day))
+                    knownDays << day;
+            }
+            if (!firstRight && day < todayText)
+                letter.missedBefore = true;
+            ids << rounds.value(0).toString();
+        }
+        if (ids.isEmpty())
+            continue;
+        letter.level = firstTries == kKnownRounds && knownDays.size() >= kKnownDays
+                               ? Level::Known
+                               : Level::Practising;
+        QSqlQuery chosen(database);
+        chosen.prepare(QStringLiteral("SELECT tile, count(*) AS times FROM answers WHERE round IN "
+                                      "(%1) AND tile >= 0 AND tile != ? GROUP BY tile "
+                                      "HAVING times >= %2 ORDER BY times DESC, tile")
+                               .arg(ids.join(QLatin1Char(',')))
+                               .arg(kMixTimes));
+        chosen.addBindValue(tile);
+        if (chosen.exec()) {
+            while (chosen.next())
+                letter.mixedWith << chosen.value(0).toInt();
+        }
+    }
+
+    QSqlQuery days(database);
+    days.prepare(QStringLiteral("SELECT day, count(*), sum(first_right) FROM rounds WHERE "
+                                "child = ? AND day > ? AND %1 GROUP BY day ORDER BY day")
+                         .arg(kLetterRounds));
+    days.addBindValue(child);
+    days.addBindValue(today.addDays(-kPlotDays).toString(Qt::ISODate));
+    if (days.exec()) {
+        while (days.next())
+            result.days << DayPoint {QDate::fromString(days.value(0).toString(), Qt::ISODate),
+                                     days.value(1).toInt(), days.value(2).toInt()};
+    }
+    QSqlQuery earlier(database);
+    earlier.prepare(QStringLiteral("SELECT 1 FROM rounds WHERE child = ? AND day < ? LIMIT 1"));
+    earlier.addBindValue(child);
+    earlier.addBindValue(todayText);
+    result.earlierDays = earlier.exec() && earlier.next();
+    return result;
+}
+
+void writeCsvHeader(QTextStream &out)
+{
+    // The mark tells a spreadsheet the file is UTF-8; without it some read it as Windows-1250.
+    out.setEncoding(QStringConverter::Utf8);
+    out.setGenerateByteOrderMark(true);
+    out << "data;godzina;dziecko;zajęcie;pytanie;próba;wybrane;dobrze\r\n";
+    out.flush();
+}
+
+bool writeCsv(QSqlDatabase &database, const QMap<int, QString> &names, QTextStream &out)
+{
+    writeCsvHeader(out);
+    QSqlQuery query(database);
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT r.at, r.child, r.activity, r.asked, a.try, a.text, "
+                                   "a.tile = r.tile FROM rounds r JOIN answers a ON a.round = "
+                                   "r.id ORDER BY r.at, r.id, a.try")))
+        return false;
+    while (query.next()) {
+        const QDateTime at = QDateTime::fromMSecsSinceEpoch(query.value(0).toLongLong());
+        const int child = query.value(1).toInt();
+        const QString name = names.value(child, QStringLiteral("dziecko %1").arg(child));
+        out << at.date().toString(Qt::ISODate) << ';' << at.time().toString(Qt::ISODate) << ';'
+            << quoted(name) << ';' << query.value(2).toString() << ';'
+            << quoted(query.value(3).toString()) << ';' << query.value(4).toInt() << ';'
+            << quoted(query.value(5).toString()) << ';'
+            << (query.value(6).toBool() ? "tak" : "nie") << "\r\n";
+    }
+    out.flush();
+    return out.status() == QTextStream::Ok;
+}
+
+} // namespace db
+
+// Holds the connection; every call runs on the store's thread, in the order asked.
+class Worker : public QObject
+{
+public:
+    ~Worker() override { close(); }
+
+    QSqlDatabase database() { return QSqlDatabase::database(m_name, false); }
+
+    Status open(const QString &file)
+    {
+        static std::atomic<int> stores {0};
+        m_name = QStringLiteral("tirnela-results-%1").arg(++stores);
+        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        m_status = db::open(database, file);
+        if (!m_status.kept)
+            database.close();
+        return m_status;
+    }
+
+    void close()
+    {
+        if (m_name.isEmpty())
+            return;
+        QSqlDatabase::database(m_name, false).close();
+        QSqlDatabase::removeDatabase(std::exchange(m_name, {}));
+    }
+
+    Status m_status;
+
+private:
+    QString m_name;
+};
+
+Store::Store(const QString &file, QObject *parent)
+    : QObject(parent)
+    , m_file(file)
+    , m_thread(new QThread(this))
+    , m_worker(new Worker)
+{
+    m_thread->setObjectName(QStringLiteral("results"));
+    m_worker->moveToThread(m_thread);
+    m_thread->start(QThread::LowPriority);
+    QMetaObject::invokeMethod(m_worker, [this, file] {
+        const Status status = m_worker->open(file);
+        QMetaObject::invokeMethod(this, [this, status] {
+            m_opening = false;
+            setStatus(status);
+        });
+    });
+}
+
+Store::~Store()
+{
+    QMetaObject::invokeMethod(m_worker, [worker = m_worker] { worker->close(); });
+    m_thread->quit();
+    m_thread->wait();
+    delete m_worker;
+}
+
+void Store::setStatus(const Status &status)
+{
+    m_status = status;
+    emit statusChanged();
+}
+
+void Store::record(const Round &round)
+{
+    QMetaObject::invokeMethod(m_worker, [this, round] {
+        if (!m_worker->m_status.kept)
+            return;
+        QSqlDatabase database = m_worker->database();
+        QString why;
+        if (db::write(database, round, &why))
+            return;
+        // A full disk or a lost folder: the child plays on, and the parent is told.
+        m_worker->m_status = {false, QStringLiteral("Wyniki przestały być zapisywane: %1 (%2).")
+                                             .arg(QDir::toNativeSeparators(m_file), why)};
+        QMetaObject::invokeMethod(this, [this, status = m_worker->m_status] { setStatus(status); });
+    });
+}
+
+void Store::removeChild(int child)
+{
+    QMetaObject::invokeMethod(m_worker, [this, child] {
+        if (!m_worker->m_status.kept)
+            return;
+        QSqlDatabase database = m_worker->database();
+        db::removeChild(database, child, nullptr);
+    });
+}
+
+void Store::summary(int child, QDate today, std::function<void(const Summary &)> done)
+{
+    QMetaObject::invokeMethod(m_worker, [this, child, today, done] {
+        Summary found;
+        if (m_worker->m_status.kept) {
+            QSqlDatabase database = m_worker->database();
+            found = db::summary(database, child, today);
+        } else {
+            found.letters.resize(9);
+        }
+        QMetaObject::invokeMethod(this, [found, done] { done(found); });
+    });
+}
+
+void Store::exportCsv(const QString &path, const QMap<int, QString> &names,
+                      std::function<void(bool, const QString &)> done)
+{
+    QMetaObject::invokeMethod(m_worker, [this, path, names, done] {
+        bool ok = false;
+        QString why;
+        QFile out(path);
+        if (!m_worker->m_status.kept) {
+            why = m_worker->m_status.why;
+        } else if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            why = out.errorString();
+        } else {
+            QTextStream stream(&out);
+            QSqlDatabase database = m_worker->database();
+            ok = db::writeCsv(database, names, stream) && out.flush();
+            if (!ok)
+                why = out.errorString();
+        }
+        QMetaObject::invokeMethod(this, [ok, why, done] { done(ok, why); });
+    });
+}
+
+void Store::flush(std::function<void()> done)
+{
+    QMetaObject::invokeMethod(m_worker, [this, done] { QMetaObject::invokeMethod(this, done); });
+}
+
+} // namespace results

@@ -1,0 +1,145 @@
+// SPDX-FileCopyrightText: 2026 TirnelaPlus developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What each child answered, kept on this machine in an SQLite file. The file is written on a
+// thread of its own, so that no click ever waits for the disk; a file this program cannot use is
+// left exactly as it is, and the child plays on without a record.
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class QSqlDatabase;
+class QTextStream;
+class QThread;
+
+namespace results {
+
+/// What an activity is called in the record and in the spreadsheet.
+inline const QString kFindLetter = QStringLiteral("Znajdź literę");
+inline const QString kFindSyllable = QStringLiteral("Znajdź sylabę");
+inline const QString kSay = QStringLiteral("Powiedz");
+
+/// One tile chosen for a question, or a parent's mark: the tile -1 is a "✗" of "Powiedz".
+struct Answer
+{
+    int tile = -1;
+    QString text;
+};
+
+/// A question and every answer to it, in order; the last is right, unless the round is a "✗".
+struct Round
+{
+    qint64 at = 0; // ms since the epoch
+    int child = 0;
+    QString activity;
+    int tile = 0; // the vowel's tile asked, from 0
+    QString asked;
+    QList<Answer> answers;
+};
+
+/// Where a child stands with a letter.
+enum class Level { New, Practising, Known };
+
+/// A letter is known once the last five of its rounds were right at the first try and lie on two
+/// days at least; a letter chosen for it twice among its last twenty rounds is one it mixes up.
+inline constexpr int kKnownRounds = 5;
+inline constexpr int kKnownDays = 2;
+inline constexpr int kMixRounds = 20;
+inline constexpr int kMixTimes = 2;
+/// The plot's reach.
+inline constexpr int kPlotDays = 42;
+
+struct LetterProgress
+{
+    Level level = Level::New;
+    QList<int> mixedWith; // tiles, most often first
+    QDate lastDay;
+    bool missedBefore = false; // not right at the first try on a day before the one asked about
+};
+
+struct DayPoint
+{
+    QDate day;
+    int rounds = 0;
+    int firstTry = 0; // rounds right at the first try
+};
+
+/// A child's letters, by tile, and its days with letter rounds in the plot's reach, oldest first.
+struct Summary
+{
+    QList<LetterProgress> letters;
+    QList<DayPoint> days;
+    bool earlierDays = false; // rounds on a day before the one asked about
+};
+
+/// The store's file: `$XDG_DATA_HOME/tirnela/wyniki.sqlite`.
+QString defaultFile();
+
+/// Why a store is not kept, in words for the parent; empty while it is.
+struct Status
+{
+    bool kept = false;
+    QString why;
+};
+
+// The store's work, for one connection on one thread. `--wyniki` runs it directly.
+namespace db {
+/// Opens the file, making it if it does not exist; a file that is not this program's, is damaged
+/// or is newer is never written to.
+Status open(QSqlDatabase &database, const QString &file);
+/// One round in one transaction; false with the reason when it was not kept.
+bool write(QSqlDatabase &database, const Round &round, QString *why);
+bool removeChild(QSqlDatabase &database, int child, QString *why);
+Summary summary(QSqlDatabase &database, int child, QDate today);
+/// Every answer, one row each, as a Polish spreadsheet opens it: UTF-8 with its mark, semicolons,
+/// a header row. Children by name; a child no longer named shows by number.
+bool writeCsv(QSqlDatabase &database, const QMap<int, QString> &names, QTextStream &out);
+/// The header row alone, for a store that has no file yet.
+void writeCsvHeader(QTextStream &out);
+} // namespace db
+
+class Worker;
+
+/// The results' store of a run, written and read on its own thread. Calls return at once; what
+/// they find comes back in a callback on the caller's thread.
+class Store : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit Store(const QString &file = defaultFile(), QObject *parent = nullptr);
+    /// Waits for what is still to be written.
+    ~Store() override;
+
+    QString file() const { return m_file; }
+    /// Opening, then kept or not, and not kept from the first write that failed.
+    bool opening() const { return m_opening; }
+    Status status() const { return m_status; }
+
+    void record(const Round &round);
+    void removeChild(int child);
+    void summary(int child, QDate today, std::function<void(const Summary &)> done);
+    void exportCsv(const QString &path, const QMap<int, QString> &names,
+                   std::function<void(bool ok, const QString &why)> done);
+    /// Calls back once everything asked before has been done.
+    void flush(std::function<void()> done);
+
+signals:
+    void statusChanged();
+
+private:
+    void setStatus(const Status &status);
+
+    QString m_file;
+    QThread *m_thread;
+    Worker *m_worker;
+    bool m_opening = true;
+    Status m_status;
+};
+
+} // namespace results

@@ -1,0 +1,139 @@
+// SPDX-FileCopyrightText: 2026 TirnelaPlus developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "u_powiedz.h"
+
+#include "platform/sound.h"
+#include "platform/timer.h"
+#include "platform/windowsystem.h"
+#include "u_dziecko.h"
+#include "u_operacje.h"
+#include "u_parametry.h"
+#include "widgets/panel.h"
+
+#include <QResizeEvent>
+#include <QTimer>
+
+TFPowiedz::TFPowiedz(QWidget *parent)
+    : QWidget(parent)
+{
+    setupUi(this);
+    // The marks in the colours a teacher's pen gives them.
+    const std::pair<QPushButton *, QColor> marks[] = {{BDobrze, QColor(0x2e, 0x7d, 0x32)},
+                                                       {BZle, QColor(0xc6, 0x28, 0x28)}};
+    for (const auto &[button, colour] : marks) {
+        QPalette palette = button->palette();
+        palette.setColor(QPalette::ButtonText, colour);
+        button->setPalette(palette);
+    }
+}
+
+void TFPowiedz::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const qreal s = height() / qreal(kHeight);
+    for (QPushButton *button : {BDobrze, BZle}) {
+        button->setFixedSize(qRound(56 * s), qRound(56 * s));
+        QFont font = button->font();
+        font.setPixelSize(qRound(30 * s));
+        button->setFont(font);
+    }
+    Uklad->setContentsMargins(qRound(8 * s), qRound(4 * s), qRound(8 * s), qRound(4 * s));
+    Uklad->setSpacing(qRound(12 * s));
+    QFont font = LPodpowiedz->font();
+    font.setPixelSize(qRound(15 * s));
+    LPodpowiedz->setFont(font);
+}
+
+SayLetter::SayLetter(TFOperacje *board, ChildMode *child, quint32 seed)
+    : QObject(board)
+    , m_board(board)
+    , m_child(child)
+    , m_order(seed)
+{
+    Pasek = new TFPowiedz(board->centralWidget());
+    TimerDalej = namedTimer(this, "TimerDalej", 0, Ticks::Once, this, &SayLetter::next);
+    connect(Pasek->BDobrze, &QPushButton::clicked, this, [this] { mark(true); });
+    connect(Pasek->BZle, &QPushButton::clicked, this, [this] { mark(false); });
+    // The big letter stays until the parent marks it.
+    board->PFull->setOnMouseDown({});
+    if (child)
+        child->setStrip(Pasek, TFPowiedz::kHeight);
+    if (board->isVisible()) {
+        Pasek->show();
+        QTimer::singleShot(0, this, &SayLetter::next);
+        return;
+    }
+    connect(
+            board, &TFOperacje::shown, this,
+            [this] {
+                if (!m_child)
+                    placeStrip();
+                next();
+            },
+            Qt::SingleShotConnection);
+}
+
+void SayLetter::placeStrip()
+{
+    const int h = TFPowiedz::kHeight;
+    m_board->setFixedSize(m_board->width(), m_board->height() + h);
+    Pasek->setGeometry(0, m_board->designedLayout().bottom, m_board->centralWidget()->width(), h);
+    Pasek->raise();
+    m_board->move(m_board->x(), m_board->y() - h / 2);
+    placeFrameAtPos(m_board);
+}
+
+void SayLetter::setNotInPlay(const QList<int> &tiles)
+{
+    for (int tile : tiles)
+        m_order.leaveOut(tile);
+}
+
+void SayLetter::next()
+{
+    if (++m_round >= m_set.size()) {
+        m_set = m_order.nextSet();
+        m_round = 0;
+    }
+    if (m_set.isEmpty())
+        return;
+    Panel *big = m_board->PFull;
+    // The case the child last switched to stays.
+    const bool capitals = big->isVisible() && big->caption() == big->caption().toUpper()
+                          && big->caption() != big->caption().toLower();
+    const QString letter = m_board->tilesByNumber()[m_set[m_round]]->caption();
+    m_board->UkryjWszystkie();
+    m_board->UkryjMenu();
+    big->show();
+    big->setAlign(Panel::Align::Client);
+    big->setCaption(capitals ? letter.toUpper() : letter.toLower());
+    big->setFontColor(colorFromBgr(m_board->kolor_litery));
+    Pasek->raise();
+    Pasek->BDobrze->setEnabled(true);
+    Pasek->BZle->setEnabled(true);
+    m_state = State::Showing;
+}
+
+void SayLetter::mark(bool right)
+{
+    if (m_state != State::Showing)
+        return;
+    const int tile = m_set[m_round];
+    m_state = State::Telling;
+    Pasek->BDobrze->setEnabled(false);
+    Pasek->BZle->setEnabled(false);
+    m_order.answered(tile, right ? 1 : 2);
+    emit roundEnded(tile, right);
+    Panel *tilePanel = m_board->tilesByNumber()[tile];
+    qint64 length = -1;
+    if (!FParametry->CBNoGlos->isChecked()) {
+        const SoundStart start = playSoundAsync(tileSound(tilePanel), this, [this, tilePanel] {
+            m_board->reportSoundFailure(tilePanel);
+        });
+        if (start)
+            length = start.lengthMs;
+        else
+            m_board->reportSoundFailure(tilePanel);
+    }
+    TimerDalej->start(length < 0 ? 800 : int(length) + 700);
+}

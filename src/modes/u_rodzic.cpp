@@ -1,0 +1,365 @@
+// SPDX-FileCopyrightText: 2026 TirnelaPlus developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "u_rodzic.h"
+
+#include "logic/choices.h"
+#include "platform/messages.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPainter>
+#include <QStandardPaths>
+
+namespace {
+
+const QString kLetterNames[] = {QStringLiteral("a"), QStringLiteral("ą"), QStringLiteral("e"),
+                                QStringLiteral("ę"), QStringLiteral("i"), QStringLiteral("o"),
+                                QStringLiteral("ó"), QStringLiteral("u"), QStringLiteral("y")};
+
+QString levelName(results::Level level)
+{
+    switch (level) {
+    case results::Level::New: return QStringLiteral("nowa");
+    case results::Level::Practising: return QStringLiteral("ćwiczy");
+    case results::Level::Known: return QStringLiteral("umie");
+    }
+    return {};
+}
+
+QString dayName(QDate day, QDate today)
+{
+    if (!day.isValid())
+        return QStringLiteral("—");
+    if (day == today)
+        return QStringLiteral("dziś");
+    if (day == today.addDays(-1))
+        return QStringLiteral("wczoraj");
+    return QLocale(QLocale::Polish).toString(day, QStringLiteral("d MMMM yyyy"));
+}
+
+} // namespace
+
+FirstTryPlot::FirstTryPlot(QWidget *parent)
+    : QWidget(parent)
+{
+    setMinimumHeight(110);
+    setAccessibleName(QStringLiteral("Odpowiedzi za pierwszym razem, dzień po dniu"));
+}
+
+void FirstTryPlot::setDays(const QList<results::DayPoint> &days, QDate today)
+{
+    m_days = days;
+    m_today = today;
+    update();
+}
+
+void FirstTryPlot::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRect area = rect().adjusted(4, 4, -4, -22);
+    p.fillRect(rect(), palette().base());
+    p.setPen(palette().color(QPalette::Mid));
+    p.drawLine(area.bottomLeft(), area.bottomRight());
+    int most = 1;
+    for (const results::DayPoint &d : m_days)
+        most = std::max(most, d.rounds);
+    const int n = results::kPlotDays;
+    const qreal slot = area.width() / qreal(n);
+    const QDate first = m_today.addDays(-n + 1);
+    for (const results::DayPoint &d : m_days) {
+        const qint64 index = first.daysTo(d.day);
+        if (index < 0 || index >= n)
+            continue;
+        const qreal x = area.left() + index * slot + slot * 0.15;
+        const qreal w = slot * 0.7;
+        const qreal all = area.height() * d.rounds / qreal(most);
+        const qreal right = area.height() * d.firstTry / qreal(most);
+        p.fillRect(QRectF(x, area.bottom() - all, w, all), QColor(0xd8, 0xd8, 0xd8));
+        p.fillRect(QRectF(x, area.bottom() - right, w, right), QColor(0x2e, 0x9e, 0x44));
+    }
+    // A week's mark under the axis, the newest day at the right.
+    p.setPen(palette().color(QPalette::Text));
+    const QLocale polish(QLocale::Polish);
+    for (int week = 0; week < n / 7; ++week) {
+        const int index = n - 1 - week * 7;
+        const qreal x = area.left() + index * slot + slot / 2;
+        const QString text = week == 0 ? QStringLiteral("dziś")
+                                       : polish.toString(first.addDays(index),
+                                                         QStringLiteral("d MMM"));
+        p.drawText(QRectF(x - 40, area.bottom() + 3, 80, 18), Qt::AlignCenter, text);
+    }
+    if (m_days.isEmpty()) {
+        p.setPen(palette().color(QPalette::PlaceholderText));
+        p.drawText(area, Qt::AlignCenter,
+                   QStringLiteral("W ostatnich tygodniach nie ma jeszcze odpowiedzi."));
+    }
+}
+
+TFRodzic::TFRodzic(results::Store *store, QWidget *parent)
+    : QDialog(parent)
+    , m_store(store)
+{
+    setupUi(this);
+    Wykres = new FirstTryPlot(this);
+    MiejsceWykresu->addWidget(Wykres);
+    CBZajecie->addItems(family::activityNames());
+    for (int tile = 0; tile < kTileCount; ++tile) {
+        auto *box = new QCheckBox(kLetterNames[tile], this);
+        QFont f = box->font();
+        f.setPointSize(14);
+        box->setFont(f);
+        Litery->addWidget(box);
+        m_letters << box;
+        connect(box, &QCheckBox::toggled, this, &TFRodzic::planEdited);
+    }
+    Litery->addStretch();
+    for (const family::Group &group : family::groups()) {
+        auto *button = new QPushButton(group.caption, this);
+        button->setAutoDefault(false);
+        Grupy->addWidget(button);
+        m_groups << button;
+        connect(button, &QPushButton::clicked, this, [this, tiles = group.tiles] {
+            m_filling = true;
+            for (int tile = 0; tile < kTileCount; ++tile)
+                m_letters[tile]->setChecked(tiles.contains(tile));
+            m_filling = false;
+            planEdited();
+        });
+    }
+    Grupy->addStretch();
+
+    TPostepy->setColumnCount(4);
+    TPostepy->setHorizontalHeaderLabels({QStringLiteral("Litera"), QStringLiteral("Stan"),
+                                         QStringLiteral("Myli"), QStringLiteral("Ostatnio")});
+    TPostepy->verticalHeader()->hide();
+    TPostepy->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+
+    connect(LDzieci, &QListWidget::currentRowChanged, this, &TFRodzic::showPlan);
+    connect(CBZajecie, &QComboBox::currentIndexChanged, this, &TFRodzic::planEdited);
+    for (QCheckBox *box : {CBBezGlosu, CBPowtorz})
+        connect(box, &QCheckBox::toggled, this, &TFRodzic::planEdited);
+    for (QComboBox *box : {CBRozmiar, CBCzcionka, CBKolor})
+        connect(box, &QComboBox::currentIndexChanged, this, &TFRodzic::planEdited);
+    connect(BDodaj, &QPushButton::clicked, this, &TFRodzic::addChild);
+    connect(BZmienImie, &QPushButton::clicked, this, &TFRodzic::renameChild);
+    connect(BUsun, &QPushButton::clicked, this, &TFRodzic::removeChild);
+    connect(BZapisz, &QPushButton::clicked, this, &TFRodzic::saveCsv);
+    connect(BZamknij, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_store, &results::Store::statusChanged, this, [this] {
+        showStatus();
+        askSummary();
+    });
+
+    fillChildren(0);
+    showStatus();
+}
+
+int TFRodzic::currentChild() const
+{
+    const QListWidgetItem *item = LDzieci->currentItem();
+    return item ? item->data(Qt::UserRole).toInt() : 0;
+}
+
+void TFRodzic::chooseChild(int id)
+{
+    for (int row = 0; row < LDzieci->count(); ++row) {
+        if (LDzieci->item(row)->data(Qt::UserRole).toInt() == id)
+            LDzieci->setCurrentRow(row);
+    }
+}
+
+void TFRodzic::fillChildren(int select)
+{
+    const QSignalBlocker quiet(LDzieci);
+    LDzieci->clear();
+    int row = 0;
+    for (const family::Child &child : family::children()) {
+        auto *item = new QListWidgetItem(child.name, LDzieci);
+        item->setData(Qt::UserRole, child.id);
+        if (child.id == select)
+            row = LDzieci->count() - 1;
+    }
+    LDzieci->setCurrentRow(row);
+    BUsun->setEnabled(LDzieci->count() > 1);
+    showPlan();
+}
+
+void TFRodzic::showPlan()
+{
+    const family::Child child = family::child(currentChild());
+    m_filling = true;
+    CBZajecie->setCurrentIndex(int(child.plan.activity));
+    for (int tile = 0; tile < kTileCount; ++tile)
+        m_letters[tile]->setChecked(child.plan.inPlay[size_t(tile)]);
+    CBBezGlosu->setChecked(child.plan.look.silent);
+    CBPowtorz->setChecked(child.plan.look.replay);
+    CBRozmiar->setCurrentIndex(child.plan.look.size);
+    CBCzcionka->setCurrentIndex(child.plan.look.font);
+    CBKolor->setCurrentIndex(child.plan.look.colour);
+    m_filling = false;
+    GPlan->setTitle(QStringLiteral("Plan: %1").arg(child.name));
+    GPostepy->setTitle(QStringLiteral("Co umie: %1").arg(child.name));
+    askSummary();
+}
+
+void TFRodzic::planEdited()
+{
+    if (m_filling)
+        return;
+    family::Plan plan;
+    plan.activity = family::Activity(std::max(0, CBZajecie->currentIndex()));
+    bool any = false;
+    for (int tile = 0; tile < kTileCount; ++tile) {
+        plan.inPlay[size_t(tile)] = m_letters[tile]->isChecked();
+        any = any || plan.inPlay[size_t(tile)];
+    }
+    if (!any) {
+        // A board with no letter would leave the child nothing to do.
+        m_filling = true;
+        for (QCheckBox *box : std::as_const(m_letters))
+            box->setChecked(true);
+        m_filling = false;
+        plan.inPlay.fill(true);
+    }
+    plan.look = {CBBezGlosu->isChecked(), CBPowtorz->isChecked(), CBRozmiar->currentIndex(),
+                 CBCzcionka->currentIndex(), CBKolor->currentIndex()};
+    if (!family::setPlan(currentChild(), plan))
+        showErrorBox(QStringLiteral("Nie da się zapisać planu w pliku %1.")
+                             .arg(QDir::toNativeSeparators(choices::file())));
+    askSummary();
+    emit changed();
+}
+
+void TFRodzic::addChild()
+{
+    bool ok = false;
+    const QString name = QInputDialog::getText(this, QStringLiteral("Dodaj dziecko"),
+                                               QStringLiteral("Imię dziecka:"), QLineEdit::Normal,
+                                               {}, &ok)
+                                 .trimmed();
+    if (!ok || name.isEmpty())
+        return;
+    const int id = family::add(name);
+    if (!id) {
+        showErrorBox(QStringLiteral("Nie da się zapisać dziecka w pliku %1.")
+                             .arg(QDir::toNativeSeparators(choices::file())));
+        return;
+    }
+    fillChildren(id);
+    emit changed();
+}
+
+void TFRodzic::renameChild()
+{
+    const family::Child child = family::child(currentChild());
+    bool ok = false;
+    const QString name = QInputDialog::getText(this, QStringLiteral("Zmień imię"),
+                                               QStringLiteral("Imię dziecka:"), QLineEdit::Normal,
+                                               child.name, &ok)
+                                 .trimmed();
+    if (!ok || name.isEmpty() || name == child.name)
+        return;
+    family::rename(child.id, name);
+    fillChildren(child.id);
+    emit changed();
+}
+
+void TFRodzic::removeChild()
+{
+    const family::Child child = family::child(currentChild());
+    if (family::children().size() < 2)
+        return;
+    QMessageBox ask(QMessageBox::Question, QStringLiteral("Usuń dziecko"),
+                    QStringLiteral("Usunąć dziecko „%1” i wszystkie jego wyniki? Tego nie da "
+                                   "się cofnąć.")
+                            .arg(child.name),
+                    QMessageBox::NoButton, this);
+    QPushButton *remove = ask.addButton(QStringLiteral("Usuń"), QMessageBox::DestructiveRole);
+    ask.setDefaultButton(ask.addButton(QStringLiteral("Anuluj"), QMessageBox::RejectRole));
+    ask.exec();
+    if (ask.clickedButton() != remove)
+        return;
+    // The results first: a child whose name is gone has no one to show them to.
+    m_store->removeChild(child.id);
+    family::remove(child.id);
+    fillChildren(0);
+    emit changed();
+}
+
+void TFRodzic::askSummary()
+{
+    const int child = currentChild();
+    m_store->summary(child, today(), [this, child](const results::Summary &summary) {
+        showSummary(child, summary);
+    });
+}
+
+void TFRodzic::showSummary(int child, const results::Summary &summary)
+{
+    if (child != currentChild())
+        return; // another child was chosen meanwhile
+    const family::Plan plan = family::child(child).plan;
+    const bool kept = m_store->status().kept;
+    TPostepy->setRowCount(0);
+    for (int tile = 0; tile < kTileCount; ++tile) {
+        if (!plan.inPlay[size_t(tile)])
+            continue;
+        const results::LetterProgress &letter = summary.letters[tile];
+        QStringList mixed;
+        for (int other : letter.mixedWith)
+            mixed << kLetterNames[other];
+        const QString cells[] = {
+                kLetterNames[tile],
+                kept ? levelName(letter.level) : QStringLiteral("—"),
+                mixed.isEmpty() ? QString()
+                                : QStringLiteral("myli %1 z %2")
+                                          .arg(kLetterNames[tile],
+                                               mixed.join(QStringLiteral(", "))),
+                dayName(letter.lastDay, today()),
+        };
+        const int row = TPostepy->rowCount();
+        TPostepy->insertRow(row);
+        for (int column = 0; column < 4; ++column)
+            TPostepy->setItem(row, column, new QTableWidgetItem(cells[column]));
+    }
+    Wykres->setDays(summary.days, today());
+    emit summaryShown();
+}
+
+void TFRodzic::showStatus()
+{
+    if (m_store->opening()) {
+        LWyniki->setText(QStringLiteral("Wczytuję wyniki…"));
+        return;
+    }
+    const results::Status status = m_store->status();
+    LWyniki->setText(status.kept ? QStringLiteral("Wyniki są zapisywane tylko na tym komputerze, "
+                                                  "w pliku %1.")
+                                           .arg(QDir::toNativeSeparators(m_store->file()))
+                                 : status.why);
+    BZapisz->setEnabled(status.kept);
+}
+
+void TFRodzic::saveCsv()
+{
+    const QString suggested = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+                              + QStringLiteral("/wyniki.csv");
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Zapisz wyniki"),
+                                                      suggested,
+                                                      QStringLiteral("Arkusz CSV (*.csv)"));
+    if (path.isEmpty())
+        return;
+    QMap<int, QString> names;
+    for (const family::Child &c : family::children())
+        names[c.id] = c.name;
+    m_store->exportCsv(path, names, [path](bool ok, const QString &why) {
+        if (!ok)
+            showErrorBox(QStringLiteral("Nie da się zapisać pliku %1: %2")
+                                 .arg(QDir::toNativeSeparators(path), why));
+    });
+}

@@ -1,0 +1,80 @@
+// SPDX-FileCopyrightText: 2026 TirnelaPlus developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "logic/family.h"
+#include "logic/results.h"
+#include "ui_u_rodzic.h"
+
+#include <QDialog>
+#include <QWidget>
+
+#include <functional>
+
+class QCheckBox;
+
+/// Bars of a child's letter rounds per day over the last weeks: the whole bar every round, its
+/// green part those right at the first try.
+class FirstTryPlot : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit FirstTryPlot(QWidget *parent = nullptr);
+
+    void setDays(const QList<results::DayPoint> &days, QDate today);
+    const QList<results::DayPoint> &days() const { return m_days; }
+
+    QSize sizeHint() const override { return {560, 130}; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QList<results::DayPoint> m_days;
+    QDate m_today;
+};
+
+/// The parent's page: the children by name, each one's plan (the activity, the letters in play,
+/// the look), and what the record says the child knows. Every change is kept at once. Opened with
+/// `tirnela --rodzic`, or behind the gate of the child's board.
+class TFRodzic : public QDialog, public Ui::TFRodzic
+{
+    Q_OBJECT
+
+public:
+    explicit TFRodzic(results::Store *store, QWidget *parent = nullptr);
+
+    int currentChild() const;
+    void chooseChild(int id);
+    QCheckBox *letterBox(int tile) const { return m_letters[tile]; }
+    QPushButton *groupButton(int group) const { return m_groups[group]; }
+
+    /// The day the page counts from; a test sets it.
+    std::function<QDate()> today = [] { return QDate::currentDate(); };
+
+    FirstTryPlot *Wykres;
+
+signals:
+    /// The children, a name or a plan changed.
+    void changed();
+    /// The child's figures are on the page.
+    void summaryShown();
+
+private:
+    void fillChildren(int select);
+    void showPlan();
+    void planEdited();
+    void addChild();
+    void renameChild();
+    void removeChild();
+    void askSummary();
+    void showSummary(int child, const results::Summary &summary);
+    void showStatus();
+    void saveCsv();
+
+    results::Store *m_store;
+    QList<QCheckBox *> m_letters;
+    QList<QPushButton *> m_groups;
+    bool m_filling = false;
+};
