@@ -84,6 +84,12 @@ bool looksLikeSqlite(const QString &file)
     return f.size() == 0 || f.read(16) == QByteArray("SQLite format 3", 16);
 }
 
+// A null string binds as SQL's NULL, which the columns refuse.
+QString notNull(const QString &text)
+{
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
 QString quoted(const QString &field)
 {
     if (!field.contains(QLatin1Char(';')) && !field.contains(QLatin1Char('"'))
@@ -95,6 +101,20 @@ QString quoted(const QString &field)
 }
 
 } // namespace
+
+Weights weightsFrom(const Summary &summary)
+{
+    Weights weights;
+    if (!summary.earlierDays)
+        return weights;
+    for (int tile = 0; tile < summary.letters.size(); ++tile) {
+        if (summary.letters[tile].level == Level::Known)
+            weights.known << tile;
+        else if (summary.letters[tile].missedBefore)
+            weights.missed << tile;
+    }
+    return weights;
+}
 
 QString defaultFile()
 {
@@ -148,18 +168,28 @@ Status open(QSqlDatabase &database, const QString &file)
 
     QString why;
     if (schema == 0) {
-        QSqlQuery tables(database);
-        if (!tables.exec(QStringLiteral("SELECT count(*) FROM sqlite_schema")) || !tables.next())
-            return notKept(damaged(file));
-        if (tables.value(0).toInt() != 0)
+        // Another copy may be making it at this moment: looked at again inside the writer's lock.
+        bool made = exec(database, QStringLiteral("BEGIN IMMEDIATE"), &why);
+        QSqlQuery state(database);
+        made = made
+               && state.exec(QStringLiteral("SELECT (SELECT user_version FROM pragma_user_version),"
+                                            " (SELECT count(*) FROM sqlite_schema)"))
+               && state.next();
+        const int now = made ? state.value(0).toInt() : -1;
+        const int tables = made ? state.value(1).toInt() : -1;
+        state.finish();
+        if (made && now == 0 && tables != 0) {
+            exec(database, QStringLiteral("ROLLBACK"));
             return notKept(damaged(file)); // someone else's database
-        tables.finish();
-        bool made = database.transaction();
-        for (const char *sql : kCreate)
-            made = made && exec(database, QString::fromLatin1(sql), &why);
-        made = made && exec(database, QStringLiteral("PRAGMA user_version = %1").arg(kSchema), &why);
-        if (!made || !database.commit()) {
-            database.rollback();
+        }
+        if (made && now == 0) {
+            for (const char *sql : kCreate)
+                made = made && exec(database, QString::fromLatin1(sql), &why);
+            made = made
+                   && exec(database, QStringLiteral("PRAGMA user_version = %1").arg(kSchema), &why);
+        }
+        if (!made || !exec(database, QStringLiteral("COMMIT"), &why)) {
+            exec(database, QStringLiteral("ROLLBACK"));
             return notKept(QStringLiteral("Wyniki nie są zapisywane: nie da się założyć pliku "
                                           "%1 (%2).")
                                    .arg(shown, why));
@@ -186,9 +216,9 @@ bool write(QSqlDatabase &database, const Round &round, QString *why)
     insert.addBindValue(round.child);
     insert.addBindValue(round.at);
     insert.addBindValue(QDateTime::fromMSecsSinceEpoch(round.at).date().toString(Qt::ISODate));
-    insert.addBindValue(round.activity);
+    insert.addBindValue(notNull(round.activity));
     insert.addBindValue(round.tile);
-    insert.addBindValue(round.asked);
+    insert.addBindValue(notNull(round.asked));
     insert.addBindValue(int(round.answers.size()));
     insert.addBindValue(round.answers.constFirst().tile == round.tile ? 1 : 0);
     bool ok = insert.exec();
@@ -202,7 +232,7 @@ bool write(QSqlDatabase &database, const Round &round, QString *why)
         answer.addBindValue(id);
         answer.addBindValue(i + 1);
         answer.addBindValue(round.answers[i].tile);
-        answer.addBindValue(round.answers[i].text);
+        answer.addBindValue(notNull(round.answers[i].text));
         ok = answer.exec();
         if (!ok && why)
             *why = lastError(answer);
@@ -264,7 +294,8 @@ Summary summary(QSqlDatabase &database, int child, QDate today)
                                ? Level::Known
                                : Level::Practising;
         QSqlQuery chosen(database);
-        chosen.prepare(QStringLiteral("SELECT tile, count(*) AS times FROM answers WHERE round IN "
+        // Counted once a round, however often the round chose it.
+        chosen.prepare(QStringLiteral("SELECT tile, count(DISTINCT round) AS times FROM answers WHERE round IN "
                                       "(%1) AND tile >= 0 AND tile != ? GROUP BY tile "
                                       "HAVING times >= %2 ORDER BY times DESC, tile")
                                .arg(ids.join(QLatin1Char(',')))

@@ -77,6 +77,15 @@ struct Summary
     bool earlierDays = false; // rounds on a day before the one asked about
 };
 
+/// What "Znajdź literę" weights its sets by, from the second day on: the letters missed on an
+/// earlier day and not known since, and the letters known.
+struct Weights
+{
+    QList<int> missed;
+    QList<int> known;
+};
+Weights weightsFrom(const Summary &summary);
+
 /// The store's file: `$XDG_DATA_HOME/tirnela/wyniki.sqlite`.
 QString defaultFile();
 

@@ -182,17 +182,9 @@ void ChildRoom::begin(int id)
     // The record of earlier days, read off the click's path; it weights the sets once it comes.
     m_store->summary(m_playing, QDate::currentDate(),
                      [find = m_find](const results::Summary &summary) {
-                         if (!find || !summary.earlierDays)
-                             return;
-                         QList<int> missed;
-                         QList<int> known;
-                         for (int tile = 0; tile < summary.letters.size(); ++tile) {
-                             if (summary.letters[tile].level == results::Level::Known)
-                                 known << tile;
-                             else if (summary.letters[tile].missedBefore)
-                                 missed << tile;
-                         }
-                         find->rememberEarlierDays(missed, known);
+                         const results::Weights weights = results::weightsFrom(summary);
+                         if (find && (!weights.missed.isEmpty() || !weights.known.isEmpty()))
+                             find->rememberEarlierDays(weights.missed, weights.known);
                      });
 }
 
