@@ -413,7 +413,9 @@ Store::Store(const QString &file, QObject *parent)
 
 Store::~Store()
 {
-    QMetaObject::invokeMethod(m_worker, [worker = m_worker] { worker->close(); });
+    // After every write still queued; the connection is closed on the thread that opened it.
+    QMetaObject::invokeMethod(m_worker, [worker = m_worker] { worker->close(); },
+                              Qt::BlockingQueuedConnection);
     m_thread->quit();
     m_thread->wait();
     delete m_worker;

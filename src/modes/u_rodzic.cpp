@@ -204,6 +204,13 @@ void TFRodzic::showPlan()
     m_filling = false;
     GPlan->setTitle(QStringLiteral("Plan: %1").arg(child.name));
     GPostepy->setTitle(QStringLiteral("Co umie: %1").arg(child.name));
+    if (isVisible())
+        askSummary();
+}
+
+void TFRodzic::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
     askSummary();
 }
 

@@ -61,6 +61,10 @@ signals:
     /// The child's figures are on the page.
     void summaryShown();
 
+protected:
+    // The figures are read once the page shows, for the day it counts from then.
+    void showEvent(QShowEvent *event) override;
+
 private:
     void fillChildren(int select);
     void showPlan();

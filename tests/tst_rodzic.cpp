@@ -1,0 +1,522 @@
+// SPDX-FileCopyrightText: 2026 TirnelaPlus developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The parent's plan and the child's record in the child's mode: the plan's letters on the board
+// and in what is asked, the name cards, the rounds kept for the child who plays, the look the
+// parent chose behind the gate, and the parent's page, with a store that works and one that
+// does not.
+#include "diskaudio.h"
+#include "fixture.h"
+#include "logic/choices.h"
+#include "logic/family.h"
+#include "logic/results.h"
+#include "logic/syllables.h"
+#include "modes/u_dziecko.h"
+#include "modes/u_imiona.h"
+#include "modes/u_powiedz.h"
+#include "modes/u_rodzic.h"
+#include "modes/u_sylaby.h"
+#include "modes/u_znajdz.h"
+
+#include <QCheckBox>
+#include <QCryptographicHash>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+using namespace fixture;
+using family::Activity;
+
+namespace {
+
+const QList<int> kFirstGroup {0, 4, 6, 7}; // a i ó u
+
+family::Plan planOf(Activity activity, const QList<int> &inPlay = kFirstGroup)
+{
+    family::Plan plan;
+    plan.activity = activity;
+    for (int tile = 0; tile < kTileCount; ++tile)
+        plan.inPlay[size_t(tile)] = inPlay.contains(tile);
+    return plan;
+}
+
+int rowsOf(const QString &sql)
+{
+    int n = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("t"));
+        db.setDatabaseName(results::defaultFile());
+        QSqlQuery q(db);
+        if (db.open() && q.exec(sql) && q.next())
+            n = q.value(0).toInt();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("t"));
+    return n;
+}
+
+// A card goes as soon as it is pressed; the release comes to where it was.
+void clickCard(Panel *card)
+{
+    const QPoint at = centreIn(card);
+    QWindow *window = card->window()->windowHandle();
+    QTest::mousePress(window, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+}
+
+void settle(results::Store &store)
+{
+    bool done = false;
+    store.flush([&done] { done = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
+}
+
+QByteArray hashOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
+                                       : QByteArray();
+}
+
+} // namespace
+
+class TestRodzic : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void planShapesTheBoard_data();
+    void planShapesTheBoard();
+    void nameCardsStartTheChildsPlan();
+    void roundsAreKeptForTheChildPlaying();
+    void lookChosenBehindTheGateIsTheChilds();
+    void parentPageKeepsEveryChangeAtOnce();
+    void removingAChildAsksFirst();
+    void pageShowsWhatTheChildKnows();
+    void resultsNotKeptAreSaidAndTheChildPlaysOn();
+    void spreadsheetSavedWhereTheParentChose();
+
+private:
+    // The child's room as `--dziecko` makes it, started, its board up.
+    void startRoom(AskedActivities asked = {});
+    void answerRight();
+
+    std::unique_ptr<QTemporaryDir> m_home;
+    std::unique_ptr<results::Store> m_store;
+    std::unique_ptr<ChildRoom> m_room;
+};
+
+void TestRodzic::init()
+{
+    m_home = std::make_unique<QTemporaryDir>();
+    QVERIFY(QDir::setCurrent(m_home->path()));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_home->filePath(QStringLiteral("data"))));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home->filePath(QStringLiteral("config"))));
+    useRecordings();
+}
+
+void TestRodzic::cleanup()
+{
+    m_room.reset();
+    stopProgram();
+    m_store.reset();
+    QDir::setCurrent(QDir::tempPath());
+    m_home.reset();
+}
+
+void TestRodzic::startRoom(AskedActivities asked)
+{
+    m_store = std::make_unique<results::Store>();
+    m_room = std::make_unique<ChildRoom>(asked, m_store.get());
+    m_room->start();
+    QVERIFY(QTest::qWaitForWindowExposed(FOperacje));
+}
+
+// The letter asked, found at once.
+void TestRodzic::answerRight()
+{
+    FindLetter *find = m_room->find();
+    QVERIFY(find);
+    if (find->state() == FindLetter::State::Waiting)
+        tick(find->TimerPytanie);
+    QCOMPARE(find->state(), FindLetter::State::Asking);
+    click(find->asked());
+    QCOMPARE(find->state(), FindLetter::State::Presenting);
+    tick(FOperacje->Timer1); // the presentation's lock
+    click(FOperacje->PFull);
+}
+
+void TestRodzic::planShapesTheBoard_data()
+{
+    QTest::addColumn<int>("activity");
+    QTest::addColumn<QStringList>("captions");
+    const QStringList letters {"a", "", "", "", "i", "", "ó", "u", ""};
+    QTest::newRow("the board") << int(Activity::Board) << letters;
+    QTest::newRow("Znajdź literę") << int(Activity::FindLetter) << letters;
+    QTest::newRow("Sylaby") << int(Activity::Syllables)
+                            << QStringList {"pa", "", "", "", "pi", "", "pó", "pu", ""};
+    QTest::newRow("Znajdź sylabę") << int(Activity::FindSyllable)
+                                   << QStringList {"pa", "", "", "", "pi", "", "pó", "pu", ""};
+    QTest::newRow("Powiedz") << int(Activity::Say) << letters;
+}
+
+void TestRodzic::planShapesTheBoard()
+{
+    QFETCH(int, activity);
+    QFETCH(QStringList, captions);
+    QVERIFY(family::setPlan(1, planOf(Activity(activity))));
+    startRoom();
+    QVERIFY2(!m_room->names(), "one child starts at once");
+    QCOMPARE(m_room->playing(), 1);
+    const QList<Panel *> tiles = FOperacje->tilesByNumber();
+    const auto check = [&](bool capitals) {
+        for (int tile = 0; tile < kTileCount; ++tile) {
+            QCOMPARE(tiles[tile]->caption(), capitals ? captions[tile].toUpper() : captions[tile]);
+            QCOMPARE(tiles[tile]->isEnabled(), kFirstGroup.contains(tile));
+        }
+    };
+    if (Activity(activity) != Activity::Say) {
+        check(false);
+        // Blank in either case, as the board keeps its shape.
+        space();
+        check(true);
+        space();
+        check(false);
+    }
+
+    if (FindLetter *find = m_room->find()) {
+        for (int set = 0; set < 3; ++set) {
+            QCOMPARE(find->set().size(), qsizetype(9));
+            for (int tile : find->set())
+                QVERIFY2(kFirstGroup.contains(tile), qPrintable(QString::number(tile)));
+            find->startOver({});
+        }
+        if (Syllables *board = m_room->syllables()) {
+            board->choose(int(syllables::consonants().indexOf(QStringLiteral("k"))));
+            // ki, kó, ku, ka: no tile outside the plan comes back.
+            QCOMPARE(tiles[1]->caption(), QString());
+            for (int tile : find->set())
+                QVERIFY(kFirstGroup.contains(tile));
+        }
+    }
+    if (SayLetter *say = m_room->say()) {
+        for (int round = 0; round < 12; ++round) {
+            QTRY_COMPARE(say->state(), SayLetter::State::Showing);
+            QVERIFY(kFirstGroup.contains(say->shown()));
+            QCOMPARE(FOperacje->PFull->caption(), captions[say->shown()]);
+            say->mark(round % 2);
+            fire(say->TimerDalej);
+        }
+    }
+}
+
+void TestRodzic::nameCardsStartTheChildsPlan()
+{
+    const int staś = family::add(QStringLiteral("Staś"));
+    const int zuzia = family::add(QStringLiteral("Zuzia"));
+    QVERIFY(family::setPlan(zuzia, planOf(Activity::FindLetter)));
+    startRoom();
+    TFImiona *names = m_room->names();
+    QVERIFY(names);
+    QVERIFY(names->isVisible());
+    QCOMPARE(m_room->playing(), 0);
+    QStringList shown;
+    for (const Panel *card : names->cards())
+        shown << card->caption();
+    QCOMPARE(shown, (QStringList {family::kFirstName, QStringLiteral("Staś"),
+                                  QStringLiteral("Zuzia")}));
+    // Over the tiles, so that no click reaches one; below the parent's mark, which still opens
+    // the gate.
+    QCOMPARE(FOperacje->childAt(centreIn(FOperacje->P5)), names);
+    QWidget *mark = m_room->child()->Znak;
+    QVERIFY(mark->isAncestorOf(FOperacje->childAt(centreIn(mark))));
+    QVERIFY(bool(m_room->child()->onNames));
+
+    clickCard(names->cards()[2]);
+    QCOMPARE(m_room->playing(), zuzia);
+    QTRY_VERIFY(!m_room->names());
+    QVERIFY(m_room->find());
+    QCOMPARE(FOperacje->P2->caption(), QString());
+
+    // Back to the names, only through the gate; then another child's plan.
+    QSignalSpy started(m_room.get(), &ChildRoom::started);
+    m_room->child()->onNames();
+    QVERIFY(started.wait());
+    QVERIFY(QTest::qWaitForWindowExposed(FOperacje));
+    QVERIFY(m_room->names());
+    clickCard(m_room->names()->cards()[1]);
+    QCOMPARE(m_room->playing(), staś);
+    QVERIFY(!m_room->find());
+    QCOMPARE(FOperacje->P2->caption(), QStringLiteral("ą"));
+}
+
+void TestRodzic::roundsAreKeptForTheChildPlaying()
+{
+    QVERIFY(family::setPlan(1, planOf(Activity::FindLetter)));
+    startRoom();
+    FindLetter *find = m_room->find();
+    tick(find->TimerPytanie);
+    Panel *asked = find->asked();
+    QVERIFY(asked);
+    Panel *wrong = asked == FOperacje->P1 ? FOperacje->P5 : FOperacje->P1;
+    click(wrong);
+    QCOMPARE(find->state(), FindLetter::State::Asking);
+    click(asked);
+    tick(FOperacje->Timer1);
+    click(FOperacje->PFull);
+    answerRight();
+    settle(*m_store);
+    QCOMPARE(rowsOf(QStringLiteral("SELECT count(*) FROM rounds WHERE child = 1 AND activity = "
+                                   "'Znajdź literę'")),
+             2);
+    QCOMPARE(rowsOf(QStringLiteral("SELECT count(*) FROM answers a JOIN rounds r ON r.id = "
+                                   "a.round WHERE r.tries = 2 AND a.try = 1 AND a.text = '%1'")
+                            .arg(wrong->caption())),
+             1);
+    QCOMPARE(rowsOf(QStringLiteral("SELECT count(*) FROM answers a JOIN rounds r ON r.id = "
+                                   "a.round WHERE a.try = r.tries AND a.tile = r.tile")),
+             2);
+
+    // "Powiedz": the parent's ✓ and ✗.
+    m_room.reset();
+    stopProgram();
+    QVERIFY(family::setPlan(1, planOf(Activity::Say)));
+    startRoom();
+    SayLetter *say = m_room->say();
+    QTRY_COMPARE(say->state(), SayLetter::State::Showing);
+    click(say->Pasek->BZle);
+    QCOMPARE(say->state(), SayLetter::State::Telling);
+    click(say->Pasek->BZle); // once a letter
+    fire(say->TimerDalej);
+    click(say->Pasek->BDobrze);
+    settle(*m_store);
+    QCOMPARE(rowsOf(QStringLiteral("SELECT count(*) FROM rounds WHERE activity = 'Powiedz'")), 2);
+    QCOMPARE(rowsOf(QStringLiteral("SELECT count(*) FROM rounds WHERE activity = 'Powiedz' AND "
+                                   "first_right = 1")),
+             1);
+    QCOMPARE(rowsOf(QStringLiteral("SELECT count(*) FROM answers WHERE tile = -1")), 1);
+}
+
+void TestRodzic::lookChosenBehindTheGateIsTheChilds()
+{
+    startRoom();
+    // As the gate opens the settings.
+    whenModal([](QWidget *modal) {
+        QCOMPARE(modal, FParametry);
+        FParametry->RBBig->setChecked(true);
+        FParametry->RBArialBlack->setChecked(true);
+        FParametry->RBMaroon->setChecked(true);
+        FParametry->CBReplay->setChecked(true);
+        FParametry->BOK->click();
+    });
+    FParametry->exec();
+    const family::Look chosen {false, true, 2, 2, 3};
+    QCOMPARE(family::child(1).plan.look, chosen);
+
+    // The next start has it, the board's colour too.
+    m_room.reset();
+    stopProgram();
+    startRoom();
+    QCOMPARE(FParametry->look(), chosen);
+    QCOMPARE(FOperacje->kolor_litery, qint32(0x000080));
+    QVERIFY(FParametry->RBArialBlack->isChecked());
+}
+
+void TestRodzic::parentPageKeepsEveryChangeAtOnce()
+{
+    results::Store store;
+    TFRodzic page(&store);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QCOMPARE(page.LDzieci->count(), 1);
+    QCOMPARE(page.LDzieci->item(0)->text(), family::kFirstName);
+    QVERIFY(!page.BUsun->isEnabled());
+
+    whenModal([](QWidget *modal) {
+        auto *ask = qobject_cast<QInputDialog *>(modal);
+        QVERIFY(ask);
+        ask->setTextValue(QStringLiteral("  Ola  "));
+        ask->accept();
+    });
+    page.BDodaj->click();
+    QCOMPARE(page.LDzieci->count(), 2);
+    QCOMPARE(page.LDzieci->currentItem()->text(), QStringLiteral("Ola"));
+    const int ola = page.currentChild();
+    QCOMPARE(family::children().size(), qsizetype(2));
+
+    // The method's groups, then a single letter more: kept at once.
+    page.groupButton(2)->click(); // ą ę
+    QCOMPARE(family::child(ola).plan.leftOut(), (QList<int> {0, 2, 4, 5, 6, 7, 8}));
+    page.letterBox(0)->click();
+    QCOMPARE(family::child(ola).plan.leftOut(), (QList<int> {2, 4, 5, 6, 7, 8}));
+    // No letter at all would leave the child nothing: all come back.
+    page.letterBox(0)->click();
+    page.letterBox(1)->click();
+    page.letterBox(3)->click();
+    QCOMPARE(family::child(ola).plan.leftOut(), QList<int>());
+    page.CBZajecie->setCurrentIndex(int(Activity::Say));
+    page.CBKolor->setCurrentIndex(4);
+    QCOMPARE(family::child(ola).plan.activity, Activity::Say);
+    QCOMPARE(family::child(ola).plan.look.colour, 4);
+    // The first child's plan is its own.
+    QCOMPARE(family::child(1).plan, family::Plan());
+
+    whenModal([](QWidget *modal) {
+        auto *ask = qobject_cast<QInputDialog *>(modal);
+        QVERIFY(ask);
+        QCOMPARE(ask->textValue(), QStringLiteral("Ola"));
+        ask->setTextValue(QStringLiteral("Aleksandra"));
+        ask->accept();
+    });
+    page.BZmienImie->click();
+    QCOMPARE(family::child(ola).name, QStringLiteral("Aleksandra"));
+    QCOMPARE(page.LDzieci->currentItem()->text(), QStringLiteral("Aleksandra"));
+    page.close();
+}
+
+void TestRodzic::removingAChildAsksFirst()
+{
+    const int ola = family::add(QStringLiteral("Ola"));
+    results::Store store;
+    for (int child : {1, ola})
+        store.record({QDateTime::currentMSecsSinceEpoch(), child, results::kFindLetter, 0,
+                      QStringLiteral("a"), {{0, QStringLiteral("a")}}});
+    settle(store);
+    // A parent's recording lies in the same data folder.
+    const QString recording = results::defaultFile().section(QLatin1Char('/'), 0, -2)
+                              + QStringLiteral("/Zasoby/P1.wav");
+    QVERIFY(QDir().mkpath(QFileInfo(recording).path()));
+    QVERIFY(QFile::copy(QStringLiteral("Zasoby/P1.wav"), recording));
+
+    TFRodzic page(&store);
+    page.show();
+    page.chooseChild(ola);
+    whenModal([](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        QVERIFY(box);
+        QVERIFY(box->text().contains(QStringLiteral("„Ola”")));
+        for (QAbstractButton *button : box->buttons()) {
+            if (button->text() == QStringLiteral("Anuluj"))
+                button->click();
+        }
+    });
+    page.BUsun->click();
+    QCOMPARE(family::children().size(), qsizetype(2));
+
+    whenModal([](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        QVERIFY(box);
+        for (QAbstractButton *button : box->buttons()) {
+            if (button->text() == QStringLiteral("Usuń"))
+                button->click();
+        }
+    });
+    page.BUsun->click();
+    QCOMPARE(family::children().size(), qsizetype(1));
+    QCOMPARE(page.LDzieci->count(), 1);
+    settle(store);
+    QCOMPARE(rowsOf(QStringLiteral("SELECT count(*) FROM rounds WHERE child = %1").arg(ola)), 0);
+    QCOMPARE(rowsOf(QStringLiteral("SELECT count(*) FROM rounds WHERE child = 1")), 1);
+    QVERIFY(QFile::exists(recording));
+    // The last child stays.
+    QVERIFY(!page.BUsun->isEnabled());
+    page.close();
+}
+
+void TestRodzic::pageShowsWhatTheChildKnows()
+{
+    const QDate today(2026, 3, 10);
+    const auto at = [&](int daysAgo, int minute) {
+        return QDateTime(today.addDays(-daysAgo), QTime(9, minute)).toMSecsSinceEpoch();
+    };
+    results::Store store;
+    for (int i = 0; i < 5; ++i) // a: right at once, over two days
+        store.record({at(i < 2 ? 1 : 0, i), 1, results::kFindLetter, 0, QStringLiteral("a"),
+                      {{0, QStringLiteral("a")}}});
+    for (int i = 0; i < 2; ++i) // ę: e chosen first, twice
+        store.record({at(3, 10 + i), 1, results::kFindLetter, 3, QStringLiteral("ę"),
+                      {{2, QStringLiteral("e")}, {3, QStringLiteral("ę")}}});
+    QVERIFY(family::setPlan(1, planOf(Activity::FindLetter, {0, 1, 2, 3, 4, 5, 6, 7})));
+    settle(store);
+
+    TFRodzic page(&store);
+    QSignalSpy shown(&page, &TFRodzic::summaryShown);
+    page.today = [today] { return today; };
+    page.show();
+    QVERIFY(shown.wait());
+    QCOMPARE(page.TPostepy->rowCount(), 8); // y is not in play
+    const auto row = [&](int r) {
+        QStringList cells;
+        for (int c = 0; c < 4; ++c)
+            cells << page.TPostepy->item(r, c)->text();
+        return cells;
+    };
+    QCOMPARE(row(0), (QStringList {"a", "umie", "", "dziś"}));
+    QCOMPARE(row(1), (QStringList {"ą", "nowa", "", "—"}));
+    QCOMPARE(row(3).mid(0, 3), (QStringList {"ę", "ćwiczy", "myli ę z e"}));
+    QCOMPARE(page.Wykres->days().size(), qsizetype(3));
+    QVERIFY(page.LWyniki->text().contains(QStringLiteral("tylko na tym komputerze")));
+    page.close();
+}
+
+void TestRodzic::resultsNotKeptAreSaidAndTheChildPlaysOn()
+{
+    QVERIFY(QDir().mkpath(QFileInfo(results::defaultFile()).path()));
+    {
+        QFile junk(results::defaultFile());
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write(QByteArray(8192, 'x'));
+    }
+    const QByteArray before = hashOf(results::defaultFile());
+    QVERIFY(family::setPlan(1, planOf(Activity::FindLetter)));
+    startRoom();
+    QTRY_VERIFY(!m_store->opening());
+    for (int round = 0; round < 3; ++round)
+        answerRight();
+    QCOMPARE(m_room->find()->stars(), 3);
+
+    TFRodzic page(m_store.get(), FOperacje);
+    page.show();
+    QVERIFY(page.LWyniki->text().contains(QStringLiteral("uszkodzony")));
+    QVERIFY(!page.BZapisz->isEnabled());
+    page.close();
+    settle(*m_store);
+    QCOMPARE(hashOf(results::defaultFile()), before);
+}
+
+void TestRodzic::spreadsheetSavedWhereTheParentChose()
+{
+    results::Store store;
+    store.record({QDateTime::currentMSecsSinceEpoch(), 1, results::kFindLetter, 3,
+                  QStringLiteral("ę"), {{2, QStringLiteral("e")}, {3, QStringLiteral("ę")}}});
+    settle(store);
+    TFRodzic page(&store);
+    page.show();
+    QTRY_VERIFY(page.BZapisz->isEnabled());
+    const QString chosen = m_home->filePath(QStringLiteral("dla nauczycielki.csv"));
+    whenModal([&](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        QVERIFY(dialog);
+        dialog->selectFile(chosen);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    page.BZapisz->click();
+    settle(store);
+    QFile saved(chosen);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+    const QStringList lines = QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.size(), 4);
+    QCOMPARE(lines[0], QStringLiteral("data;godzina;dziecko;zajęcie;pytanie;próba;wybrane;dobrze"));
+    QVERIFY(lines[1].endsWith(QStringLiteral(";Dziecko;Znajdź literę;ę;1;e;nie")));
+    QVERIFY(lines[2].endsWith(QStringLiteral(";Dziecko;Znajdź literę;ę;2;ę;tak")));
+    page.close();
+}
+
+TIRNELA_TEST_MAIN(TestRodzic)
+#include "tst_rodzic.moc"
