@@ -141,6 +141,33 @@ DISPLAY=$wide "$xbench" press "$(( (presses + 1) / 2 ))" 960 540 -- ./tirnela --
     >"$tmp/child-press"
 printf '  press to frame              %s\n' "$(stats frame "$tmp/child-press")"
 
+echo "== the children's record: a store of 1,000,000 answers over three children, 1024 x 768"
+# Their own folders: the store and the children, as a family's machine has them.
+record=$tmp/record
+mkdir -p "$record/data/tirnela" "$record/config/tirnela" "$record/one/tirnela"
+./bench/bench_wyniki make "$record/data/tirnela/wyniki.sqlite" 1000000 | sed 's/^/  /'
+printf '[dzieci]\nlista=1, 2, 3\n[dziecko_1]\nimie=Ola\n[dziecko_2]\nimie=Staś\n[dziecko_3]\nimie=Zuzia\n' \
+    >"$record/config/tirnela/tirnela.conf"
+# Zuzia alone, whose rounds are all today's, so that the order of her first set is the seed's.
+printf '[dzieci]\nlista=3\n[dziecko_3]\nimie=Zuzia\n' >"$record/one/tirnela/tirnela.conf"
+for _ in $(seq "$runs"); do
+    XDG_DATA_HOME=$record/data XDG_CONFIG_HOME=$record/config \
+        "$xbench" startup 1 -- ./tirnela --dziecko >>"$tmp/record-startup"
+    "$xbench" startup 1 -- ./bench/bare_qt --full-screen >>"$tmp/record-startup-floor"
+done
+printf '  start-up, tirnela --dziecko, the name cards %s\n' "$(stats startup "$tmp/record-startup")"
+printf '  start-up, bare Qt full screen              %s\n' \
+    "$(stats startup "$tmp/record-startup-floor")"
+since=$(date +%s%3N)
+XDG_DATA_HOME=$record/data XDG_CONFIG_HOME=$record/one TIRNELA_ZNAJDZ_SEED=7 XBENCH_SCREEN=1024x768 \
+    "$xbench" find "$(( (presses + 3) / 4 ))" 7 -- ./tirnela --dziecko --znajdz >"$tmp/record-find"
+printf '  Znajdź, each round kept: press to frame     %s\n' "$(stats frame "$tmp/record-find")"
+echo "  rounds kept meanwhile: $(sqlite3 "$record/data/tirnela/wyniki.sqlite" \
+    "SELECT count(*) FROM rounds WHERE at >= $since")"
+XDG_DATA_HOME=$record/data XDG_CONFIG_HOME=$record/config \
+    ./bench/bench_wyniki page "$record/data/tirnela/wyniki.sqlite" "$runs" >"$tmp/record-page"
+printf "  the parent's page open, figures and plot  %s\n" "$(stats page "$tmp/record-page")"
+
 echo "== Znajdź literę: a press on the tile asked to the next frame and to the first sound (ms)"
 # The seed gives xbench the program's order, so that each press finds the right tile.
 TIRNELA_ZNAJDZ_SEED=7 "$xbench" find "$(( (presses + 3) / 4 ))" 7 -- ./tirnela --znajdz \

@@ -9,7 +9,8 @@
 //       presenting press to the first sample above -40 dBFS on the default sink's monitor.
 //   xbench find CYCLES SEED -- PROGRAM...
 //       the same for "Znajdź literę" started with TIRNELA_ZNAJDZ_SEED=SEED: each cycle presses
-//       the tile whose letter the program asked, then the big letter.
+//       the tile whose letter the program asked, then the big letter. With XBENCH_SCREEN=WxH the
+//       program is the child's mode, full screen on a screen of that size.
 // Prints one figure in milliseconds per line, prefixed by its name.
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
@@ -229,8 +230,21 @@ Cycle findCycle(LetterOrder &order, QList<int> &set, int n)
     const int letter = set[n % LetterOrder::kRounds];
     // The first letter is asked once the sound device is open; it must be over before the press.
     const int settle = n > 0 && n % LetterOrder::kRounds == 0 ? 3000 : 1600;
+    const int column = letter % 3;
+    const int row = letter / 3;
+    if (const char *screen = std::getenv("XBENCH_SCREEN")) {
+        // The child's mode scales the board's 600 x 594 tiles and the 64-pixel strip below them
+        // to the screen, centred.
+        int width = 0;
+        int height = 0;
+        std::sscanf(screen, "%dx%d", &width, &height);
+        const double s = std::min(width / 600.0, height / (594.0 + 64.0));
+        const double left = (width - 600 * s) / 2;
+        const double top = (height - (594 + 64) * s) / 2;
+        return {int(left + (100 + 200 * column) * s), int(top + (99 + 198 * row) * s), settle};
+    }
     // The tiles' centres, below the menu bar.
-    return {100 + 200 * (letter % 3), 120 + 198 * (letter / 3), settle};
+    return {100 + 200 * column, 120 + 198 * row, settle};
 }
 
 // "Sylaby": the keys M and P in turn (P is chosen at the start), each press putting nine new

@@ -270,8 +270,8 @@ void TestRodzic::roundsAreKeptForTheChildPlaying()
     click(FOperacje->PFull);
     answerRight();
     settle(*m_store);
-    QCOMPARE(rowsOf(QStringLiteral("SELECT count(*) FROM rounds WHERE child = 1 AND activity = "
-                                   "'Znajdź literę'")),
+    // The store numbers its activities: 1 "Znajdź literę", 3 "Powiedz".
+    QCOMPARE(rowsOf(QStringLiteral("SELECT count(*) FROM rounds WHERE child = 1 AND activity = 1")),
              2);
     QCOMPARE(rowsOf(QStringLiteral("SELECT count(*) FROM answers a JOIN rounds r ON r.id = "
                                    "a.round WHERE r.tries = 2 AND a.try = 1 AND a.text = '%1'")
@@ -294,8 +294,8 @@ void TestRodzic::roundsAreKeptForTheChildPlaying()
     fire(say->TimerDalej);
     click(say->Pasek->BDobrze);
     settle(*m_store);
-    QCOMPARE(rowsOf(QStringLiteral("SELECT count(*) FROM rounds WHERE activity = 'Powiedz'")), 2);
-    QCOMPARE(rowsOf(QStringLiteral("SELECT count(*) FROM rounds WHERE activity = 'Powiedz' AND "
+    QCOMPARE(rowsOf(QStringLiteral("SELECT count(*) FROM rounds WHERE activity = 3")), 2);
+    QCOMPARE(rowsOf(QStringLiteral("SELECT count(*) FROM rounds WHERE activity = 3 AND "
                                    "first_right = 1")),
              1);
     QCOMPARE(rowsOf(QStringLiteral("SELECT count(*) FROM answers WHERE tile = -1")), 1);

@@ -417,10 +417,10 @@ void TestWyniki::unusableFileIsLeftUntouched()
     const QStringList beside = QDir(QFileInfo(file()).path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
 
     results::Store store(file());
+    // Found out without a round to write, as on the parent's page alone.
+    QTRY_VERIFY_WITH_TIMEOUT(!store.opening() && !store.status().kept, 20000);
     store.record(round(1, 0, 0));
     settle(store);
-    QVERIFY(!store.opening());
-    QVERIFY(!store.status().kept);
     QVERIFY2(store.status().why.contains(words), qPrintable(store.status().why));
     // The figures ask nothing of the file, and answer empty.
     const results::Summary summary = summaryOf(store, 1);

@@ -29,8 +29,8 @@ const char *const kCreate[] = {
         " id INTEGER PRIMARY KEY,"
         " child INTEGER NOT NULL,"
         " at INTEGER NOT NULL," // ms since the epoch
-        " day TEXT NOT NULL," // the local day, yyyy-MM-dd
-        " activity TEXT NOT NULL,"
+        " day INTEGER NOT NULL," // the local day, as a Julian day
+        " activity INTEGER NOT NULL," // by its place in kActivities, from 1
         " tile INTEGER NOT NULL,"
         " asked TEXT NOT NULL,"
         " tries INTEGER NOT NULL,"
@@ -45,8 +45,18 @@ const char *const kCreate[] = {
         "CREATE INDEX rounds_by_day ON rounds (child, day)",
 };
 
+// Kept as small numbers: a million answers name their activity a million times.
+const QStringList kActivities {kFindLetter, kFindSyllable, kSay};
+
+int activityCode(const QString &name)
+{
+    return int(kActivities.indexOf(name)) + 1;
+}
+
 // The rounds that tell what a child knows of a letter: those asking the letter itself.
-const QString kLetterRounds = QStringLiteral("activity IN ('%1', '%2')").arg(kFindLetter, kSay);
+const QString kLetterRounds = QStringLiteral("activity IN (%1, %2)")
+                                      .arg(activityCode(kFindLetter))
+                                      .arg(activityCode(kSay));
 
 QString lastError(const QSqlQuery &query)
 {
@@ -160,12 +170,6 @@ Status open(QSqlDatabase &database, const QString &file)
                                       "wersja go nie zmienia i nie zapisuje wyników; zrobi to "
                                       "nowsza.")
                                .arg(shown));
-    QSqlQuery check(database);
-    if (!check.exec(QStringLiteral("PRAGMA quick_check")) || !check.next()
-        || check.value(0).toString() != QLatin1String("ok"))
-        return notKept(damaged(file));
-    check.finish();
-
     QString why;
     if (schema == 0) {
         // Another copy may be making it at this moment: looked at again inside the writer's lock.
@@ -204,6 +208,15 @@ Status open(QSqlDatabase &database, const QString &file)
     return {true, {}};
 }
 
+Status check(QSqlDatabase &database, const QString &file)
+{
+    QSqlQuery check(database);
+    if (!check.exec(QStringLiteral("PRAGMA quick_check")) || !check.next()
+        || check.value(0).toString() != QLatin1String("ok"))
+        return notKept(damaged(file));
+    return {true, {}};
+}
+
 bool write(QSqlDatabase &database, const Round &round, QString *why)
 {
     if (round.answers.isEmpty())
@@ -215,8 +228,8 @@ bool write(QSqlDatabase &database, const Round &round, QString *why)
                                   "tries, first_right) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
     insert.addBindValue(round.child);
     insert.addBindValue(round.at);
-    insert.addBindValue(QDateTime::fromMSecsSinceEpoch(round.at).date().toString(Qt::ISODate));
-    insert.addBindValue(notNull(round.activity));
+    insert.addBindValue(QDateTime::fromMSecsSinceEpoch(round.at).date().toJulianDay());
+    insert.addBindValue(activityCode(round.activity));
     insert.addBindValue(round.tile);
     insert.addBindValue(notNull(round.asked));
     insert.addBindValue(int(round.answers.size()));
@@ -259,7 +272,7 @@ Summary summary(QSqlDatabase &database, int child, QDate today)
 {
     Summary result;
     result.letters.resize(9);
-    const QString todayText = today.toString(Qt::ISODate);
+    const qint64 todayDay = today.toJulianDay();
     QSqlQuery rounds(database);
     rounds.prepare(QStringLiteral("SELECT id, day, first_right FROM rounds WHERE child = ? AND "
                                   "tile = ? AND %1 ORDER BY at DESC LIMIT %2")
@@ -272,19 +285,19 @@ Summary summary(QSqlDatabase &database, int child, QDate today)
         if (!rounds.exec())
             continue;
         QStringList ids;
-        QStringList knownDays;
+        QList<qint64> knownDays;
         int firstTries = 0;
         while (rounds.next()) {
-            const QString day = rounds.value(1).toString();
+            const qint64 day = rounds.value(1).toLongLong();
             const bool firstRight = rounds.value(2).toBool();
             if (ids.isEmpty())
-                letter.lastDay = QDate::fromString(day, Qt::ISODate);
+                letter.lastDay = QDate::fromJulianDay(day);
             if (ids.size() < kKnownRounds && firstRight) {
                 ++firstTries;
                 if (!knownDays.contains(day))
                     knownDays << day;
             }
-            if (!firstRight && day < todayText)
+            if (!firstRight && day < todayDay)
                 letter.missedBefore = true;
             ids << rounds.value(0).toString();
         }
@@ -312,16 +325,16 @@ Summary summary(QSqlDatabase &database, int child, QDate today)
                                 "child = ? AND day > ? AND %1 GROUP BY day ORDER BY day")
                          .arg(kLetterRounds));
     days.addBindValue(child);
-    days.addBindValue(today.addDays(-kPlotDays).toString(Qt::ISODate));
+    days.addBindValue(todayDay - kPlotDays);
     if (days.exec()) {
         while (days.next())
-            result.days << DayPoint {QDate::fromString(days.value(0).toString(), Qt::ISODate),
+            result.days << DayPoint {QDate::fromJulianDay(days.value(0).toLongLong()),
                                      days.value(1).toInt(), days.value(2).toInt()};
     }
     QSqlQuery earlier(database);
     earlier.prepare(QStringLiteral("SELECT 1 FROM rounds WHERE child = ? AND day < ? LIMIT 1"));
     earlier.addBindValue(child);
-    earlier.addBindValue(todayText);
+    earlier.addBindValue(todayDay);
     result.earlierDays = earlier.exec() && earlier.next();
     return result;
 }
@@ -349,7 +362,7 @@ bool writeCsv(QSqlDatabase &database, const QMap<int, QString> &names, QTextStre
         const int child = query.value(1).toInt();
         const QString name = names.value(child, QStringLiteral("dziecko %1").arg(child));
         out << at.date().toString(Qt::ISODate) << ';' << at.time().toString(Qt::ISODate) << ';'
-            << quoted(name) << ';' << query.value(2).toString() << ';'
+            << quoted(name) << ';' << kActivities.value(query.value(2).toInt() - 1) << ';'
             << quoted(query.value(3).toString()) << ';' << query.value(4).toInt() << ';'
             << quoted(query.value(5).toString()) << ';'
             << (query.value(6).toBool() ? "tak" : "nie") << "\r\n";
@@ -364,19 +377,51 @@ bool writeCsv(QSqlDatabase &database, const QMap<int, QString> &names, QTextStre
 class Worker : public QObject
 {
 public:
+    explicit Worker(std::function<void(const Status &)> report)
+        : m_report(std::move(report))
+    { }
     ~Worker() override { close(); }
 
     QSqlDatabase database() { return QSqlDatabase::database(m_name, false); }
 
-    Status open(const QString &file)
+    void open(const QString &file)
     {
         static std::atomic<int> stores {0};
+        m_file = file;
         m_name = QStringLiteral("tirnela-results-%1").arg(++stores);
         QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
         m_status = db::open(database, file);
-        if (!m_status.kept)
+        m_report(m_status);
+        if (!m_status.kept) {
             database.close();
-        return m_status;
+            return;
+        }
+        // The whole file is read for this, which takes a while on a large one: after what was
+        // asked meanwhile (the parent's figures), and always before the first write.
+        QMetaObject::invokeMethod(this, [this] { checked(); }, Qt::QueuedConnection);
+    }
+
+    /// Whether the file may be written: sound when it was opened, and found whole.
+    bool checked()
+    {
+        if (!m_status.kept)
+            return false;
+        if (m_checked)
+            return true;
+        m_checked = true;
+        QSqlDatabase connection = database();
+        const Status found = db::check(connection, m_file);
+        if (!found.kept)
+            fail(found);
+        return found.kept;
+    }
+
+    // Nothing more is read or written: the file is left as it is.
+    void fail(const Status &status)
+    {
+        m_status = status;
+        database().close();
+        m_report(status);
     }
 
     void close()
@@ -390,25 +435,27 @@ public:
     Status m_status;
 
 private:
+    std::function<void(const Status &)> m_report;
+    QString m_file;
     QString m_name;
+    bool m_checked = false;
 };
 
 Store::Store(const QString &file, QObject *parent)
     : QObject(parent)
     , m_file(file)
     , m_thread(new QThread(this))
-    , m_worker(new Worker)
-{
-    m_thread->setObjectName(QStringLiteral("results"));
-    m_worker->moveToThread(m_thread);
-    m_thread->start(QThread::LowPriority);
-    QMetaObject::invokeMethod(m_worker, [this, file] {
-        const Status status = m_worker->open(file);
+    , m_worker(new Worker([this](const Status &status) {
         QMetaObject::invokeMethod(this, [this, status] {
             m_opening = false;
             setStatus(status);
         });
-    });
+    }))
+{
+    m_thread->setObjectName(QStringLiteral("results"));
+    m_worker->moveToThread(m_thread);
+    m_thread->start(QThread::LowPriority);
+    QMetaObject::invokeMethod(m_worker, [this, file] { m_worker->open(file); });
 }
 
 Store::~Store()
@@ -430,23 +477,22 @@ void Store::setStatus(const Status &status)
 void Store::record(const Round &round)
 {
     QMetaObject::invokeMethod(m_worker, [this, round] {
-        if (!m_worker->m_status.kept)
+        if (!m_worker->checked())
             return;
         QSqlDatabase database = m_worker->database();
         QString why;
         if (db::write(database, round, &why))
             return;
         // A full disk or a lost folder: the child plays on, and the parent is told.
-        m_worker->m_status = {false, QStringLiteral("Wyniki przestały być zapisywane: %1 (%2).")
-                                             .arg(QDir::toNativeSeparators(m_file), why)};
-        QMetaObject::invokeMethod(this, [this, status = m_worker->m_status] { setStatus(status); });
+        m_worker->fail({false, QStringLiteral("Wyniki przestały być zapisywane: %1 (%2).")
+                                       .arg(QDir::toNativeSeparators(m_file), why)});
     });
 }
 
 void Store::removeChild(int child)
 {
     QMetaObject::invokeMethod(m_worker, [this, child] {
-        if (!m_worker->m_status.kept)
+        if (!m_worker->checked())
             return;
         QSqlDatabase database = m_worker->database();
         db::removeChild(database, child, nullptr);

@@ -98,9 +98,11 @@ struct Status
 
 // The store's work, for one connection on one thread. `--wyniki` runs it directly.
 namespace db {
-/// Opens the file, making it if it does not exist; a file that is not this program's, is damaged
-/// or is newer is never written to.
+/// Opens the file, making it if it does not exist; a file that is not this program's, or is
+/// newer, is never written to.
 Status open(QSqlDatabase &database, const QString &file);
+/// Reads the whole file for damage, which it must be free of before it is written to.
+Status check(QSqlDatabase &database, const QString &file);
 /// One round in one transaction; false with the reason when it was not kept.
 bool write(QSqlDatabase &database, const Round &round, QString *why);
 bool removeChild(QSqlDatabase &database, int child, QString *why);
