@@ -159,8 +159,8 @@ printf '  start-up, tirnela --dziecko, the name cards %s\n' "$(stats startup "$t
 printf '  start-up, bare Qt full screen              %s\n' \
     "$(stats startup "$tmp/record-startup-floor")"
 since=$(date +%s%3N)
-XDG_DATA_HOME=$record/data XDG_CONFIG_HOME=$record/one TIRNELA_ZNAJDZ_SEED=7 XBENCH_SCREEN=1024x768 \
-    "$xbench" find "$(( (presses + 3) / 4 ))" 7 -- ./tirnela --dziecko --znajdz >"$tmp/record-find"
+XDG_DATA_HOME=$record/data XDG_CONFIG_HOME=$record/one TIRNELA_ZNAJDZ_SEED=7 \
+    XBENCH_SCREEN=1024x768 XBENCH_LOCK_MS=2300 "$xbench" find "$(( (presses + 3) / 4 ))" 7 -- ./tirnela --dziecko --znajdz >"$tmp/record-find"
 printf '  Znajdź, each round kept: press to frame     %s\n' "$(stats frame "$tmp/record-find")"
 echo "  rounds kept meanwhile: $(sqlite3 "$record/data/tirnela/wyniki.sqlite" \
     "SELECT count(*) FROM rounds WHERE at >= $since")"
@@ -170,8 +170,10 @@ printf "  the parent's page open, figures and plot  %s\n" "$(stats page "$tmp/re
 
 echo "== Znajdź literę: a press on the tile asked to the next frame and to the first sound (ms)"
 # The seed gives xbench the program's order, so that each press finds the right tile.
-TIRNELA_ZNAJDZ_SEED=7 "$xbench" find "$(( (presses + 3) / 4 ))" 7 -- ./tirnela --znajdz \
-    >"$tmp/find"
+# The big letter is dismissed 2.3 s after the press: a 2.05 s press now and then fell within a
+# lock that ended late, and the rounds after it missed.
+TIRNELA_ZNAJDZ_SEED=7 XBENCH_LOCK_MS=2300 "$xbench" find "$(( (presses + 3) / 4 ))" 7 -- \
+    ./tirnela --znajdz >"$tmp/find"
 printf '  frame               %s\n' "$(stats frame "$tmp/find")"
 printf '  sound               %s\n' "$(stats sound "$tmp/find")"
 

@@ -185,9 +185,12 @@ int press(int cycles, const std::function<Cycle(int)> &cycle, char **argv, bool 
     const char *lock = std::getenv("XBENCH_LOCK_MS");
     const int lockMs = lock ? std::atoi(lock) : 2050;
     const int steps = alone ? 1 : 2;
+    Cycle next {};
     for (int i = 0; i < steps * cycles; ++i) {
         const bool presenting = i % steps == 0;
-        const Cycle next = cycle(i / steps);
+        // Asked once a cycle: a cycle may draw from the program's order.
+        if (presenting)
+            next = cycle(i / steps);
         std::this_thread::sleep_for(std::chrono::milliseconds(presenting ? next.settleMs : lockMs));
         if (presenting) {
             fake(c, XCB_MOTION_NOTIFY, 0, root, originX + next.x, originY + next.y);

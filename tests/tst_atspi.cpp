@@ -160,6 +160,7 @@ private slots:
     void pressPresentsAndDismisses();
     void nothingAnnouncesAPlaceholder();
     void consonantKeysAreButtonsThatChangeTheSyllables();
+    void parentsPlanOutlivesTheProgram();
 
 private:
     // The program's tree as the tools read it now.
@@ -220,11 +221,15 @@ void TestAtSpi::init()
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
     m_program = std::make_unique<RealProgram>(env);
-    const bool syllables = QTest::currentTestFunction()
-                           == QLatin1String("consonantKeysAreButtonsThatChangeTheSyllables");
+    const QString test = QString::fromLatin1(QTest::currentTestFunction());
+    const bool syllables = test == QLatin1String("consonantKeysAreButtonsThatChangeTheSyllables");
+    const bool parent = test == QLatin1String("parentsPlanOutlivesTheProgram");
     QVERIFY(m_program->start(syllables ? QStringList {QStringLiteral("--sylaby")}
+                             : parent  ? QStringList {QStringLiteral("--rodzic")}
                                        : QStringList {}));
-    const QString firstTile = syllables ? QStringLiteral("pa") : QStringLiteral("a");
+    const QString firstTile = syllables ? QStringLiteral("pa")
+                              : parent  ? QStringLiteral("o e y")
+                                        : QStringLiteral("a");
     // The program registers with the desktop's registry as it starts.
     const Accessible root {QStringLiteral("org.a11y.atspi.Registry"),
                            QDBusObjectPath(QStringLiteral("/org/a11y/atspi/accessible/root"))};
@@ -374,8 +379,55 @@ void TestAtSpi::consonantKeysAreButtonsThatChangeTheSyllables()
     QVERIFY(!shownButton(QStringLiteral("K")).name.isEmpty());
 }
 
+void TestAtSpi::parentsPlanOutlivesTheProgram()
+{
+    // On the parent's page, the method's second group of letters, as a screen reader or a switch
+    // presses it; the page keeps it at once.
+    const Seen group = shownButton(QStringLiteral("o e y"));
+    QVERIFY(m_atspi->doAction(group, QStringLiteral("Press")));
+    QTest::qWait(300);
+    m_program.reset();
+    QTest::qWait(200);
+
+    // The child's mode started afterwards plays that plan: o, e and y on their tiles, the others
+    // blank and not offered.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+    m_program = std::make_unique<RealProgram>(env);
+    QVERIFY(m_program->start({QStringLiteral("--dziecko")}));
+    const auto shownTiles = [this] {
+        QStringList names;
+        for (const Seen &seen : tree()) {
+            // A blank tile is named by a blank.
+            if (seen.showing && seen.role == QStringLiteral("push button")
+                && seen.name.trimmed().size() == 1)
+                names << seen.name;
+        }
+        return names;
+    };
+    const Accessible root {QStringLiteral("org.a11y.atspi.Registry"),
+                           QDBusObjectPath(QStringLiteral("/org/a11y/atspi/accessible/root"))};
+    QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                for (const Accessible &app : m_atspi->children(root)) {
+                    m_application = app;
+                    if (shownTiles().contains(QStringLiteral("o")))
+                        return true;
+                }
+                return false;
+            }(),
+            20000);
+    QStringList tiles = shownTiles();
+    tiles.sort();
+    QCOMPARE(tiles, (QStringList {"e", "o", "y"}));
+}
+
 int main(int argc, char *argv[])
 {
+    // The parent's choices and the results of a folder of the test's own.
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
     QCoreApplication app(argc, argv);
     TestAtSpi test;
     QTEST_SET_MAIN_SOURCE_PATH

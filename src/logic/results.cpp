@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 #include <QTextStream>
 #include <QThread>
+#include <QTimer>
 #include <QVariant>
 
 #include <algorithm>
@@ -23,6 +24,7 @@ namespace results {
 namespace {
 
 constexpr int kSchema = 1;
+constexpr int kCheckAfterMs = 2000;
 
 const char *const kCreate[] = {
         "CREATE TABLE rounds ("
@@ -42,7 +44,8 @@ const char *const kCreate[] = {
         " text TEXT NOT NULL,"
         " PRIMARY KEY (round, try)) WITHOUT ROWID",
         "CREATE INDEX rounds_by_letter ON rounds (child, tile, at)",
-        "CREATE INDEX rounds_by_day ON rounds (child, day)",
+        // Holds all the plot reads, so that a day of rounds is counted without the rows.
+        "CREATE INDEX rounds_by_day ON rounds (child, day, activity, first_right)",
 };
 
 // Kept as small numbers: a million answers name their activity a million times.
@@ -396,9 +399,9 @@ public:
             database.close();
             return;
         }
-        // The whole file is read for this, which takes a while on a large one: after what was
-        // asked meanwhile (the parent's figures), and always before the first write.
-        QMetaObject::invokeMethod(this, [this] { checked(); }, Qt::QueuedConnection);
+        // The whole file is read for this, which takes a while on a large one: once the first
+        // figures are shown and the program is up, and always before the first write.
+        QTimer::singleShot(kCheckAfterMs, this, [this] { checked(); });
     }
 
     /// Whether the file may be written: sound when it was opened, and found whole.
@@ -454,12 +457,22 @@ Store::Store(const QString &file, QObject *parent)
 {
     m_thread->setObjectName(QStringLiteral("results"));
     m_worker->moveToThread(m_thread);
-    m_thread->start(QThread::LowPriority);
+    // First in the thread's queue, whatever is asked before it runs.
     QMetaObject::invokeMethod(m_worker, [this, file] { m_worker->open(file); });
+    // Its thread starts once the program is up: loading the SQLite plugin beside the window's
+    // own start would hold the loader's lock the window needs.
+    QTimer::singleShot(0, this, &Store::startThread);
+}
+
+void Store::startThread()
+{
+    if (!m_thread->isRunning())
+        m_thread->start(QThread::LowPriority);
 }
 
 Store::~Store()
 {
+    startThread();
     // After every write still queued; the connection is closed on the thread that opened it.
     QMetaObject::invokeMethod(m_worker, [worker = m_worker] { worker->close(); },
                               Qt::BlockingQueuedConnection);

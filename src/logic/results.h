@@ -144,6 +144,7 @@ signals:
     void statusChanged();
 
 private:
+    void startThread();
     void setStatus(const Status &status);
 
     QString m_file;
