@@ -23,6 +23,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -99,6 +100,7 @@ private slots:
     void pageShowsWhatTheChildKnows();
     void resultsNotKeptAreSaidAndTheChildPlaysOn();
     void spreadsheetSavedWhereTheParentChose();
+    void pageHoldsUnderStorm();
 
 private:
     // The child's room as `--dziecko` makes it, started, its board up.
@@ -347,6 +349,22 @@ void TestRodzic::parentPageKeepsEveryChangeAtOnce()
     QCOMPARE(page.LDzieci->currentItem()->text(), QStringLiteral("Ola"));
     const int ola = page.currentChild();
     QCOMPARE(family::children().size(), qsizetype(2));
+    // A name already given is told, not given twice: two cards alike would leave a child lost.
+    bool told = false;
+    whenModal([&told](QWidget *modal) {
+        auto *ask = qobject_cast<QInputDialog *>(modal);
+        QVERIFY(ask);
+        ask->setTextValue(QStringLiteral("OLA"));
+        whenModal([&told](QWidget *box) {
+            told = qobject_cast<QMessageBox *>(box)
+                   && qobject_cast<QMessageBox *>(box)->text().contains(QStringLiteral("„Ola”"));
+            box->close();
+        });
+        ask->accept();
+    });
+    page.BDodaj->click();
+    QVERIFY(told);
+    QCOMPARE(family::children().size(), qsizetype(2));
 
     // The method's groups, then a single letter more: kept at once.
     page.groupButton(2)->click(); // ą ę
@@ -515,6 +533,109 @@ void TestRodzic::spreadsheetSavedWhereTheParentChose()
     QCOMPARE(lines[0], QStringLiteral("data;godzina;dziecko;zajęcie;pytanie;próba;wybrane;dobrze"));
     QVERIFY(lines[1].endsWith(QStringLiteral(";Dziecko;Znajdź literę;ę;1;e;nie")));
     QVERIFY(lines[2].endsWith(QStringLiteral(";Dziecko;Znajdź literę;ę;2;ę;tak")));
+    page.close();
+}
+
+// A seeded storm of a parent's clicks and keys over the page, the name dialogs answered or
+// cancelled at random, with what the page shows and what the file keeps compared after each.
+void TestRodzic::pageHoldsUnderStorm()
+{
+    results::Store store;
+    TFRodzic page(&store);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    const quint32 seed = qEnvironmentVariableIsSet("TIRNELA_STORM_SEED")
+                                 ? quint32(qEnvironmentVariableIntValue("TIRNELA_STORM_SEED"))
+                                 : 20261218u;
+    QRandomGenerator random(seed);
+    const QStringList names {"Ola", "Staś", "Zoë", "  ", "Łucja", "Jaś Fasola", "Ola"};
+    QList<QWidget *> targets {page.BDodaj, page.BZmienImie, page.BUsun, page.CBZajecie,
+                              page.CBBezGlosu, page.CBPowtorz, page.CBRozmiar, page.CBCzcionka,
+                              page.CBKolor, page.LDzieci->viewport()};
+    for (int tile = 0; tile < kTileCount; ++tile)
+        targets << page.letterBox(tile);
+    for (int group = 0; group < family::groups().size(); ++group)
+        targets << page.groupButton(group);
+    const auto broken = [&]() -> QString {
+        const QList<family::Child> kept = family::children();
+        if (page.LDzieci->count() != kept.size())
+            return QStringLiteral("%1 names listed, %2 kept").arg(page.LDzieci->count()).arg(kept.size());
+        for (int row = 0; row < kept.size(); ++row) {
+            const QListWidgetItem *item = page.LDzieci->item(row);
+            if (item->text() != kept[row].name || item->data(Qt::UserRole).toInt() != kept[row].id)
+                return QStringLiteral("row %1 shows %2, kept %3").arg(row).arg(item->text(), kept[row].name);
+        }
+        if (page.BUsun->isEnabled() != (kept.size() > 1))
+            return QStringLiteral("\"Usuń…\" offered with %1 children").arg(kept.size());
+        const family::Plan plan = family::child(page.currentChild()).plan;
+        if (plan.leftOut().size() == kTileCount)
+            return QStringLiteral("no letter in play");
+        for (int tile = 0; tile < kTileCount; ++tile) {
+            if (page.letterBox(tile)->isChecked() != plan.inPlay[size_t(tile)])
+                return QStringLiteral("letter %1 ticked unlike the plan").arg(tile);
+        }
+        if (page.CBZajecie->currentIndex() != int(plan.activity)
+            || page.CBKolor->currentIndex() != plan.look.colour
+            || page.CBRozmiar->currentIndex() != plan.look.size
+            || page.CBCzcionka->currentIndex() != plan.look.font
+            || page.CBBezGlosu->isChecked() != plan.look.silent
+            || page.CBPowtorz->isChecked() != plan.look.replay)
+            return QStringLiteral("the plan's choices differ from the page's");
+        return {};
+    };
+    for (int i = 0; i < 1500; ++i) {
+        QWidget *target = targets[random.bounded(int(targets.size()))];
+        QString step = target->objectName();
+        if (target == page.BDodaj || target == page.BZmienImie || target == page.BUsun) {
+            if (!target->isEnabled())
+                continue;
+            const int answer = random.bounded(3);
+            const QString name = names[random.bounded(int(names.size()))];
+            step += QStringLiteral(" answered %1 %2").arg(answer).arg(name);
+            whenModal([answer, name](QWidget *modal) {
+                if (auto *ask = qobject_cast<QInputDialog *>(modal)) {
+                    ask->setTextValue(name);
+                    // A name taken is told in a box of its own, which the parent closes.
+                    auto *closer = new QTimer(qApp);
+                    QObject::connect(closer, &QTimer::timeout, [] {
+                        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+                        if (box && box->icon() == QMessageBox::Critical)
+                            box->close();
+                    });
+                    closer->start(5);
+                    QTimer::singleShot(300, closer, &QObject::deleteLater);
+                    answer ? ask->accept() : ask->reject();
+                } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+                    for (QAbstractButton *button : box->buttons()) {
+                        if (button->text() == (answer ? QStringLiteral("Usuń") : QStringLiteral("Anuluj")))
+                            button->click();
+                    }
+                }
+            });
+            click(target);
+        } else if (auto *combo = qobject_cast<QComboBox *>(target)) {
+            combo->setFocus();
+            QTest::keyClick(combo, random.bounded(2) ? Qt::Key_Down : Qt::Key_Up);
+        } else if (target == page.LDzieci->viewport()) {
+            const int row = random.bounded(page.LDzieci->count());
+            QTest::mouseClick(target, Qt::LeftButton, {},
+                              page.LDzieci->visualItemRect(page.LDzieci->item(row)).center());
+            step += QStringLiteral(" row %1").arg(row);
+        } else {
+            click(target);
+        }
+        cancelModalWatches();
+        if (const QString wrong = broken(); !wrong.isEmpty())
+            QFAIL(qPrintable(QStringLiteral("seed %1, event %2 (%3): %4").arg(seed).arg(i).arg(step, wrong)));
+    }
+    qInfo("seed %u: 1500 events, %d children at the end", seed, int(family::children().size()));
+    // The figures follow the letters in play; shown again, the page reads them anew.
+    QSignalSpy shown(&page, &TFRodzic::summaryShown);
+    page.hide();
+    page.show();
+    QVERIFY(shown.wait());
+    QCOMPARE(page.TPostepy->rowCount(),
+             kTileCount - family::child(page.currentChild()).plan.leftOut().size());
     page.close();
 }
 

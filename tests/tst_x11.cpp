@@ -4,6 +4,8 @@
 // are and which is on top. Runs under Xvfb, also with a real window manager
 // (TIRNELA_TEST_WM=openbox), which the test starts and ends itself.
 #include "fixture.h"
+#include "logic/choices.h"
+#include "logic/family.h"
 #include "launcher.h"
 #include "xclient.h"
 
@@ -13,6 +15,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
@@ -782,14 +785,23 @@ void TestX11::childModeStaysInFront()
 void TestX11::childModeHoldsUnderStorm_data()
 {
     QTest::addColumn<QStringList>("arguments");
-    QTest::newRow("the board") << QStringList {"--dziecko"};
-    QTest::newRow("Znajdź literę") << QStringList {"--dziecko", "--znajdz"};
-    QTest::newRow("Znajdź sylabę") << QStringList {"--dziecko", "--sylaby", "--znajdz"};
+    QTest::addColumn<QStringList>("children"); // named besides the first
+    QTest::newRow("the board") << QStringList {"--dziecko"} << QStringList();
+    QTest::newRow("Znajdź literę") << QStringList {"--dziecko", "--znajdz"} << QStringList();
+    QTest::newRow("Znajdź sylabę")
+            << QStringList {"--dziecko", "--sylaby", "--znajdz"} << QStringList();
+    // The name cards first, and "Imiona dzieci" and the parent's page behind the gate.
+    QTest::newRow("three children, Znajdź literę")
+            << QStringList {"--dziecko", "--znajdz"} << QStringList {"Staś", "Zuzia"};
 }
 
 void TestX11::childModeHoldsUnderStorm()
 {
     QFETCH(QStringList, arguments);
+    QFETCH(QStringList, children);
+    for (const QString &name : children)
+        QVERIFY(family::add(name));
+    const auto forget = qScopeGuard([] { QFile::remove(choices::file()); });
     // Keys a child's palm reaches, alone and in chords, every button anywhere on the screen, alone
     // and with modifiers, pressed or dragged (window managers bind those), and now and then a hold
     // on the parent's mark, so that the gate opens and takes its share: through the X server to the
@@ -881,12 +893,23 @@ void TestX11::childModeHoldsUnderStorm()
         // A window manager's hide, move or restack in the batch's last events may still be
         // being undone. What was wrong first is said, as it may be mended by the time the wait
         // gives up.
-        QString wrong = childModeOutOfFront(*program);
+        // The room makes its board anew after the parent's page or the way back to the names:
+        // then the board is the program's full-screen window that shows.
+        const auto check = [&] {
+            if (!viewable(program->window)) {
+                for (const QString &w : program->xWindows()) {
+                    if (windowGeometry(w.toUInt()) == screen)
+                        program->window = w.toUInt();
+                }
+            }
+            return childModeOutOfFront(*program);
+        };
+        QString wrong = check();
         const QString first = wrong;
         QDeadlineTimer undone(3000);
         while (!wrong.isEmpty() && !undone.hasExpired()) {
             QTest::qWait(20);
-            wrong = childModeOutOfFront(*program);
+            wrong = check();
         }
         QVERIFY2(wrong.isEmpty(),
                  qPrintable(QStringLiteral("%1: %2 (first: %3); the batch ended with: %4")

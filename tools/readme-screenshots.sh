@@ -40,3 +40,55 @@ convert /tmp/tirnela-sylaby.png -crop 735x617+32+51 +repage docs/sylaby.png
 SCREENSHOT_SIZE=1024x768 TIRNELA_ARGS=--dziecko $shot docs/child.png
 SCREENSHOT_SIZE=1024x768 TIRNELA_ARGS=--dziecko $shot docs/gate.png \
     "mousemove 984 28 mousedown 1 sleep 3.5 mouseup 1"
+
+# A family's machine: three children, and three weeks of Ola's rounds in the record, so that the
+# parent's page has something to say. The program makes the record's file itself; the rounds go
+# in with sqlite3, through its columns.
+family=$(mktemp -d)
+trap 'rm -rf "$family"' EXIT
+export XDG_CONFIG_HOME=$family/config XDG_DATA_HOME=$family/data
+mkdir -p "$XDG_CONFIG_HOME/tirnela"
+cat >"$XDG_CONFIG_HOME/tirnela/tirnela.conf" <<'CONF'
+[dzieci]
+lista=1, 2, 3
+nastepny=4
+
+[dziecko_1]
+imie=Ola
+zajecie=1
+litery=auói
+
+[dziecko_2]
+imie=Staś
+
+[dziecko_3]
+imie=Zuzia
+CONF
+SCREENSHOT_SIZE=1024x768 TIRNELA_ARGS=--dziecko $shot docs/imiona.png
+record=$XDG_DATA_HOME/tirnela/wyniki.sqlite
+{
+    echo "BEGIN;"
+    # tile (a 0, i 4, ó 6, u 7), and per day the tiles chosen first where Ola missed
+    for days in 20 18 15 13 11 8 6 4 2 1 0; do
+        for tile in 0 4 6 7; do
+            for n in 1 2 3; do
+                first=$tile
+                [ "$tile" = 6 ] && [ $(( (days + n) % 3 )) = 0 ] && first=5 # ó for o
+                [ "$tile" = 4 ] && [ "$days" -gt 10 ] && [ "$n" = 2 ] && first=8 # i for y
+                [ "$tile" = 7 ] && [ "$days" -gt 12 ] && [ "$n" = 1 ] && first=6 # u for ó
+                at="(strftime('%s', date('now', 'localtime', '-$days days'), '+9 hours', '+$n minutes', 'utc') * 1000)"
+                day="CAST(julianday(date('now', 'localtime', '-$days days')) + 0.5 AS INTEGER)"
+                letters=aąeęioóuy
+                echo "INSERT INTO rounds (child, at, day, activity, tile, asked, tries, first_right)" \
+                     "VALUES (1, $at, $day, 1, $tile, '${letters:$tile:1}', $([ $first = $tile ] && echo 1 || echo 2), $([ $first = $tile ] && echo 1 || echo 0));"
+                echo "INSERT INTO answers (round, try, tile, text) VALUES (last_insert_rowid(), 1, $first, '${letters:$first:1}');"
+                if [ "$first" != "$tile" ]; then
+                    echo "INSERT INTO answers (round, try, tile, text) SELECT max(id), 2, $tile, '${letters:$tile:1}' FROM rounds;"
+                fi
+            done
+        done
+    done
+    echo "COMMIT;"
+} | sqlite3 -bail "$record"
+TIRNELA_ARGS=--rodzic SCREENSHOT_SIZE=1024x768 $shot /tmp/tirnela-rodzic.png
+convert /tmp/tirnela-rodzic.png -trim +repage docs/rodzic.png

@@ -204,6 +204,7 @@ void ChildRoom::record(const QString &activity, int asked,
 void ChildRoom::openParentPage()
 {
     TFRodzic page(m_store, FOperacje);
+    page.openBehindTheGate();
     m_page = &page;
     bool changed = false;
     connect(&page, &TFRodzic::changed, this, [&changed] { changed = true; });

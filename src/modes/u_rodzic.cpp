@@ -4,12 +4,14 @@
 
 #include "logic/choices.h"
 #include "platform/messages.h"
+#include "platform/windowsystem.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
 #include <QStandardPaths>
@@ -91,7 +93,11 @@ void FirstTryPlot::paintEvent(QPaintEvent *)
         const QString text = week == 0 ? QStringLiteral("dziś")
                                        : polish.toString(first.addDays(index),
                                                          QStringLiteral("d MMM"));
-        p.drawText(QRectF(x - 40, area.bottom() + 3, 80, 18), Qt::AlignCenter, text);
+        // The newest day's mark ends at the plot's edge.
+        const QRectF place = week == 0 ? QRectF(area.right() - 80, area.bottom() + 3, 80, 18)
+                                       : QRectF(x - 40, area.bottom() + 3, 80, 18);
+        p.drawText(place, (week == 0 ? Qt::AlignRight : Qt::AlignHCenter) | Qt::AlignVCenter,
+                   text);
     }
     if (m_days.isEmpty()) {
         p.setPen(palette().color(QPalette::PlaceholderText));
@@ -107,6 +113,15 @@ TFRodzic::TFRodzic(results::Store *store, QWidget *parent)
     setupUi(this);
     Wykres = new FirstTryPlot(this);
     MiejsceWykresu->addWidget(Wykres);
+    auto *legend = new QLabel(QStringLiteral("Jeden słupek to jeden dzień ćwiczeń liter. Zielona "
+                                             "część: znalezione albo nazwane za pierwszym razem; "
+                                             "szara: pozostałe."),
+                              this);
+    legend->setWordWrap(true);
+    QFont small = legend->font();
+    small.setPointSizeF(small.pointSizeF() * 0.9);
+    legend->setFont(small);
+    MiejsceWykresu->addWidget(legend);
     CBZajecie->addItems(family::activityNames());
     for (int tile = 0; tile < kTileCount; ++tile) {
         auto *box = new QCheckBox(kLetterNames[tile], this);
@@ -208,8 +223,16 @@ void TFRodzic::showPlan()
         askSummary();
 }
 
+void TFRodzic::openBehindTheGate()
+{
+    m_behindTheGate = true;
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+}
+
 void TFRodzic::showEvent(QShowEvent *event)
 {
+    if (m_behindTheGate)
+        offerNoTitleBarButtons(this);
     QDialog::showEvent(event);
     askSummary();
 }
@@ -242,6 +265,20 @@ void TFRodzic::planEdited()
     emit changed();
 }
 
+bool TFRodzic::nameTaken(const QString &name, int except) const
+{
+    for (const family::Child &child : family::children()) {
+        if (child.id != except && child.name.compare(name, Qt::CaseInsensitive) == 0) {
+            // Two cards with one name would leave a child two to choose from.
+            showErrorBox(QStringLiteral("Jest już dziecko o imieniu „%1”. Dopisz coś, co je "
+                                        "odróżni, na przykład pierwszą literę nazwiska.")
+                                 .arg(child.name));
+            return true;
+        }
+    }
+    return false;
+}
+
 void TFRodzic::addChild()
 {
     bool ok = false;
@@ -249,7 +286,7 @@ void TFRodzic::addChild()
                                                QStringLiteral("Imię dziecka:"), QLineEdit::Normal,
                                                {}, &ok)
                                  .trimmed();
-    if (!ok || name.isEmpty())
+    if (!ok || name.isEmpty() || nameTaken(name, 0))
         return;
     const int id = family::add(name);
     if (!id) {
@@ -269,7 +306,7 @@ void TFRodzic::renameChild()
                                                QStringLiteral("Imię dziecka:"), QLineEdit::Normal,
                                                child.name, &ok)
                                  .trimmed();
-    if (!ok || name.isEmpty() || name == child.name)
+    if (!ok || name.isEmpty() || name == child.name || nameTaken(name, child.id))
         return;
     family::rename(child.id, name);
     fillChildren(child.id);
@@ -333,6 +370,11 @@ void TFRodzic::showSummary(int child, const results::Summary &summary)
         TPostepy->insertRow(row);
         for (int column = 0; column < 4; ++column)
             TPostepy->setItem(row, column, new QTableWidgetItem(cells[column]));
+        // Known in green and practising in amber, as a teacher's marks are.
+        if (kept && letter.level != results::Level::New)
+            TPostepy->item(row, 1)->setBackground(letter.level == results::Level::Known
+                                                          ? QColor(0xd4, 0xed, 0xda)
+                                                          : QColor(0xff, 0xf0, 0xc2));
     }
     Wykres->setDays(summary.days, today());
     emit summaryShown();
@@ -345,10 +387,9 @@ void TFRodzic::showStatus()
         return;
     }
     const results::Status status = m_store->status();
-    LWyniki->setText(status.kept ? QStringLiteral("Wyniki są zapisywane tylko na tym komputerze, "
-                                                  "w pliku %1.")
-                                           .arg(QDir::toNativeSeparators(m_store->file()))
+    LWyniki->setText(status.kept ? QStringLiteral("Wyniki są zapisywane tylko na tym komputerze.")
                                  : status.why);
+    LWyniki->setToolTip(QDir::toNativeSeparators(m_store->file()));
     BZapisz->setEnabled(status.kept);
 }
 

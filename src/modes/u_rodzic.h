@@ -45,6 +45,10 @@ class TFRodzic : public QDialog, public Ui::TFRodzic
 public:
     explicit TFRodzic(results::Store *store, QWidget *parent = nullptr);
 
+    /// Behind the child's gate: a title bar without buttons, so that "Zamknij" is the one way
+    /// back and nothing minimises the page.
+    void openBehindTheGate();
+
     int currentChild() const;
     void chooseChild(int id);
     QCheckBox *letterBox(int tile) const { return m_letters[tile]; }
@@ -69,6 +73,8 @@ private:
     void fillChildren(int select);
     void showPlan();
     void planEdited();
+    // Says so when another child than `except` has the name.
+    bool nameTaken(const QString &name, int except) const;
     void addChild();
     void renameChild();
     void removeChild();
@@ -81,4 +87,5 @@ private:
     QList<QCheckBox *> m_letters;
     QList<QPushButton *> m_groups;
     bool m_filling = false;
+    bool m_behindTheGate = false;
 };
