@@ -48,8 +48,7 @@ int make(const QString &file, qint64 answers)
             // The child who plays in the benchmark has only today's rounds, so that the order
             // of its first set is the seed's.
             const qint64 at = child == 3 ? now - random.bounded(3600 * 1000)
-                                         : now - random.bounded(200) * kDay
-                                                   - random.bounded(kDay);
+                                         : now - random.bounded(200) * kDay - random.bounded(kDay);
             const int tile = int(random.bounded(9));
             const int tries = random.bounded(4) == 0 ? 2 : 1;
             round.addBindValue(child);

@@ -77,8 +77,9 @@ void settle(results::Store &store)
 QByteArray hashOf(const QString &path)
 {
     QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
-                                       : QByteArray();
+    return f.open(QIODevice::ReadOnly)
+                   ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
+                   : QByteArray();
 }
 
 } // namespace
@@ -229,8 +230,8 @@ void TestRodzic::nameCardsStartTheChildsPlan()
     QStringList shown;
     for (const Panel *card : names->cards())
         shown << card->caption();
-    QCOMPARE(shown, (QStringList {family::kFirstName, QStringLiteral("Staś"),
-                                  QStringLiteral("Zuzia")}));
+    QCOMPARE(shown,
+             (QStringList {family::kFirstName, QStringLiteral("Staś"), QStringLiteral("Zuzia")}));
     // Over the tiles, so that no click reaches one; below the parent's mark, which still opens
     // the gate.
     QCOMPARE(FOperacje->childAt(centreIn(FOperacje->P5)), names);
@@ -401,8 +402,12 @@ void TestRodzic::removingAChildAsksFirst()
     const int ola = family::add(QStringLiteral("Ola"));
     results::Store store;
     for (int child : {1, ola})
-        store.record({QDateTime::currentMSecsSinceEpoch(), child, results::kFindLetter, 0,
-                      QStringLiteral("a"), {{0, QStringLiteral("a")}}});
+        store.record({QDateTime::currentMSecsSinceEpoch(),
+                      child,
+                      results::kFindLetter,
+                      0,
+                      QStringLiteral("a"),
+                      {{0, QStringLiteral("a")}}});
     settle(store);
     // A parent's recording lies in the same data folder.
     const QString recording = results::defaultFile().section(QLatin1Char('/'), 0, -2)
@@ -453,10 +458,18 @@ void TestRodzic::pageShowsWhatTheChildKnows()
     };
     results::Store store;
     for (int i = 0; i < 5; ++i) // a: right at once, over two days
-        store.record({at(i < 2 ? 1 : 0, i), 1, results::kFindLetter, 0, QStringLiteral("a"),
+        store.record({at(i < 2 ? 1 : 0, i),
+                      1,
+                      results::kFindLetter,
+                      0,
+                      QStringLiteral("a"),
                       {{0, QStringLiteral("a")}}});
     for (int i = 0; i < 2; ++i) // ę: e chosen first, twice
-        store.record({at(3, 10 + i), 1, results::kFindLetter, 3, QStringLiteral("ę"),
+        store.record({at(3, 10 + i),
+                      1,
+                      results::kFindLetter,
+                      3,
+                      QStringLiteral("ę"),
                       {{2, QStringLiteral("e")}, {3, QStringLiteral("ę")}}});
     QVERIFY(family::setPlan(1, planOf(Activity::FindLetter, {0, 1, 2, 3, 4, 5, 6, 7})));
     settle(store);
@@ -509,8 +522,12 @@ void TestRodzic::resultsNotKeptAreSaidAndTheChildPlaysOn()
 void TestRodzic::spreadsheetSavedWhereTheParentChose()
 {
     results::Store store;
-    store.record({QDateTime::currentMSecsSinceEpoch(), 1, results::kFindLetter, 3,
-                  QStringLiteral("ę"), {{2, QStringLiteral("e")}, {3, QStringLiteral("ę")}}});
+    store.record({QDateTime::currentMSecsSinceEpoch(),
+                  1,
+                  results::kFindLetter,
+                  3,
+                  QStringLiteral("ę"),
+                  {{2, QStringLiteral("e")}, {3, QStringLiteral("ę")}}});
     settle(store);
     TFRodzic page(&store);
     page.show();
@@ -549,9 +566,10 @@ void TestRodzic::pageHoldsUnderStorm()
                                  : 20261218u;
     QRandomGenerator random(seed);
     const QStringList names {"Ola", "Staś", "Zoë", "  ", "Łucja", "Jaś Fasola", "Ola"};
-    QList<QWidget *> targets {page.BDodaj, page.BZmienImie, page.BUsun, page.CBZajecie,
-                              page.CBBezGlosu, page.CBPowtorz, page.CBRozmiar, page.CBCzcionka,
-                              page.CBKolor, page.LDzieci->viewport()};
+    QList<QWidget *> targets {
+            page.BDodaj,     page.BZmienImie,         page.BUsun,     page.CBZajecie,
+            page.CBBezGlosu, page.CBPowtorz,          page.CBRozmiar, page.CBCzcionka,
+            page.CBKolor,    page.LDzieci->viewport()};
     for (int tile = 0; tile < kTileCount; ++tile)
         targets << page.letterBox(tile);
     for (int group = 0; group < family::groups().size(); ++group)
@@ -559,11 +577,15 @@ void TestRodzic::pageHoldsUnderStorm()
     const auto broken = [&]() -> QString {
         const QList<family::Child> kept = family::children();
         if (page.LDzieci->count() != kept.size())
-            return QStringLiteral("%1 names listed, %2 kept").arg(page.LDzieci->count()).arg(kept.size());
+            return QStringLiteral("%1 names listed, %2 kept")
+                    .arg(page.LDzieci->count())
+                    .arg(kept.size());
         for (int row = 0; row < kept.size(); ++row) {
             const QListWidgetItem *item = page.LDzieci->item(row);
             if (item->text() != kept[row].name || item->data(Qt::UserRole).toInt() != kept[row].id)
-                return QStringLiteral("row %1 shows %2, kept %3").arg(row).arg(item->text(), kept[row].name);
+                return QStringLiteral("row %1 shows %2, kept %3")
+                        .arg(row)
+                        .arg(item->text(), kept[row].name);
         }
         if (page.BUsun->isEnabled() != (kept.size() > 1))
             return QStringLiteral("\"Usuń…\" offered with %1 children").arg(kept.size());
@@ -607,7 +629,8 @@ void TestRodzic::pageHoldsUnderStorm()
                     answer ? ask->accept() : ask->reject();
                 } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
                     for (QAbstractButton *button : box->buttons()) {
-                        if (button->text() == (answer ? QStringLiteral("Usuń") : QStringLiteral("Anuluj")))
+                        if (button->text()
+                            == (answer ? QStringLiteral("Usuń") : QStringLiteral("Anuluj")))
                             button->click();
                     }
                 }
@@ -626,7 +649,10 @@ void TestRodzic::pageHoldsUnderStorm()
         }
         cancelModalWatches();
         if (const QString wrong = broken(); !wrong.isEmpty())
-            QFAIL(qPrintable(QStringLiteral("seed %1, event %2 (%3): %4").arg(seed).arg(i).arg(step, wrong)));
+            QFAIL(qPrintable(QStringLiteral("seed %1, event %2 (%3): %4")
+                                     .arg(seed)
+                                     .arg(i)
+                                     .arg(step, wrong)));
     }
     qInfo("seed %u: 1500 events, %d children at the end", seed, int(family::children().size()));
     // The figures follow the letters in play; shown again, the page reads them anew.

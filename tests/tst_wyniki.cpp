@@ -262,18 +262,16 @@ void TestWyniki::whatAChildKnows_data()
             << right(0) << int(Level::Practising) << QList<int>() << false;
     QTest::newRow("five right over two days")
             << right(1) << int(Level::Known) << QList<int>() << false;
-    QTest::newRow("known, then one miss today")
-            << (right(1) << round(1, ee, 0, {e}, 30)) << int(Level::Practising) << QList<int>()
-            << false;
+    QTest::newRow("known, then one miss today") << (right(1) << round(1, ee, 0, {e}, 30))
+                                                << int(Level::Practising) << QList<int>() << false;
     QTest::newRow("a miss long ago, five right since")
-            << (QList<Round> {round(1, ee, 9, {e})} + right(1)) << int(Level::Known)
-            << QList<int>() << true;
+            << (QList<Round> {round(1, ee, 9, {e})} + right(1)) << int(Level::Known) << QList<int>()
+            << true;
     QTest::newRow("e chosen in two rounds")
             << QList<Round> {round(1, ee, 2, {e}), round(1, ee, 1, {0, e})}
             << int(Level::Practising) << QList<int> {e} << true;
-    QTest::newRow("e chosen twice in one round")
-            << QList<Round> {round(1, ee, 2, {e, e})} << int(Level::Practising) << QList<int>()
-            << true;
+    QTest::newRow("e chosen twice in one round") << QList<Round> {round(1, ee, 2, {e, e})}
+                                                 << int(Level::Practising) << QList<int>() << true;
     QTest::newRow("another child's rounds")
             << QList<Round> {round(2, ee, 1), round(2, ee, 2, {e}), round(2, ee, 3, {e})}
             << int(Level::New) << QList<int>() << false;
@@ -369,11 +367,16 @@ void TestWyniki::unusableFileIsLeftUntouched_data()
 {
     QTest::addColumn<QString>("make");
     QTest::addColumn<QString>("words");
-    QTest::newRow("not SQLite") << "text" << "uszkodzony";
-    QTest::newRow("damaged pages") << "damaged" << "uszkodzony";
-    QTest::newRow("another program's database") << "foreign" << "uszkodzony";
-    QTest::newRow("from a newer version") << "newer" << "nowsza wersja";
-    QTest::newRow("a folder in its place") << "folder" << "nie da się odczytać";
+    QTest::newRow("not SQLite") << "text"
+                                << "uszkodzony";
+    QTest::newRow("damaged pages") << "damaged"
+                                   << "uszkodzony";
+    QTest::newRow("another program's database") << "foreign"
+                                                << "uszkodzony";
+    QTest::newRow("from a newer version") << "newer"
+                                          << "nowsza wersja";
+    QTest::newRow("a folder in its place") << "folder"
+                                           << "nie da się odczytać";
 }
 
 void TestWyniki::unusableFileIsLeftUntouched()
@@ -414,7 +417,8 @@ void TestWyniki::unusableFileIsLeftUntouched()
     }
     const QByteArray before = hashOf(file());
     const QDateTime modified = QFileInfo(file()).lastModified();
-    const QStringList beside = QDir(QFileInfo(file()).path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
+    const QStringList beside
+            = QDir(QFileInfo(file()).path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
 
     results::Store store(file());
     // Found out without a round to write, as on the parent's page alone.
@@ -489,9 +493,9 @@ void TestWyniki::readOnlyOrFullFolder()
     if (!canUnshare())
         QSKIP("no user namespaces here: a private tmpfs cannot be mounted");
     // A small tmpfs of the writer's own, as the data folder.
-    const QString script = QStringLiteral("mount -t tmpfs -o size=128k tmpfs \"$1\" || exit 9; ")
-                           + setUp
-                           + QStringLiteral("\nexec \"$2\" --writer \"$1/tirnela/wyniki.sqlite\" 400");
+    const QString script
+            = QStringLiteral("mount -t tmpfs -o size=128k tmpfs \"$1\" || exit 9; ") + setUp
+              + QStringLiteral("\nexec \"$2\" --writer \"$1/tirnela/wyniki.sqlite\" 400");
     const QString folder = m_dir->filePath(QStringLiteral("data"));
     QVERIFY(QDir().mkpath(folder));
     QProcess writer;

@@ -4,9 +4,9 @@
 // are and which is on top. Runs under Xvfb, also with a real window manager
 // (TIRNELA_TEST_WM=openbox), which the test starts and ends itself.
 #include "fixture.h"
+#include "launcher.h"
 #include "logic/choices.h"
 #include "logic/family.h"
-#include "launcher.h"
 #include "xclient.h"
 
 #include <QCursor>
@@ -15,8 +15,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QScopeGuard>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
 

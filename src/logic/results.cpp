@@ -311,11 +311,13 @@ Summary summary(QSqlDatabase &database, int child, QDate today)
                                : Level::Practising;
         QSqlQuery chosen(database);
         // Counted once a round, however often the round chose it.
-        chosen.prepare(QStringLiteral("SELECT tile, count(DISTINCT round) AS times FROM answers WHERE round IN "
-                                      "(%1) AND tile >= 0 AND tile != ? GROUP BY tile "
-                                      "HAVING times >= %2 ORDER BY times DESC, tile")
-                               .arg(ids.join(QLatin1Char(',')))
-                               .arg(kMixTimes));
+        chosen.prepare(
+                QStringLiteral(
+                        "SELECT tile, count(DISTINCT round) AS times FROM answers WHERE round IN "
+                        "(%1) AND tile >= 0 AND tile != ? GROUP BY tile "
+                        "HAVING times >= %2 ORDER BY times DESC, tile")
+                        .arg(ids.join(QLatin1Char(',')))
+                        .arg(kMixTimes));
         chosen.addBindValue(tile);
         if (chosen.exec()) {
             while (chosen.next())
@@ -367,8 +369,8 @@ bool writeCsv(QSqlDatabase &database, const QMap<int, QString> &names, QTextStre
         out << at.date().toString(Qt::ISODate) << ';' << at.time().toString(Qt::ISODate) << ';'
             << quoted(name) << ';' << kActivities.value(query.value(2).toInt() - 1) << ';'
             << quoted(query.value(3).toString()) << ';' << query.value(4).toInt() << ';'
-            << quoted(query.value(5).toString()) << ';'
-            << (query.value(6).toBool() ? "tak" : "nie") << "\r\n";
+            << quoted(query.value(5).toString()) << ';' << (query.value(6).toBool() ? "tak" : "nie")
+            << "\r\n";
     }
     out.flush();
     return out.status() == QTextStream::Ok;
@@ -474,8 +476,8 @@ Store::~Store()
 {
     startThread();
     // After every write still queued; the connection is closed on the thread that opened it.
-    QMetaObject::invokeMethod(m_worker, [worker = m_worker] { worker->close(); },
-                              Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+            m_worker, [worker = m_worker] { worker->close(); }, Qt::BlockingQueuedConnection);
     m_thread->quit();
     m_thread->wait();
     delete m_worker;

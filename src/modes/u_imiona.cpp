@@ -156,8 +156,8 @@ void ChildRoom::begin(int id)
         m_say->setNotInPlay(out);
         connect(m_say, &SayLetter::roundEnded, this, [this](int tile, bool right) {
             record(results::kSay, tile,
-                   {right ? results::Answer {tile, FOperacje->tilesByNumber()[tile]->caption()
-                                                           .toLower()}
+                   {right ? results::Answer {tile,
+                                             FOperacje->tilesByNumber()[tile]->caption().toLower()}
                           : results::Answer {-1, {}}});
         });
         return;
@@ -188,8 +188,7 @@ void ChildRoom::begin(int id)
                      });
 }
 
-void ChildRoom::record(const QString &activity, int asked,
-                       const QList<results::Answer> &answers)
+void ChildRoom::record(const QString &activity, int asked, const QList<results::Answer> &answers)
 {
     results::Round round;
     round.at = QDateTime::currentMSecsSinceEpoch();

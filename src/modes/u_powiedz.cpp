@@ -18,8 +18,8 @@ TFPowiedz::TFPowiedz(QWidget *parent)
 {
     setupUi(this);
     // The marks in the colours a teacher's pen gives them.
-    const std::pair<QPushButton *, QColor> marks[] = {{BDobrze, QColor(0x2e, 0x7d, 0x32)},
-                                                       {BZle, QColor(0xc6, 0x28, 0x28)}};
+    const std::pair<QPushButton *, QColor> marks[]
+            = {{BDobrze, QColor(0x2e, 0x7d, 0x32)}, {BZle, QColor(0xc6, 0x28, 0x28)}};
     for (const auto &[button, colour] : marks) {
         QPalette palette = button->palette();
         palette.setColor(QPalette::ButtonText, colour);

@@ -25,9 +25,12 @@ const QString kLetterNames[] = {QStringLiteral("a"), QStringLiteral("ą"), QStri
 QString levelName(results::Level level)
 {
     switch (level) {
-    case results::Level::New: return QStringLiteral("nowa");
-    case results::Level::Practising: return QStringLiteral("ćwiczy");
-    case results::Level::Known: return QStringLiteral("umie");
+    case results::Level::New:
+        return QStringLiteral("nowa");
+    case results::Level::Practising:
+        return QStringLiteral("ćwiczy");
+    case results::Level::Known:
+        return QStringLiteral("umie");
     }
     return {};
 }
@@ -90,14 +93,13 @@ void FirstTryPlot::paintEvent(QPaintEvent *)
     for (int week = 0; week < n / 7; ++week) {
         const int index = n - 1 - week * 7;
         const qreal x = area.left() + index * slot + slot / 2;
-        const QString text = week == 0 ? QStringLiteral("dziś")
-                                       : polish.toString(first.addDays(index),
-                                                         QStringLiteral("d MMM"));
+        const QString text
+                = week == 0 ? QStringLiteral("dziś")
+                            : polish.toString(first.addDays(index), QStringLiteral("d MMM"));
         // The newest day's mark ends at the plot's edge.
         const QRectF place = week == 0 ? QRectF(area.right() - 80, area.bottom() + 3, 80, 18)
                                        : QRectF(x - 40, area.bottom() + 3, 80, 18);
-        p.drawText(place, (week == 0 ? Qt::AlignRight : Qt::AlignHCenter) | Qt::AlignVCenter,
-                   text);
+        p.drawText(place, (week == 0 ? Qt::AlignRight : Qt::AlignHCenter) | Qt::AlignVCenter, text);
     }
     if (m_days.isEmpty()) {
         p.setPen(palette().color(QPalette::PlaceholderText));
@@ -282,10 +284,10 @@ bool TFRodzic::nameTaken(const QString &name, int except) const
 void TFRodzic::addChild()
 {
     bool ok = false;
-    const QString name = QInputDialog::getText(this, QStringLiteral("Dodaj dziecko"),
-                                               QStringLiteral("Imię dziecka:"), QLineEdit::Normal,
-                                               {}, &ok)
-                                 .trimmed();
+    const QString name
+            = QInputDialog::getText(this, QStringLiteral("Dodaj dziecko"),
+                                    QStringLiteral("Imię dziecka:"), QLineEdit::Normal, {}, &ok)
+                      .trimmed();
     if (!ok || name.isEmpty() || nameTaken(name, 0))
         return;
     const int id = family::add(name);
@@ -360,10 +362,10 @@ void TFRodzic::showSummary(int child, const results::Summary &summary)
         const QString cells[] = {
                 kLetterNames[tile],
                 kept ? levelName(letter.level) : QStringLiteral("—"),
-                mixed.isEmpty() ? QString()
-                                : QStringLiteral("myli %1 z %2")
-                                          .arg(kLetterNames[tile],
-                                               mixed.join(QStringLiteral(", "))),
+                mixed.isEmpty()
+                        ? QString()
+                        : QStringLiteral("myli %1 z %2")
+                                  .arg(kLetterNames[tile], mixed.join(QStringLiteral(", "))),
                 dayName(letter.lastDay, today()),
         };
         const int row = TPostepy->rowCount();
@@ -397,9 +399,8 @@ void TFRodzic::saveCsv()
 {
     const QString suggested = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
                               + QStringLiteral("/wyniki.csv");
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Zapisz wyniki"),
-                                                      suggested,
-                                                      QStringLiteral("Arkusz CSV (*.csv)"));
+    const QString path = QFileDialog::getSaveFileName(
+            this, QStringLiteral("Zapisz wyniki"), suggested, QStringLiteral("Arkusz CSV (*.csv)"));
     if (path.isEmpty())
         return;
     QMap<int, QString> names;
