@@ -1,5 +1,7 @@
 // SPDX-FileCopyrightText: 2026 TirnelaPlus developers
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "logic/family.h"
+#include "logic/results.h"
 #include "modes/u_dziecko.h"
 #include "modes/u_imiona.h"
 #include "modes/u_nagraj.h"
@@ -12,8 +14,6 @@
 #include "platform/sound.h"
 #include "platform/windowsystem.h"
 #include "u_operacje.h"
-#include "logic/family.h"
-#include "logic/results.h"
 
 #include <QCommandLineParser>
 #include <QFile>
@@ -98,7 +98,9 @@ const QList<Mode> &modes()
                                 QStringLiteral("Powiedz: program pokazuje literę bez dźwięku, "
                                                "dziecko mówi ją na głos, rodzic zaznacza ✓ "
                                                "albo ✗. Łączy się z --dziecko.")),
-             {QStringLiteral("znajdz"), QStringLiteral("sylaby")}, false,
+             {QStringLiteral("znajdz"), QStringLiteral("sylaby"), QStringLiteral("nagraj"),
+              QStringLiteral("rodzic")},
+             false,
              [](Session &) {
                  new SayLetter(FOperacje, nullptr, FindLetter::seedFromEnvironment());
              }},

@@ -650,6 +650,16 @@ void TestX11::commandLine_data()
                                            << "" << "tirnela: --nagraj i --znajdz wykluczają się";
     QTest::newRow("help names the syllables") << QStringList {"--help"} << "C" << 0 << "--sylaby"
                                               << "";
+    QTest::newRow("the parent's page and the child's mode")
+            << QStringList {"--rodzic", "--dziecko"} << "C" << 2 << ""
+            << "tirnela: --rodzic i --dziecko wykluczają się";
+    QTest::newRow("naming and finding") << QStringList {"--powiedz", "--znajdz"} << "C" << 2 << ""
+                                        << "tirnela: --powiedz i --znajdz wykluczają się";
+    // The record is printed with no display, a header alone while there is none.
+    QTest::newRow("results") << QStringList {"--wyniki"} << "C" << 0
+                             << "data;godzina;dziecko;zajęcie;pytanie;próba;wybrane;dobrze" << "";
+    QTest::newRow("results and a mode") << QStringList {"--wyniki", "--dziecko"} << "C" << 2 << ""
+                                        << "tirnela: --wyniki nie łączy się z innymi opcjami";
 }
 
 void TestX11::commandLine()
