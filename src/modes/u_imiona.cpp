@@ -204,7 +204,6 @@ void ChildRoom::openParentPage()
 {
     TFRodzic page(m_store, FOperacje);
     page.openBehindTheGate();
-    m_page = &page;
     bool changed = false;
     connect(&page, &TFRodzic::changed, this, [&changed] { changed = true; });
     if (m_playing)

@@ -10,14 +10,11 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <memory>
-
 class ChildMode;
 class FindLetter;
 class Panel;
 class SayLetter;
 class Syllables;
-class TFRodzic;
 
 /// The children's names as large cards over the child's board: a child finds its own name and
 /// clicks it.
@@ -74,8 +71,6 @@ public:
     SayLetter *say() const { return m_say; }
     /// The child playing, or 0 while the names show.
     int playing() const { return m_playing; }
-    /// The parent's page while it is open behind the gate.
-    TFRodzic *parentPage() const { return m_page; }
 
 signals:
     void quitRequested();
@@ -99,7 +94,6 @@ private:
     QPointer<FindLetter> m_find;
     QPointer<Syllables> m_syllables;
     QPointer<SayLetter> m_say;
-    QPointer<TFRodzic> m_page;
     int m_playing = 0;
     int m_wanted = 0; // the child to start with when the board is made anew, or 0 for the names
 };

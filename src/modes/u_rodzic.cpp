@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPointer>
 #include <QStandardPaths>
 
 namespace {
@@ -330,7 +331,8 @@ void TFRodzic::removeChild()
     ask.exec();
     if (ask.clickedButton() != remove)
         return;
-    // The results first: a child whose name is gone has no one to show them to.
+    // Its results go with it. A child's number is never given again, so results that a crash
+    // kept from going are nobody's.
     m_store->removeChild(child.id);
     family::remove(child.id);
     fillChildren(0);
@@ -340,9 +342,12 @@ void TFRodzic::removeChild()
 void TFRodzic::askSummary()
 {
     const int child = currentChild();
-    m_store->summary(child, today(), [this, child](const results::Summary &summary) {
-        showSummary(child, summary);
-    });
+    // The page may have closed by the time the figures come.
+    m_store->summary(child, today(),
+                     [page = QPointer<TFRodzic>(this), child](const results::Summary &summary) {
+                         if (page)
+                             page->showSummary(child, summary);
+                     });
 }
 
 void TFRodzic::showSummary(int child, const results::Summary &summary)
