@@ -221,7 +221,9 @@ void TestRodzic::nameCardsStartTheChildsPlan()
 {
     const int staś = family::add(QStringLiteral("Staś"));
     const int zuzia = family::add(QStringLiteral("Zuzia"));
+    const int ola = family::add(QStringLiteral("Ola"));
     QVERIFY(family::setPlan(zuzia, planOf(Activity::FindLetter)));
+    QVERIFY(family::setPlan(ola, planOf(Activity::Syllables)));
     startRoom();
     TFImiona *names = m_room->names();
     QVERIFY(names);
@@ -231,7 +233,8 @@ void TestRodzic::nameCardsStartTheChildsPlan()
     for (const Panel *card : names->cards())
         shown << card->caption();
     QCOMPARE(shown,
-             (QStringList {family::kFirstName, QStringLiteral("Staś"), QStringLiteral("Zuzia")}));
+             (QStringList {family::kFirstName, QStringLiteral("Staś"), QStringLiteral("Zuzia"),
+                           QStringLiteral("Ola")}));
     // Over the tiles, so that no click reaches one; below the parent's mark, which still opens
     // the gate.
     QCOMPARE(FOperacje->childAt(centreIn(FOperacje->P5)), names);
@@ -255,6 +258,18 @@ void TestRodzic::nameCardsStartTheChildsPlan()
     QCOMPARE(m_room->playing(), staś);
     QVERIFY(!m_room->find());
     QCOMPARE(FOperacje->P2->caption(), QStringLiteral("ą"));
+
+    // The syllables, chosen on a board already up, come with their consonant keys.
+    m_room->child()->onNames();
+    QVERIFY(started.wait());
+    QVERIFY(QTest::qWaitForWindowExposed(FOperacje));
+    QVERIFY(m_room->names());
+    clickCard(m_room->names()->cards()[3]);
+    QCOMPARE(m_room->playing(), ola);
+    QTRY_VERIFY(!m_room->names());
+    QVERIFY(m_room->syllables());
+    QVERIFY(m_room->syllables()->Spolgloski->isVisible());
+    QCOMPARE(FOperacje->P1->caption(), QStringLiteral("pa"));
 }
 
 void TestRodzic::roundsAreKeptForTheChildPlaying()

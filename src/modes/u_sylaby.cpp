@@ -71,7 +71,8 @@ Syllables::Syllables(TFOperacje *board, ChildMode *child)
     if (child) {
         child->setSideStrip(Spolgloski, TFSylaby::kWidth);
         // Chosen on a board already up (a child's name card), the keys show with the tiles.
-        Spolgloski->setVisible(board->isVisible() && board->PFull->isHidden());
+        if (board->isVisible() && board->PFull->isHidden())
+            Spolgloski->show();
     } else {
         // Before the board first shows, so that it is centred with the keys; once, as the
         // window keeps its size from show to show.
