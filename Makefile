@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 
 .PHONY: run test test-sanitizers test-package source-package test-source-package deps build bench \
-	package clean
+	package windows clean
 
 run: build
 	cd $(BUILD) && ./tirnela
@@ -61,6 +61,12 @@ source-package:
 test-source-package:
 	@bash tools/install-deps.sh source
 	bash tests/source_package_test.sh build-source
+
+# The Windows program, cross-built with libraries made from Debian's source packages (cached
+# outside the clone): tirnela.exe, a portable zip and the installer, in build-windows/.
+windows:
+	@bash tools/install-deps.sh windows
+	bash tools/windows/build.sh build-windows
 
 clean:
 	rm -rf $(BUILD)

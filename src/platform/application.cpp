@@ -16,8 +16,8 @@
 #include <QTranslator>
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
-#include <unistd.h>
 
 static void initResources()
 {
@@ -86,6 +86,6 @@ void Application::handleEscapedError(const QString &message)
     boxOpen = false;
     if (answer != QMessageBox::Ok) {
         std::fflush(nullptr);
-        ::_exit(1);
+        std::_Exit(1);
     }
 }

@@ -4,7 +4,9 @@
 
 class QWidget;
 
-/// Maps the Windows font names the layouts use onto Debian's metric-compatible fonts.
+/// Maps the Windows font names the layouts use onto Debian's metric-compatible fonts, and makes
+/// the fonts in a "fonts" folder beside the program (the Windows program's own copies of them)
+/// known to it.
 void installFontSubstitutes();
 
 /// Gives every widget of the tree that carries the dynamic property "characterHeight" a font of

@@ -55,13 +55,24 @@ struct SdlLibrary
 
     bool load()
     {
+#ifdef Q_OS_WIN
+        // A DLL gives only its own functions: SDL's come from SDL's.
+        QLibrary mixer(QStringLiteral("SDL2_mixer"));
+        QLibrary sdl(QStringLiteral("SDL2"));
+#else
         // The SDL functions are found through the mixer's own dependency on SDL.
         QLibrary mixer(QStringLiteral("SDL2_mixer-2.0"), 0);
-        const auto take = [&mixer](auto &function, const char *name) {
-            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(
-                    mixer.resolve(name));
-            return function != nullptr;
+        QLibrary &sdl = mixer;
+#endif
+        const auto from = [](QLibrary &library) {
+            return [&library](auto &function, const char *name) {
+                function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(
+                        library.resolve(name));
+                return function != nullptr;
+            };
         };
+        const auto take = from(sdl);
+        const auto mix = from(mixer);
         return take(SetHint, "SDL_SetHint") && take(InitSubSystem, "SDL_InitSubSystem")
                && take(QuitSubSystem, "SDL_QuitSubSystem") && take(RWFromFile, "SDL_RWFromFile")
                && take(GetAudioDeviceStatus, "SDL_GetAudioDeviceStatus")
@@ -71,12 +82,12 @@ struct SdlLibrary
                && take(PauseAudioDevice, "SDL_PauseAudioDevice")
                && take(CloseAudioDevice, "SDL_CloseAudioDevice") && take(GetError, "SDL_GetError")
                && take(GetCurrentAudioDriver, "SDL_GetCurrentAudioDriver")
-               && take(OpenAudio, "Mix_OpenAudio") && take(CloseAudio, "Mix_CloseAudio")
-               && take(LoadMUSType_RW, "Mix_LoadMUSType_RW") && take(PlayMusic, "Mix_PlayMusic")
-               && take(PlayingMusic, "Mix_PlayingMusic") && take(HaltMusic, "Mix_HaltMusic")
-               && take(FreeMusic, "Mix_FreeMusic") && take(SetPostMix, "Mix_SetPostMix")
-               && take(LoadWAV_RW, "Mix_LoadWAV_RW")
-               && take(PlayChannelTimed, "Mix_PlayChannelTimed") && take(Playing, "Mix_Playing")
-               && take(HaltChannel, "Mix_HaltChannel") && take(FreeChunk, "Mix_FreeChunk");
+               && mix(OpenAudio, "Mix_OpenAudio") && mix(CloseAudio, "Mix_CloseAudio")
+               && mix(LoadMUSType_RW, "Mix_LoadMUSType_RW") && mix(PlayMusic, "Mix_PlayMusic")
+               && mix(PlayingMusic, "Mix_PlayingMusic") && mix(HaltMusic, "Mix_HaltMusic")
+               && mix(FreeMusic, "Mix_FreeMusic") && mix(SetPostMix, "Mix_SetPostMix")
+               && mix(LoadWAV_RW, "Mix_LoadWAV_RW")
+               && mix(PlayChannelTimed, "Mix_PlayChannelTimed") && mix(Playing, "Mix_Playing")
+               && mix(HaltChannel, "Mix_HaltChannel") && mix(FreeChunk, "Mix_FreeChunk");
     }
 };

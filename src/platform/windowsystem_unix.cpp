@@ -2,14 +2,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "windowsystem.h"
 
+#include "frontlook.h"
 #include "x11requests.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QByteArray>
-#include <QEvent>
 #include <QList>
-#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <QtGlobal>
@@ -47,37 +46,6 @@ void placeFrameAtPos(QWidget *window)
 {
     if (QWindow *handle = window->windowHandle())
         handle->setFramePosition(window->pos());
-}
-
-namespace {
-
-class SizeKeeper : public QObject
-{
-public:
-    using QObject::QObject;
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        constexpr Qt::WindowStates resized = Qt::WindowMaximized | Qt::WindowFullScreen;
-        auto *window = static_cast<QWidget *>(watched);
-        if (event->type() == QEvent::WindowStateChange && (window->windowState() & resized))
-            window->setWindowState(window->windowState() & ~resized);
-        return false;
-    }
-};
-
-} // namespace
-
-void keepWindowSize(QWidget *window)
-{
-    auto *keeper = new SizeKeeper(window);
-    keeper->setObjectName(QStringLiteral("sizeKeeper"));
-    window->installEventFilter(keeper);
-}
-
-void releaseWindowSize(QWidget *window)
-{
-    delete window->findChild<QObject *>(QStringLiteral("sizeKeeper"), Qt::FindDirectChildrenOnly);
 }
 
 namespace {
@@ -194,12 +162,11 @@ public:
         , m_stacking(internAtom(connection, "_NET_CLIENT_LIST_STACKING"))
         , m_wmState(internAtom(connection, "WM_STATE"))
         , m_netWmState(internAtom(connection, "_NET_WM_STATE"))
+        , m_look([this] { return look(); })
     {
-        m_look.setSingleShot(true);
-        connect(&m_look, &QTimer::timeout, this, &FrontKeeper::look);
         connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *focused) {
             if (!focused)
-                lookSoon();
+                m_look.soon();
         });
         // Qt may not follow the root's properties; this connection's interest is added to its own.
         xcb_get_window_attributes_reply_t *root = xcb_get_window_attributes_reply(
@@ -222,11 +189,11 @@ public:
                                          ? change->atom == m_active || change->atom == m_stacking
                                          : change->atom == m_wmState || change->atom == m_netWmState;
             if (watched)
-                lookSoon();
+                m_look.soon();
             break;
         }
         case XCB_UNMAP_NOTIFY:
-            lookSoon();
+            m_look.soon();
             break;
         default:
             break;
@@ -235,25 +202,10 @@ public:
     }
 
 private:
-    // Long enough for a window manager to finish what it started (openbox minimises a dialog's
-    // whole group one window after the other), short enough that a child barely sees it.
-    static constexpr int kSettle = 250;
-    // A desktop that will not give way (a window of its own kept above everything) and does
-    // nothing more is asked again only now and then.
-    static constexpr int kTries = 8;
-    static constexpr int kPatience = 5000;
-
-    void lookSoon()
-    {
-        m_tries = 0;
-        if (!m_look.isActive() || m_look.interval() != kSettle)
-            m_look.start(kSettle);
-    }
-
-    void look()
+    bool look()
     {
         if (!m_window->isVisible())
-            return;
+            return false;
         QList<QWidget *> shown;
         QList<uint32_t> ours;
         for (QWidget *w : QApplication::topLevelWidgets()) {
@@ -273,7 +225,7 @@ private:
         const QList<uint32_t> active = readProperty(m_connection, m_root, m_active);
         const bool elsewhere = !active.isEmpty() && !ours.contains(active[0]);
         if (!minimised && !covered && !elsewhere)
-            return;
+            return false;
         for (QWidget *w : shown) {
             if (w->isMinimized())
                 w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
@@ -291,7 +243,7 @@ private:
             askWindowManager(m_connection, xcb_window_t(modal->winId()), m_active,
                              {kFromPager, XCB_CURRENT_TIME});
         // Looked at again, to see it done.
-        m_look.start(++m_tries < kTries ? kSettle : kPatience);
+        return true;
     }
 
     QWidget *m_window;
@@ -301,8 +253,7 @@ private:
     xcb_atom_t m_stacking;
     xcb_atom_t m_wmState;
     xcb_atom_t m_netWmState;
-    QTimer m_look;
-    int m_tries = 0;
+    FrontLook m_look;
 };
 
 } // namespace

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Cross-builds the Windows program into OUTDIR: tirnela.exe, the program's folder as it is
+# installed (OUTDIR/TirnelaPlus), that folder zipped, and the installer
+# TirnelaPlus-VERSION-setup.exe. The libraries come from sdk.sh's cache.
+# Usage: build.sh OUTDIR
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+out=$(realpath -m "$1")
+jobs=${JOBS:-$(nproc)}
+triplet=x86_64-w64-mingw32
+
+sdk=$(bash "$root/tools/windows/sdk.sh" | tail -n 1)
+[ -f "$out/CMakeCache.txt" ] ||
+    cmake -S "$root" -B "$out" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/tools/windows/toolchain.cmake" \
+        -DCMAKE_PREFIX_PATH="$sdk" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$out" -j "$jobs"
+
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$out/CMakeCache.txt")
+folder=$out/TirnelaPlus
+rm -rf "$folder"
+cmake --install "$out" --prefix "$folder" >/dev/null
+# Debug symbols would more than double the download.
+find "$folder" -name '*.exe' -o -name '*.dll' | xargs "$triplet-strip" --strip-unneeded
+
+rm -f "$out/TirnelaPlus-$version-portable.zip"
+(cd "$out" && zip -q -r -X "TirnelaPlus-$version-portable.zip" TirnelaPlus)
+bash "$root/tools/windows/nsis-lists.sh" "$folder" "$root/data/tirnela.desktop.in" \
+    >"$out/installer-files.nsh"
+makensis -V2 -INPUTCHARSET UTF8 -DSOURCE="$folder" -DOUTFILE="$out/TirnelaPlus-$version-setup.exe" \
+    "$out/installer.nsi"
