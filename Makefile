@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 
 .PHONY: run test test-sanitizers test-package source-package test-source-package deps build bench \
-	package windows clean
+	package windows test-windows clean
 
 run: build
 	cd $(BUILD) && ./tirnela
@@ -67,6 +67,10 @@ test-source-package:
 windows:
 	@bash tools/install-deps.sh windows
 	bash tools/windows/build.sh build-windows
+
+# The real Windows program under Wine on a private Xvfb, its installer and its uninstaller.
+test-windows: windows
+	bash tests/windows_test.sh build-windows
 
 clean:
 	rm -rf $(BUILD)

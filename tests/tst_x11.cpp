@@ -561,8 +561,10 @@ void TestX11::tileCentresPresentTheirLetters()
         const QRect frame = XView().frameGeometry(FOperacje);
         return !frame.isNull() && frame.topLeft() == (QPointF(FOperacje->pos()) * scale).toPoint();
     };
-    QTRY_VERIFY2(agreed(), "the window manager's frame and Qt never agree where the board is");
     for (Panel *tile : FOperacje->tilesByNumber()) {
+        // Asked before each click: under load KWin was also seen to move the board once more,
+        // after the two had agreed.
+        QTRY_VERIFY2(agreed(), "the window manager's frame and Qt never agree where the board is");
         const QPoint centre = tile->mapToGlobal(tile->rect().center()) * scale;
         xdotool({QStringLiteral("mousemove"), QString::number(centre.x()),
                  QString::number(centre.y()), QStringLiteral("click"), QStringLiteral("1")});

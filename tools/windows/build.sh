@@ -10,10 +10,15 @@ jobs=${JOBS:-$(nproc)}
 triplet=x86_64-w64-mingw32
 
 sdk=$(bash "$root/tools/windows/sdk.sh" | tail -n 1)
+# A build folder made with other libraries starts again.
+grep -qxF "CMAKE_PREFIX_PATH:UNINITIALIZED=$sdk" "$out/CMakeCache.txt" 2>/dev/null || rm -rf "$out"
+# The test programs are configured too: `cmake --build` and `ctest` in OUTDIR run them under
+# Wine.
 [ -f "$out/CMakeCache.txt" ] ||
-    cmake -S "$root" -B "$out" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/tools/windows/toolchain.cmake" \
-        -DCMAKE_PREFIX_PATH="$sdk" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$out" -j "$jobs"
+    cmake -S "$root" -B "$out" -DCMAKE_TOOLCHAIN_FILE="$root/tools/windows/toolchain.cmake" \
+        -DCMAKE_PREFIX_PATH="$sdk" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CROSSCOMPILING_EMULATOR=wine \
+        >/dev/null
+cmake --build "$out" -j "$jobs" --target tirnela
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$out/CMakeCache.txt")
 folder=$out/TirnelaPlus

@@ -3,9 +3,6 @@
 # names (Wine has none of them) and Qt's Polish texts. `install` fills the folder; the zip and
 # the installer are made from it.
 
-# Where the cross-built libraries are: the folder holding Qt's own.
-get_filename_component(TIRNELA_WINDOWS_SDK "${Qt6_DIR}/../../.." ABSOLUTE)
-
 set_target_properties(tirnela PROPERTIES WIN32_EXECUTABLE ON)
 
 # The program's icon, as Explorer and the task bar show it.
@@ -36,8 +33,10 @@ foreach(plugin platforms/qwindows styles/qwindowsvistastyle sqldrivers/qsqlite
     install(FILES ${TIRNELA_WINDOWS_SDK}/plugins/${plugin}.dll DESTINATION ${folder})
 endforeach()
 # Qt's paths are the program's folder; its own texts lie in translations/.
-file(WRITE ${PROJECT_BINARY_DIR}/qt.conf "[Paths]\nPrefix=.\nPlugins=.\nTranslations=translations\n")
-install(FILES ${PROJECT_BINARY_DIR}/qt.conf DESTINATION .)
+# Not beside the programs in the build folder, which find Qt where it was built.
+file(WRITE ${PROJECT_BINARY_DIR}/installed/qt.conf
+     "[Paths]\nPrefix=.\nPlugins=.\nTranslations=translations\n")
+install(FILES ${PROJECT_BINARY_DIR}/installed/qt.conf DESTINATION .)
 install(FILES /usr/share/qt6/translations/qtbase_pl.qm DESTINATION translations)
 install(FILES
     /usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf

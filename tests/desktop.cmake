@@ -1,0 +1,138 @@
+# SPDX-FileCopyrightText: 2026 TirnelaPlus developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
+# The tests that need a Unix desktop: its sound servers, X11, Wayland, user namespaces.
+
+# The sounds against a real sound server of the test's own that dies, hangs and comes back:
+# PulseAudio, and PipeWire with SDL's PulseAudio driver (SDL's own choice there) and its PipeWire
+# one.
+tirnela_test(tst_serwer_dzwieku)
+target_compile_definitions(tst_serwer_dzwieku PRIVATE TIRNELA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+                           $<$<BOOL:${TIRNELA_SANITIZE}>:TIRNELA_SANITIZED>)
+set(sound_server_runs tst_serwer_dzwieku)
+foreach(run IN ITEMS "pipewire|pipewire" "pipewire_sdl|pipewire-native")
+    string(REPLACE "|" ";" run "${run}")
+    list(GET run 0 suffix)
+    list(GET run 1 stack)
+    add_test(NAME tst_serwer_dzwieku_${suffix} COMMAND tst_serwer_dzwieku)
+    set_tests_properties(tst_serwer_dzwieku_${suffix} PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TIRNELA_TEST_SOUND_STACK=${stack}" TIMEOUT 120)
+    list(APPEND sound_server_runs tst_serwer_dzwieku_${suffix})
+endforeach()
+
+# The children's record in a real SQLite file, with writers of its own that are killed, share the
+# file, or find their folder read-only or full.
+qt_add_executable(tst_wyniki tst_wyniki.cpp)
+target_link_libraries(tst_wyniki PRIVATE tirnela_logic Qt6::Test)
+target_compile_definitions(tst_wyniki PRIVATE TIRNELA_EXECUTABLE="$<TARGET_FILE:tirnela>")
+add_dependencies(tst_wyniki tirnela)
+add_test(NAME tst_wyniki COMMAND tst_wyniki)
+set_tests_properties(tst_wyniki PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+
+# A parent's own recordings, from a private PulseAudio server's test tone, silence, or none.
+tirnela_test(tst_nagraj)
+# The two run alone: a stopped and resumed server must not also wait for a busy machine.
+set_tests_properties(${sound_server_runs} tst_nagraj PROPERTIES RUN_SERIAL TRUE)
+
+# What only a real X server shows, under a private Xvfb.
+find_program(XVFB_RUN xvfb-run REQUIRED)
+pkg_check_modules(XCB_XFIXES REQUIRED IMPORTED_TARGET xcb-xfixes)
+qt_add_executable(tst_x11 tst_x11.cpp fixture.h launcher.h xclient.h)
+target_link_libraries(tst_x11 PRIVATE tirnela_lib Qt6::Test PkgConfig::XCB_XFIXES)
+target_compile_definitions(tst_x11 PRIVATE TIRNELA_EXECUTABLE="$<TARGET_FILE:tirnela>"
+                           TIRNELA_DESKTOP_ENTRY="${PROJECT_BINARY_DIR}/${TIRNELA_APP_ID}.desktop")
+add_dependencies(tst_x11 tirnela)
+# No session bus runs here, and without an address libdbus would start one with fork() from the
+# threaded program; in a sanitizer build that child can hang on the allocator's lock (seen). A
+# desktop has its bus, so the programs get an address that refuses at once.
+set(no_session_bus "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/tirnela-test-bus")
+# Runs a test program under a private Xvfb, once for each "name|screen size|environment" given.
+function(tirnela_x11_runs program timeout)
+    foreach(run IN LISTS ARGN)
+        string(REPLACE "|" ";" run "${run}")
+        list(GET run 0 name)
+        list(GET run 1 size)
+        list(GET run 2 extra)
+        add_test(NAME ${name} COMMAND ${XVFB_RUN} -a -s "-screen 0 ${size}x24 -nolisten tcp"
+                 $<TARGET_FILE:${program}>)
+        # QtTest ends a test function after five minutes of its own; a storm under a sanitizer
+        # may need more, and the run's timeout is the limit.
+        set_tests_properties(${name} PROPERTIES
+            ENVIRONMENT "QT_QPA_PLATFORM=xcb;SDL_AUDIODRIVER=dummy;${no_session_bus};QTEST_FUNCTION_TIMEOUT=${timeout}000;${extra}"
+            TIMEOUT ${timeout})
+    endforeach()
+endfunction()
+# Bare, on a screen scaled by two as a high-density display has it, and under real window
+# managers, openbox, GNOME's and KDE's, which the test program starts on its display and ends.
+tirnela_x11_runs(tst_x11 900 "tst_x11|1024x768|" "tst_x11_scaled|2048x1536|QT_SCALE_FACTOR=2"
+                 "tst_x11_openbox|1024x768|TIRNELA_TEST_WM=openbox"
+                 "tst_x11_mutter|1024x768|TIRNELA_TEST_WM=mutter"
+                 "tst_x11_kwin|1024x768|TIRNELA_TEST_WM=kwin_x11")
+
+# The child's mode, full screen on two screen sizes, and under a window manager.
+qt_add_executable(tst_dziecko tst_dziecko.cpp fixture.h xclient.h)
+target_link_libraries(tst_dziecko PRIVATE tirnela_lib Qt6::Test PkgConfig::XCB_XFIXES)
+tirnela_x11_runs(tst_dziecko 120 "tst_dziecko_plain|1024x768|" "tst_dziecko_wide|1920x1080|"
+                 "tst_dziecko_openbox|1024x768|TIRNELA_TEST_WM=openbox")
+
+# Through AT-SPI, as screen readers and switch-access tools see the real program.
+find_package(Qt6 REQUIRED COMPONENTS DBus)
+qt_add_executable(tst_atspi tst_atspi.cpp launcher.h sessionbus.h xclient.h)
+target_link_libraries(tst_atspi PRIVATE Qt6::DBus Qt6::Test PkgConfig::XCB PkgConfig::XCB_XFIXES)
+# Only the X11 requests the program makes too, from its sources.
+target_include_directories(tst_atspi PRIVATE ${PROJECT_SOURCE_DIR}/src)
+target_compile_definitions(tst_atspi PRIVATE TIRNELA_EXECUTABLE="$<TARGET_FILE:tirnela>")
+add_dependencies(tst_atspi tirnela)
+tirnela_x11_runs(tst_atspi 120 "tst_atspi|1024x768|")
+
+# On Wayland, under a private headless weston that also offers XWayland.
+find_program(WESTON weston REQUIRED)
+qt_add_executable(tst_wayland tst_wayland.cpp fixture.h launcher.h)
+target_link_libraries(tst_wayland PRIVATE tirnela_lib Qt6::Test)
+target_compile_definitions(tst_wayland PRIVATE TIRNELA_EXECUTABLE="$<TARGET_FILE:tirnela>"
+                           TIRNELA_DESKTOP_ENTRY="${PROJECT_BINARY_DIR}/${TIRNELA_APP_ID}.desktop")
+add_dependencies(tst_wayland tirnela)
+add_test(NAME tst_wayland
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/with_weston.sh --xwayland $<TARGET_FILE:tst_wayland>)
+set_tests_properties(tst_wayland PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=wayland;SDL_AUDIODRIVER=dummy;${no_session_bus}" TIMEOUT 180)
+
+# As a native Wayland client of GNOME Shell and of KWin, each headless, through the desktop's own
+# services and input: one program, one run for each desktop.
+pkg_check_modules(WAYLAND_CLIENT REQUIRED IMPORTED_TARGET wayland-client)
+find_program(WAYLAND_SCANNER wayland-scanner REQUIRED)
+find_file(FAKE_INPUT_XML fake-input.xml PATHS /usr/share/plasma-wayland-protocols REQUIRED)
+set(fake_input ${CMAKE_CURRENT_BINARY_DIR}/fake-input)
+add_custom_command(OUTPUT ${fake_input}-client-protocol.h ${fake_input}-protocol.c
+    COMMAND ${WAYLAND_SCANNER} client-header ${FAKE_INPUT_XML} ${fake_input}-client-protocol.h
+    COMMAND ${WAYLAND_SCANNER} private-code ${FAKE_INPUT_XML} ${fake_input}-protocol.c
+    DEPENDS ${FAKE_INPUT_XML})
+enable_language(C)
+qt_add_executable(tst_wayland_desktop tst_wayland_desktop.cpp compositor.h compositor.cpp
+                  ${fake_input}-client-protocol.h ${fake_input}-protocol.c fixture.h launcher.h)
+target_include_directories(tst_wayland_desktop PRIVATE ${CMAKE_CURRENT_BINARY_DIR})
+target_link_libraries(tst_wayland_desktop PRIVATE tirnela_lib Qt6::DBus Qt6::Test
+                      PkgConfig::WAYLAND_CLIENT)
+target_compile_definitions(tst_wayland_desktop PRIVATE
+                           TIRNELA_EXECUTABLE="$<TARGET_FILE:tirnela>"
+                           TIRNELA_APP_ID="${TIRNELA_APP_ID}")
+add_dependencies(tst_wayland_desktop tirnela)
+foreach(run IN ITEMS "gnome_shell|gnome-shell|with_gnome_shell.sh" "kwin|kwin|with_kwin.sh")
+    string(REPLACE "|" ";" run "${run}")
+    list(GET run 0 suffix)
+    list(GET run 1 compositor)
+    list(GET run 2 wrapper)
+    add_test(NAME tst_wayland_${suffix}
+             COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/${wrapper}
+                     ${PROJECT_BINARY_DIR}/${TIRNELA_APP_ID}.desktop $<TARGET_FILE:tirnela>
+                     $<TARGET_FILE:tst_wayland_desktop>)
+    set_tests_properties(tst_wayland_${suffix} PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=wayland;SDL_AUDIODRIVER=dummy;TIRNELA_TEST_COMPOSITOR=${compositor}"
+        TIMEOUT 240)
+endforeach()
+
+# The installed program, started from elsewhere, finds its sounds.
+add_test(NAME installed_program
+         COMMAND ${XVFB_RUN} -a -s "-screen 0 1024x768x24 -nolisten tcp"
+                 bash ${CMAKE_CURRENT_SOURCE_DIR}/installed_test.sh ${PROJECT_BINARY_DIR})
+set_tests_properties(installed_program PROPERTIES ENVIRONMENT "${no_session_bus}" TIMEOUT 120)
