@@ -38,14 +38,16 @@ file(WRITE ${PROJECT_BINARY_DIR}/installed/qt.conf
      "[Paths]\nPrefix=.\nPlugins=.\nTranslations=translations\n")
 install(FILES ${PROJECT_BINARY_DIR}/installed/qt.conf DESTINATION .)
 install(FILES /usr/share/qt6/translations/qtbase_pl.qm DESTINATION translations)
-install(FILES
+set(fonts
     /usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf
     /usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf
     /usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf
     /usr/share/fonts/truetype/liberation2/LiberationSerif-Bold.ttf
     /usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Black.ttf
-    /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
-    DESTINATION fonts)
+    /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
+install(FILES ${fonts} DESTINATION fonts)
+# Beside the programs of the build folder too, the tests among them.
+file(COPY ${fonts} DESTINATION ${PROJECT_BINARY_DIR}/fonts)
 install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
 install(FILES /usr/share/doc/fonts-liberation2/copyright DESTINATION fonts
         RENAME Liberation.txt)
