@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
@@ -74,6 +75,31 @@ bool exec(QSqlDatabase &database, const QString &sql, QString *why = nullptr)
     if (why)
         *why = lastError(query);
     return false;
+}
+
+// How long a statement waits for another copy of the program that is writing.
+constexpr int kWaitMs = 10000;
+
+// Turning the log on needs the file alone for a moment. Two copies asking at once each hold what
+// the other waits for, and SQLite then refuses one of them at once rather than wait: it asks
+// again.
+bool execWhenAlone(QSqlDatabase &database, const QString &sql, QString *why)
+{
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        QSqlQuery query(database);
+        if (query.exec(sql))
+            return true;
+        const int code = query.lastError().nativeErrorCode().toInt() & 0xff;
+        constexpr int kBusy = 5, kLocked = 6;
+        if ((code != kBusy && code != kLocked) || waited.hasExpired(kWaitMs)) {
+            if (why)
+                *why = lastError(query);
+            return false;
+        }
+        QThread::msleep(20);
+    }
 }
 
 Status notKept(const QString &why)
@@ -158,7 +184,7 @@ Status open(QSqlDatabase &database, const QString &file)
     }
     database.setDatabaseName(file);
     // Another copy of the program may be writing; the wait is on this thread, not a window's.
-    database.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    database.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kWaitMs));
     if (!database.open())
         return notKept(damaged(file));
 
@@ -204,7 +230,7 @@ Status open(QSqlDatabase &database, const QString &file)
     }
     // Kept through a crash at any moment; with the log beside it, a reader never waits for a
     // writer.
-    if (!exec(database, QStringLiteral("PRAGMA journal_mode = WAL"), &why)
+    if (!execWhenAlone(database, QStringLiteral("PRAGMA journal_mode = WAL"), &why)
         || !exec(database, QStringLiteral("PRAGMA synchronous = FULL"), &why)
         || !exec(database, QStringLiteral("PRAGMA foreign_keys = ON"), &why))
         return notKept(QStringLiteral("Wyniki nie są zapisywane: %1 (%2).").arg(shown, why));
