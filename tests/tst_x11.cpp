@@ -549,25 +549,27 @@ void TestX11::windowLeadsToItsDesktopEntry()
 
 void TestX11::tileCentresPresentTheirLetters()
 {
-    // Clicked by the X server at each tile's centre in screen pixels, so that a scaled screen
+    // Clicked by the X server at each tile's centre in window pixels, so that a scaled screen
     // (QT_SCALE_FACTOR) must map them back onto the right tile.
-    // Qt reports the new place at once; the window manager may take a while to move the frame,
-    // and KWin was seen under load to drop a move that came just after the board showed, which
-    // Qt then hears. The clicks go where both agree the board is.
+    // The place is taken relative to the board's X window at the moment of the click: KWin was
+    // seen under load to move the board again after Qt and the frame had agreed where it was,
+    // and a click aimed in screen pixels then landed on the neighbouring tile.
     const qreal scale = FOperacje->devicePixelRatioF();
     qInfo("screen pixels per window pixel: %g", scale);
     FOperacje->move(0, 0);
-    const auto agreed = [scale] {
-        const QRect frame = XView().frameGeometry(FOperacje);
-        return !frame.isNull() && frame.topLeft() == (QPointF(FOperacje->pos()) * scale).toPoint();
-    };
+    QTRY_VERIFY2(
+            [scale] {
+                const QRect frame = XView().frameGeometry(FOperacje);
+                return !frame.isNull()
+                       && frame.topLeft() == (QPointF(FOperacje->pos()) * scale).toPoint();
+            }(),
+            "the window manager's frame and Qt never agree where the board is");
+    const QString board = QString::number(FOperacje->winId());
     for (Panel *tile : FOperacje->tilesByNumber()) {
-        // Asked before each click: under load KWin was also seen to move the board once more,
-        // after the two had agreed.
-        QTRY_VERIFY2(agreed(), "the window manager's frame and Qt never agree where the board is");
-        const QPoint centre = tile->mapToGlobal(tile->rect().center()) * scale;
-        xdotool({QStringLiteral("mousemove"), QString::number(centre.x()),
-                 QString::number(centre.y()), QStringLiteral("click"), QStringLiteral("1")});
+        const QPoint centre = tile->mapTo(FOperacje, tile->rect().center()) * scale;
+        xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), board,
+                 QString::number(centre.x()), QString::number(centre.y()), QStringLiteral("click"),
+                 QStringLiteral("1")});
         const auto [at, under] = pointer();
         QTRY_VERIFY2(FOperacje->PFull->isVisible(),
                      qPrintable(QStringLiteral("%1: pointer at %2,%3 over %4, board frame %5")
