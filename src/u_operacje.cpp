@@ -230,7 +230,7 @@ QByteArray tileSound(const Panel *tile)
         return own.toByteArray();
     return (QStringLiteral("Zasoby") + QDir::separator() + tile->objectName()
             + QStringLiteral(".wav"))
-            .toLocal8Bit();
+            .toUtf8();
 }
 
 static void showSoundFailure()

@@ -11,9 +11,11 @@
 #include "u_parametry.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QPointingDevice>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -23,6 +25,23 @@
 #include <type_traits>
 #include <vector>
 
+// Fresh user's folders, where the program keeps recordings, choices and results: under home, or
+// on Windows, which finds them from the user's profile alone, QtTest's own, emptied.
+inline void freshUserFolders(const QString &home)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(home);
+    QStandardPaths::setTestModeEnabled(true);
+    for (const auto where :
+         {QStandardPaths::GenericDataLocation, QStandardPaths::GenericConfigLocation})
+        QDir(QStandardPaths::writableLocation(where) + QStringLiteral("/tirnela"))
+                .removeRecursively();
+#else
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral("/config")));
+#endif
+}
+
 // Runs a test class under the program's own application object, so that escaped errors, fonts
 // and resources behave as in the program. The user's data and configuration folders are fresh
 // ones, and so is the system's, so that no recording or choice of the developer's own or of the
@@ -31,9 +50,7 @@
     int main(int argc, char *argv[]) \
     { \
         QTemporaryDir userData; \
-        qputenv("XDG_DATA_HOME", QFile::encodeName(userData.path())); \
-        qputenv("XDG_CONFIG_HOME", \
-                QFile::encodeName(userData.filePath(QStringLiteral("config")))); \
+        freshUserFolders(userData.path()); \
         qputenv("XDG_DATA_DIRS", QFile::encodeName(userData.filePath(QStringLiteral("system")))); \
         Application app(argc, argv); \
         SoundPlayer sound; \

@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <utility>
 
 using namespace fixture;
 
@@ -256,6 +257,10 @@ void TestDzwiek::brokenOrOddSoundFiles()
 {
     QFETCH(QString, kind);
     QFETCH(bool, plays);
+#ifdef Q_OS_WIN
+    if (kind.startsWith(QLatin1String("sox ")))
+        QSKIP("sox is a tool of the building machine, which a program under Wine cannot start");
+#endif
     if (kind != "none")
         QVERIFY(QDir().mkdir(QStringLiteral("Zasoby")));
     const QString path = QStringLiteral("Zasoby/P1.wav");
@@ -320,10 +325,12 @@ void TestDzwiek::brokenOrOddSoundFiles()
     if (plays && kind != "huge")
         QCOMPARE(outputOf(m_audio->leftChannel()), Output::Sound);
 
-    // The program goes on working afterwards.
+    // The program goes on working afterwards, with the recordings in a new working folder:
+    // Windows removes a file still playing, the huge one, only once it is let go.
     tick(FOperacje->Timer1);
     click(FOperacje->PFull);
-    QDir(QStringLiteral("Zasoby")).removeRecursively();
+    const auto broken = std::exchange(m_cwd, std::make_unique<QTemporaryDir>());
+    QVERIFY(QDir::setCurrent(m_cwd->path()));
     useRecordings();
     QVERIFY(clickAndHear(FOperacje->P2, QStringLiteral("Zasoby/P2.wav")));
 }
@@ -383,6 +390,12 @@ void TestDzwiek::schoolsVoiceInTheDataFolders()
 {
     QFETCH(QStringList, holders);
     QFETCH(QString, found);
+#ifdef Q_OS_WIN
+    if (found == QLatin1String("local") || found == QLatin1String("share"))
+        QSKIP("Windows has no $XDG_DATA_DIRS: its shared data folder is ProgramData's");
+    holders.removeAll(QStringLiteral("local"));
+    holders.removeAll(QStringLiteral("share"));
+#endif
     useRecordings();
     QTemporaryDir system;
     const QMap<QString, QString> folders = {

@@ -6,9 +6,11 @@
 
 #include "maker.h"
 
+#include <QDir>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 
 using namespace fixture;
@@ -27,15 +29,49 @@ void openAbout(const std::function<void(TFOprogramie *)> &steps)
     inDialog(FOperacje->OProgramie, FOprogramie, steps);
 }
 
+#ifdef Q_OS_WIN
+const QString kOpenerName = QStringLiteral("opener.cmd");
+#else
+const QString kOpenerName = QStringLiteral("xdg-open");
+#endif
+
 // A stand-in for the desktop's opener that records the arguments it was started with.
 void writeRecordingOpener(const QString &dir)
 {
-    QFile script(dir + QStringLiteral("/xdg-open"));
+    QFile script(dir + QLatin1Char('/') + kOpenerName);
     QVERIFY(script.open(QIODevice::WriteOnly));
+#ifdef Q_OS_WIN
+    script.write("@echo %~1>>\"%~dp0opened\"\r\n");
+#else
     script.write("#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"$(dirname \"$0\")/opened\"\n");
+#endif
     script.close();
     script.setPermissions(script.permissions() | QFile::ExeOwner);
 }
+
+#ifdef Q_OS_WIN
+const QString kUserChoice
+        = QStringLiteral("HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\Shell\\Associations\\"
+                         "UrlAssociations\\https\\UserChoice");
+const QString kTestClass = QStringLiteral("HKEY_CURRENT_USER\\Software\\Classes\\TirnelaPlus.Test");
+
+// The browser for web addresses, chosen as Windows' settings choose it.
+void chooseBrowser(const QString &program)
+{
+    QSettings(kTestClass + QStringLiteral("\\shell\\open\\command"), QSettings::NativeFormat)
+            .setValue(QStringLiteral("Default"),
+                      QStringLiteral("\"%1\" \"%2\"")
+                              .arg(QDir::toNativeSeparators(program), QStringLiteral("%1")));
+    QSettings(kUserChoice, QSettings::NativeFormat)
+            .setValue(QStringLiteral("ProgId"), QStringLiteral("TirnelaPlus.Test"));
+}
+
+void forgetBrowser()
+{
+    QSettings(kUserChoice, QSettings::NativeFormat).remove(QStringLiteral("ProgId"));
+    QSettings(kTestClass, QSettings::NativeFormat).remove(QString());
+}
+#endif
 
 } // namespace
 
@@ -74,6 +110,9 @@ void TestOprogramie::cleanup()
 {
     qInstallMessageHandler(nullptr);
     qputenv("PATH", m_path);
+#ifdef Q_OS_WIN
+    forgetBrowser();
+#endif
     stopProgram();
 }
 
@@ -167,7 +206,14 @@ void TestOprogramie::logoAndLinkStartTheOpener()
 {
     QTemporaryDir bin;
     writeRecordingOpener(bin.path());
+    const QString opener = bin.filePath(kOpenerName);
+#ifdef Q_OS_WIN
+    chooseBrowser(opener);
+    const QString logged = QDir::toNativeSeparators(opener) + QStringLiteral(" Params=\"%s\"");
+#else
     qputenv("PATH", QFile::encodeName(bin.path()) + ':' + m_path);
+    const QString logged = opener + QStringLiteral(" Params=%s");
+#endif
     qInstallMessageHandler(captureLog);
     openAbout([](TFOprogramie *d) {
         QTest::mouseClick(d->windowHandle(), Qt::LeftButton, {}, centreIn(d->Image1));
@@ -175,19 +221,27 @@ void TestOprogramie::logoAndLinkStartTheOpener()
         // The dialog stays open after each click.
         QVERIFY(d->isVisible());
     });
-    QFile opened(bin.filePath(QStringLiteral("opened")));
-    QTRY_COMPARE(opened.size(), qint64(2 * (sizeof(TIRNELA_WEB_ADDRESS))));
-    QVERIFY(opened.open(QIODevice::ReadOnly));
-    QCOMPARE(opened.readAll(), QByteArray(TIRNELA_WEB_ADDRESS "\n" TIRNELA_WEB_ADDRESS "\n"));
-    const QString line = QStringLiteral("Path=") + bin.filePath(QStringLiteral("xdg-open"))
-                         + QStringLiteral(" Params=%s");
-    QCOMPARE(logLines.count(line), 2);
+    const QByteArray twice = TIRNELA_WEB_ADDRESS "\n" TIRNELA_WEB_ADDRESS "\n";
+    const auto written = [&bin] {
+        QFile opened(bin.filePath(QStringLiteral("opened")));
+        return opened.open(QIODevice::ReadOnly | QIODevice::Text) ? opened.readAll() : QByteArray();
+    };
+    QTRY_COMPARE(written().size(), twice.size());
+    QCOMPARE(written(), twice);
+    QCOMPARE(logLines.count(QStringLiteral("Path=") + logged), 2);
 }
 
 void TestOprogramie::noOpenerGivesErrorBoxAndCarriesOn()
 {
     QTemporaryDir empty;
+#ifdef Q_OS_WIN
+    // Chosen, and since removed.
+    const QString opener = QDir::toNativeSeparators(empty.filePath(QStringLiteral("browser.exe")));
+    chooseBrowser(opener);
+#else
+    const QString opener;
     qputenv("PATH", QFile::encodeName(empty.path()));
+#endif
     qInstallMessageHandler(captureLog);
     QString boxText;
     QString boxTitle;
@@ -209,12 +263,12 @@ void TestOprogramie::noOpenerGivesErrorBoxAndCarriesOn()
     QVERIFY(stillUsable);
     QVERIFY(!FOprogramie->isVisible());
     QCOMPARE(boxTitle, QStringLiteral("TirnelaPlus"));
-    const QString commandLine = QStringLiteral(" \"" TIRNELA_WEB_ADDRESS "\"");
+    const QString commandLine = opener + QStringLiteral(" \"" TIRNELA_WEB_ADDRESS "\"");
     QVERIFY2(boxText.startsWith(
                      QStringLiteral("Failed to execute \"%1\": error 2 (").arg(commandLine)),
              qPrintable(boxText));
     QVERIFY(boxText.contains(QStringLiteral(").\n\n")));
-    QCOMPARE(logLines.value(0), QStringLiteral("Path= Params=\"%s\""));
+    QCOMPARE(logLines.value(0), QStringLiteral("Path=%1 Params=\"%s\"").arg(opener));
     QVERIFY(logLines.value(1).contains(commandLine));
 }
 
@@ -224,7 +278,11 @@ void TestOprogramie::cancelEndsTheProgram()
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TIRNELA_TEST_CHILD"), QStringLiteral("1"));
+#ifdef Q_OS_WIN
+    chooseBrowser(empty.filePath(QStringLiteral("browser.exe")));
+#else
     env.insert(QStringLiteral("PATH"), empty.path());
+#endif
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("cancelInChild")});
     QVERIFY(child.waitForFinished(30000));

@@ -117,8 +117,7 @@ void TestRodzic::init()
 {
     m_home = std::make_unique<QTemporaryDir>();
     QVERIFY(QDir::setCurrent(m_home->path()));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(m_home->filePath(QStringLiteral("data"))));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home->filePath(QStringLiteral("config"))));
+    freshUserFolders(m_home->filePath(QStringLiteral("home")));
     useRecordings();
 }
 

@@ -43,7 +43,7 @@ QString inCase(const QString &syllable, bool capitals)
 
 QByteArray soundPath(const QString &syllable)
 {
-    return QStringLiteral("Zasoby/Sylaby/%1.wav").arg(syllable.toLower()).toLocal8Bit();
+    return QStringLiteral("Zasoby/Sylaby/%1.wav").arg(syllable.toLower()).toUtf8();
 }
 
 } // namespace syllables

@@ -84,7 +84,7 @@ QByteArray TFNagraj::sound(int row, int consonant)
 
 QString TFNagraj::userFile(int row, int consonant)
 {
-    return QDir(userSoundFolder()).filePath(QString::fromLocal8Bit(sound(row, consonant)));
+    return QDir(userSoundFolder()).filePath(QString::fromUtf8(sound(row, consonant)));
 }
 
 void TFNagraj::chooseConsonant(int consonant)

@@ -26,11 +26,15 @@ static QString registeredBrowserCommand()
     if (!choice.isEmpty())
         keys << choice;
     keys << QStringLiteral("https") << QStringLiteral("http");
+    // The user's own classes before the machine's, as HKEY_CLASSES_ROOT merges them on Windows;
+    // Wine's does not.
     for (const QString &key : keys) {
-        const QString command =
-                defaultValue(QStringLiteral("HKEY_CLASSES_ROOT\\%1\\shell\\open\\command").arg(key));
-        if (!command.isEmpty())
-            return command;
+        for (const char *classes : {"HKEY_CURRENT_USER\\Software\\Classes", "HKEY_CLASSES_ROOT"}) {
+            const QString command = defaultValue(QStringLiteral("%1\\%2\\shell\\open\\command")
+                                                         .arg(QLatin1String(classes), key));
+            if (!command.isEmpty())
+                return command;
+        }
     }
     return {};
 }

@@ -310,7 +310,13 @@ void Worker::play(const Request &request, bool onNewDevice)
         m_shared->report(request.id, false);
         return;
     }
-    SDL_RWops *file = m_sdl.RWFromFile(QFile::encodeName(request.file).constData(), "rb");
+#ifdef Q_OS_WIN
+    // SDL takes names in UTF-8 there, whatever the code page.
+    const QByteArray name = request.file.toUtf8();
+#else
+    const QByteArray name = QFile::encodeName(request.file);
+#endif
+    SDL_RWops *file = m_sdl.RWFromFile(name.constData(), "rb");
     Mix_Music *music = nullptr;
     Mix_Chunk *chunk = nullptr;
     if (file && request.whole)
@@ -417,6 +423,9 @@ void Worker::holdIfIdle()
         return;
     }
     m_held = true;
+    // A sound streams from its open file: let go of it once heard, since Windows refuses to
+    // replace or remove a file that is open, such as a parent's recording just played.
+    haltMusic();
 }
 
 void Worker::releaseHold()

@@ -15,7 +15,7 @@
 
 QString resolveSoundFile(const QByteArray &path)
 {
-    const QString name = QString::fromLocal8Bit(path);
+    const QString name = QString::fromUtf8(path);
     if (QFileInfo(name).isAbsolute())
         return name;
     const QString own = QDir(userSoundFolder()).filePath(name);

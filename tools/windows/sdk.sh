@@ -79,6 +79,12 @@ cp "$src/host/sqlite3.h" "$src/host/sqlite3ext.h" "$sdk/include/" 2>/dev/null ||
 
 # SDL2 with its Windows sound drivers (WASAPI, DirectSound, winmm) and the disk driver.
 src=$(unpack libsdl2)
+# Its files are opened as the program's are on Linux, open to readers and to removal: a parent's
+# recording can be replaced while it plays, and the tests read the disk driver's output as it
+# grows (SDL shares a file it writes with nobody).
+sed -i 's/(w_right) ? 0 : FILE_SHARE_READ, NULL,/FILE_SHARE_READ | FILE_SHARE_DELETE, NULL,/' \
+    "$src/src/file/SDL_rwops.c"
+grep -q 'FILE_SHARE_READ | FILE_SHARE_DELETE, NULL,' "$src/src/file/SDL_rwops.c"
 cmake -S "$src" -B "$work/sdl2-build" "${toolchain[@]}" -DSDL_SHARED=ON -DSDL_STATIC=OFF \
     -DSDL_TEST=OFF -DSDL2_DISABLE_SDL2MAIN=ON >/dev/null
 cmake --build "$work/sdl2-build" -j "$jobs" >/dev/null
