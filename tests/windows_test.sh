@@ -162,6 +162,34 @@ wine taskkill /IM tirnela.exe >/dev/null 2>&1 || true
 xdotool key alt+F4
 sleep 1.5
 [ "$(geometry "$child")" = "0 0 1024 768" ] || fail "the child's mode went on a close request"
+# Another program brought to the front, then the board minimised from outside, as a task bar
+# does: each undone.
+front() { wine "$build/windows_front.exe" front 2>/dev/null | tr -d '\r'; }
+back_in_front() {
+    local started seen
+    started=$(date +%s%N)
+    for _ in $(seq 40); do
+        seen=$(front)
+        if [ "$seen" = "tirnela.exe 0 1" ]; then
+            echo "$1: back in front, on top, after $((($(date +%s%N) - started) / 1000000)) ms"
+            return
+        fi
+        sleep 0.1
+    done
+    fail "$1: the child's mode is not back in front (in front: $seen)"
+}
+back_in_front "started"
+(exec wine notepad >/dev/null 2>&1) &
+pids+=($!)
+for _ in $(seq 100); do
+    xdotool search --onlyvisible --class notepad.exe >/dev/null 2>&1 && break
+    sleep 0.1
+done
+xdotool search --onlyvisible --class notepad.exe >/dev/null 2>&1 || fail "notepad never showed"
+echo "notepad shown; in front then: $(front)"
+back_in_front "notepad started"
+wine "$build/windows_front.exe" minimise || fail "the board could not be minimised"
+back_in_front "minimised from outside"
 stop
 
 # The installer, silently, for this user; the installed program; the uninstaller.
@@ -183,8 +211,8 @@ echo kept >"$user_dir/tirnela/own.wav"
 
 uninstall() {
     wine "$installed/Odinstaluj.exe" /S "$@"
-    # The uninstaller runs on from a copy of itself.
-    for _ in $(seq 100); do [ ! -e "$installed" ] && break; sleep 0.1; done
+    # The uninstaller runs on from a copy of itself, and removes the family's data last.
+    timeout 60 wineserver -w || fail "the uninstaller did not end"
 }
 uninstall
 [ ! -e "$installed" ] || fail "left behind: $(cd "$installed" && find . | tr '\n' ' ')"

@@ -423,8 +423,8 @@ void Worker::holdIfIdle()
         return;
     }
     m_held = true;
-    // A sound streams from its open file: let go of it once heard, since Windows refuses to
-    // replace or remove a file that is open, such as a parent's recording just played.
+    // A sound streams from its open file: let go of it once heard. On Windows a file held open
+    // cannot be replaced, and once removed stays in its folder until it is let go.
     haltMusic();
 }
 
