@@ -25,8 +25,8 @@
 #include <type_traits>
 #include <vector>
 
-// Fresh user's folders, where the program keeps recordings, choices and results: under home, or
-// on Windows, which finds them from the user's profile alone, QtTest's own, emptied.
+// Fresh user's folders, where the program keeps recordings, choices and results: under home.
+// Windows finds them from the user's profile alone, so there they are QtTest's own, emptied.
 inline void freshUserFolders(const QString &home)
 {
 #ifdef Q_OS_WIN
