@@ -3,12 +3,10 @@
 #include "windowsystem.h"
 
 #include "frontlook.h"
+#include "windowhandle_windows.h"
 
 #include <QApplication>
 #include <QEvent>
-#include <QWidget>
-
-#include <windows.h>
 
 void chooseWindowSystem(int, char **) { }
 
@@ -24,17 +22,14 @@ void showOnAllDesktops(QWidget *) { }
 // Qt shows the window itself modal on Windows.
 void keepModalWindowsModal() { }
 
-static HWND handleOf(QWidget *window)
-{
-    return reinterpret_cast<HWND>(window->winId());
-}
-
 void offerNoTitleBarButtons(QWidget *window)
 {
     if (window->windowFlags() & Qt::FramelessWindowHint)
         return;
     // Without the system menu the title bar has no buttons; the frame still moves and resizes.
-    const HWND handle = handleOf(window);
+    const HWND handle = windowHandle(window);
+    if (!handle)
+        return;
     const LONG_PTR style = GetWindowLongPtrW(handle, GWL_STYLE);
     SetWindowLongPtrW(handle, GWL_STYLE, style & ~(WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
     SetWindowPos(handle, nullptr, 0, 0, 0, 0,
@@ -114,9 +109,9 @@ public:
 private:
     bool look()
     {
-        if (!m_window->isVisible())
+        const HWND board = m_window->isVisible() ? windowHandle(m_window) : nullptr;
+        if (!board)
             return false;
-        const HWND board = handleOf(m_window);
         SetWindowPos(board, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         bool minimised = false;
         for (QWidget *w : QApplication::topLevelWidgets()) {
@@ -135,8 +130,8 @@ private:
         const DWORD ours = GetCurrentThreadId();
         const bool joined = front != ours && AttachThreadInput(front, ours, TRUE);
         QWidget *modal = QApplication::activeModalWidget();
-        const HWND target = modal && modal != m_window && modal->isVisible() ? handleOf(modal)
-                                                                             : board;
+        const HWND target
+                = modal && modal != m_window && modal->isVisible() ? windowHandle(modal) : board;
         BringWindowToTop(target);
         SetForegroundWindow(target);
         if (joined)
