@@ -2,8 +2,9 @@
 # The Windows program as a Windows family meets it, under Wine on a private Xvfb with a Wine
 # prefix of the test's own: the board shows its nine letters, a click presents the letter and its
 # sound comes out of SDL's disk driver, space switches the case, the settings and about dialogs
-# open at their offsets from the board, the child's mode fills the screen and stays through a
-# close request; then the installer, run silently, installs for the user with its Start menu
+# open at their offsets from the board, the child's mode fills the screen, stays through a
+# close request and comes back to the front after another program and a minimise from outside;
+# then the installer, run silently, installs for the user with its Start menu
 # entries, the installed program starts, and the uninstaller takes away all it installed and
 # keeps the family's data unless told to remove it.
 # Usage: windows_test.sh BUILD_FOLDER   (as made by tools/windows/build.sh)
