@@ -13,6 +13,10 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 using namespace fixture;
 
 namespace {
@@ -55,20 +59,45 @@ const QString kUserChoice
                          "UrlAssociations\\https\\UserChoice");
 const QString kTestClass = QStringLiteral("HKEY_CURRENT_USER\\Software\\Classes\\TirnelaPlus.Test");
 
-// The browser for web addresses, chosen as Windows' settings choose it.
-void chooseBrowser(const QString &program)
+// The user's own choice, kept while a test's browser stands in for it.
+QVariant keptChoice;
+
+// Under Wine the tests run in a throwaway prefix; on a real Windows they would change the
+// tester's own choice of browser, which Windows also guards with a hash the tests cannot make.
+bool underWine()
 {
+    return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+}
+
+const char kWineOnly[] = "would change this user's choice of browser: runs under Wine only";
+
+// The browser for web addresses, chosen as Windows' settings choose it; false where that would
+// be the tester's own choice.
+[[nodiscard]] bool chooseBrowser(const QString &program)
+{
+    if (!underWine())
+        return false;
     QSettings(kTestClass + QStringLiteral("\\shell\\open\\command"), QSettings::NativeFormat)
             .setValue(QStringLiteral("Default"),
                       QStringLiteral("\"%1\" \"%2\"")
                               .arg(QDir::toNativeSeparators(program), QStringLiteral("%1")));
-    QSettings(kUserChoice, QSettings::NativeFormat)
-            .setValue(QStringLiteral("ProgId"), QStringLiteral("TirnelaPlus.Test"));
+    QSettings choice(kUserChoice, QSettings::NativeFormat);
+    if (!keptChoice.isValid())
+        keptChoice = choice.value(QStringLiteral("ProgId"), QString());
+    choice.setValue(QStringLiteral("ProgId"), QStringLiteral("TirnelaPlus.Test"));
+    return true;
 }
 
 void forgetBrowser()
 {
-    QSettings(kUserChoice, QSettings::NativeFormat).remove(QStringLiteral("ProgId"));
+    if (!keptChoice.isValid())
+        return;
+    QSettings choice(kUserChoice, QSettings::NativeFormat);
+    if (keptChoice.toString().isEmpty())
+        choice.remove(QStringLiteral("ProgId"));
+    else
+        choice.setValue(QStringLiteral("ProgId"), keptChoice);
+    keptChoice.clear();
     QSettings(kTestClass, QSettings::NativeFormat).remove(QString());
 }
 #endif
@@ -208,7 +237,8 @@ void TestOprogramie::logoAndLinkStartTheOpener()
     writeRecordingOpener(bin.path());
     const QString opener = bin.filePath(kOpenerName);
 #ifdef Q_OS_WIN
-    chooseBrowser(opener);
+    if (!chooseBrowser(opener))
+        QSKIP(kWineOnly);
     const QString logged = QDir::toNativeSeparators(opener) + QStringLiteral(" Params=\"%s\"");
 #else
     qputenv("PATH", QFile::encodeName(bin.path()) + ':' + m_path);
@@ -237,7 +267,8 @@ void TestOprogramie::noOpenerGivesErrorBoxAndCarriesOn()
 #ifdef Q_OS_WIN
     // Chosen, and since removed.
     const QString opener = QDir::toNativeSeparators(empty.filePath(QStringLiteral("browser.exe")));
-    chooseBrowser(opener);
+    if (!chooseBrowser(opener))
+        QSKIP(kWineOnly);
 #else
     const QString opener;
     qputenv("PATH", QFile::encodeName(empty.path()));
@@ -279,7 +310,8 @@ void TestOprogramie::cancelEndsTheProgram()
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TIRNELA_TEST_CHILD"), QStringLiteral("1"));
 #ifdef Q_OS_WIN
-    chooseBrowser(empty.filePath(QStringLiteral("browser.exe")));
+    if (!chooseBrowser(empty.filePath(QStringLiteral("browser.exe"))))
+        QSKIP(kWineOnly);
 #else
     env.insert(QStringLiteral("PATH"), empty.path());
 #endif
