@@ -2,22 +2,45 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What a task bar sees and does on Windows, for the test scripts: `windows_front front` prints
 // the program of the window in front, whether it is minimised and whether it stays on top;
-// `windows_front minimise` minimises the window in front from outside, as a task bar does.
+// `windows_front minimise` minimises the window in front from outside, as a task bar does;
+// `windows_front keys SECONDS` prints, for SECONDS, the virtual key of every key pressed that
+// reaches the programs watching the keyboard before it, as the desktop's own switcher does.
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 
-int main(int argc, char *argv[])
+namespace {
+
+LRESULT CALLBACK printKey(int code, WPARAM message, LPARAM data)
+{
+    if (code == HC_ACTION && (message == WM_KEYDOWN || message == WM_SYSKEYDOWN)) {
+        std::printf("%02lx\n", reinterpret_cast<const KBDLLHOOKSTRUCT *>(data)->vkCode);
+        std::fflush(stdout);
+    }
+    return CallNextHookEx(nullptr, code, message, data);
+}
+
+int watchKeys(int seconds)
+{
+    const HHOOK hook = SetWindowsHookExW(WH_KEYBOARD_LL, printKey, GetModuleHandleW(nullptr), 0);
+    if (!hook)
+        return 1;
+    std::printf("ready\n");
+    std::fflush(stdout);
+    SetTimer(nullptr, 0, UINT(seconds) * 1000, nullptr);
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0 && message.message != WM_TIMER)
+        DispatchMessageW(&message);
+    UnhookWindowsHookEx(hook);
+    return 0;
+}
+
+int printFront()
 {
     const HWND front = GetForegroundWindow();
-    if (argc == 2 && std::strcmp(argv[1], "minimise") == 0)
-        return front && ShowWindow(front, SW_MINIMIZE) ? 0 : 1;
-    if (argc != 2 || std::strcmp(argv[1], "front") != 0) {
-        std::fprintf(stderr, "usage: windows_front front|minimise\n");
-        return 2;
-    }
     DWORD process = 0;
     GetWindowThreadProcessId(front, &process);
     wchar_t path[MAX_PATH] = L"-";
@@ -30,4 +53,20 @@ int main(int argc, char *argv[])
     const bool topmost = GetWindowLongPtrW(front, GWL_EXSTYLE) & WS_EX_TOPMOST;
     std::printf("%ls %d %d\n", name ? name + 1 : path, IsIconic(front) ? 1 : 0, topmost ? 1 : 0);
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc == 2 && std::strcmp(argv[1], "front") == 0)
+        return printFront();
+    if (argc == 2 && std::strcmp(argv[1], "minimise") == 0) {
+        const HWND front = GetForegroundWindow();
+        return front && ShowWindow(front, SW_MINIMIZE) ? 0 : 1;
+    }
+    if (argc == 3 && std::strcmp(argv[1], "keys") == 0)
+        return watchKeys(std::atoi(argv[2]));
+    std::fprintf(stderr, "usage: windows_front front|minimise|keys SECONDS\n");
+    return 2;
 }

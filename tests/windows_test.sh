@@ -155,6 +155,48 @@ for entry in "34 20" "190 37"; do
 done
 stop
 
+# A watcher of the keyboard as the desktop's switcher is one, started first: the keys that switch
+# programs reach it from Notepad, and not from the child's mode.
+keys=$tmp/keys
+(exec wine "$build/windows_front.exe" keys 120 >"$keys" 2>/dev/null) &
+pids+=($!)
+for _ in $(seq 100); do grep -q ready "$keys" 2>/dev/null && break; sleep 0.1; done
+grep -q ready "$keys" || fail "the keyboard watcher did not start"
+switch_keys=(super alt+Tab alt+Escape ctrl+Escape alt+F4)
+# The virtual keys the watcher saw after line FROM of its output, one a line.
+keys_after() { tail -n +$(($1 + 1)) "$keys" | tr -d '\r'; }
+# Presses KEYS, waits for the virtual key LAST to reach the watcher (keys reach it in their
+# order) and prints the virtual keys it saw, each once.
+press() {
+    local what=$1 last=$2 from
+    shift 2
+    from=$(wc -l <"$keys")
+    xdotool key "$@"
+    for _ in $(seq 50); do keys_after "$from" | grep -qx "$last" && break; sleep 0.1; done
+    keys_after "$from" | grep -qx "$last" || fail "$what: the last key never reached the watcher"
+    keys_after "$from" | sort -u | tr '\n' ' '
+}
+(exec wine notepad >/dev/null 2>&1) &
+pids+=($!)
+for _ in $(seq 100); do
+    notepad=$(xdotool search --onlyvisible --class notepad.exe 2>/dev/null | head -n 1 || true)
+    [ -n "$notepad" ] && break
+    sleep 0.1
+done
+[ -n "$notepad" ] || fail "notepad never showed"
+sleep 1
+# Alt+F4 last, as it closes Notepad; F4 is 73.
+seen=$(press "Notepad in front" 73 "${switch_keys[@]}")
+# Windows key, Tab, Esc, F4.
+for vk in 5b 09 1b 73; do
+    [[ " $seen" == *" $vk "* ]] || fail "from Notepad the watcher saw only $seen"
+done
+stop
+(exec wine "$build/windows_front.exe" keys 120 >"$keys" 2>/dev/null) &
+pids+=($!)
+for _ in $(seq 100); do grep -q ready "$keys" 2>/dev/null && break; sleep 0.1; done
+grep -q ready "$keys" || fail "the keyboard watcher did not start again"
+
 # The child's mode: the whole screen, and still there after the desktop asked it to close.
 child=$(start "$program" --dziecko)
 [ "$(geometry "$child")" = "0 0 1024 768" ] || fail "the child's mode is at $(geometry "$child")"
@@ -180,6 +222,13 @@ back_in_front() {
     fail "$1: the child's mode is not back in front (in front: $seen)"
 }
 back_in_front "started"
+# Then x (58), which the child's mode lets through.
+seen=$(press "the child's mode in front" 58 "${switch_keys[@]}" x)
+for vk in 5b 09 1b 73; do
+    [[ " $seen" != *" $vk "* ]] || fail "the child's mode let through to the watcher: $seen"
+done
+[ "$(geometry "$child")" = "0 0 1024 768" ] || fail "the child's mode went on the switching keys"
+echo "the switching keys stopped at the child's mode; the watcher saw $seen"
 (exec wine notepad >/dev/null 2>&1) &
 pids+=($!)
 for _ in $(seq 100); do

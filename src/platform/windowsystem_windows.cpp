@@ -53,7 +53,8 @@ LRESULT CALLBACK keepDesktopKeys(int code, WPARAM message, LPARAM data)
 {
     if (code == HC_ACTION && ourWindowInFront()) {
         const auto *key = reinterpret_cast<const KBDLLHOOKSTRUCT *>(data);
-        const bool alt = key->flags & LLKHF_ALTDOWN;
+        // Wine leaves LLKHF_ALTDOWN unset; the key's state says the same on Windows.
+        const bool alt = (key->flags & LLKHF_ALTDOWN) || (GetAsyncKeyState(VK_MENU) & 0x8000);
         const bool control = GetAsyncKeyState(VK_CONTROL) & 0x8000;
         switch (key->vkCode) {
         case VK_LWIN:
