@@ -23,10 +23,13 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QThread>
 
 using namespace fixture;
 using family::Activity;
@@ -102,6 +105,8 @@ private slots:
     void resultsNotKeptAreSaidAndTheChildPlaysOn();
     void spreadsheetSavedWhereTheParentChose();
     void pageHoldsUnderStorm();
+    void programEndsAfterItsThreads();
+    void threadsInChild();
 
 private:
     // The child's room as `--dziecko` makes it, started, its board up.
@@ -677,6 +682,53 @@ void TestRodzic::pageHoldsUnderStorm()
     QCOMPARE(page.TPostepy->rowCount(),
              kTileCount - family::child(page.currentChild()).plan.leftOut().size());
     page.close();
+}
+
+// The program's own threads end with it, and it ends: on Windows a thread that fails as it ends
+// leaves the process hanging after its last window closed.
+void TestRodzic::programEndsAfterItsThreads()
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TIRNELA_TEST_CHILD"), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("threadsInChild")});
+    const bool ended = child.waitForFinished(60000);
+    if (!ended)
+        child.kill();
+    QVERIFY2(ended, "the program did not end after its threads had");
+    const QByteArray output = child.readAllStandardOutput();
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(child.exitCode() == 0 && output.contains("PASS   : TestRodzic::threadsInChild()"),
+             output.constData());
+}
+
+void TestRodzic::threadsInChild()
+{
+    if (qEnvironmentVariableIsEmpty("TIRNELA_TEST_CHILD"))
+        QSKIP("runs only as the child of programEndsAfterItsThreads");
+    // The record's thread, which loads the SQLite plugin there...
+    {
+        results::Store store;
+        settle(store);
+    }
+    // ...and more threads that match regular expressions, as Qt's plugin loading does in it,
+    // ending while others still run.
+    std::vector<std::unique_ptr<QThread>> threads;
+    std::atomic<int> matched {0};
+    for (int i = 0; i < 32; ++i) {
+        threads.emplace_back(QThread::create([&matched] {
+            for (int n = 0; n < 100; ++n) {
+                if (QRegularExpression(QStringLiteral("^a+b$")).match(u"aaab").hasMatch())
+                    ++matched;
+            }
+        }));
+        threads.back()->start();
+    }
+    for (const auto &thread : threads)
+        QVERIFY(thread->wait(10000));
+    QCOMPARE(matched.load(), 32 * 100);
 }
 
 TIRNELA_TEST_MAIN(TestRodzic)

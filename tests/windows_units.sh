@@ -14,7 +14,4 @@ trap cleanup EXIT
 # No Mono or Gecko to install.
 wineboot -i >/dev/null 2>&1
 unset DISPLAY WAYLAND_DISPLAY
-# tst_rodzic passes its every test under Wine but was seen, in about 1 run in 10, not to end
-# after them; until that is found it is left out here, and said so.
-echo "tst_rodzic not run under Wine: it was seen to hang after its tests as the process ended"
-ctest --test-dir "$build" --output-on-failure -j "${JOBS:-$(nproc)}" -E '^tst_rodzic$'
+ctest --test-dir "$build" --output-on-failure -j "${JOBS:-$(nproc)}"

@@ -24,8 +24,21 @@ static void initResources()
     Q_INIT_RESOURCE(tirnela);
 }
 
+// What must be settled for the whole process before the toolkit starts.
+static int &beforeToolkit(int &argc)
+{
+#ifdef Q_OS_WIN
+    // MinGW can free a thread's thread_local storage before it runs their destructors. Qt keeps
+    // its regular expressions' JIT stack in one: a thread that matched one (the results' thread,
+    // loading the SQLite plugin) then crashes as it ends, and the process hangs as it exits.
+    // Without the JIT that object is never made.
+    qputenv("QT_ENABLE_REGEXP_JIT", "0");
+#endif
+    return argc;
+}
+
 Application::Application(int &argc, char **argv)
-    : QApplication(argc, argv)
+    : QApplication(beforeToolkit(argc), argv)
 {
     initResources();
     setApplicationName(QStringLiteral("TirnelaPlus"));
