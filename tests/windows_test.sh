@@ -2,7 +2,8 @@
 # The Windows program as a Windows family meets it, under Wine on a private Xvfb with a Wine
 # prefix of the test's own: the board shows its nine letters, a click presents the letter and its
 # sound comes out of SDL's disk driver, space switches the case, the settings and about dialogs
-# open at their offsets from the board, the child's mode fills the screen, stays through a
+# open at their offsets from the board, the program ends when the parent's page closes, the
+# child's mode fills the screen, stays through a
 # close request and comes back to the front after another program and a minimise from outside;
 # then the installer, run silently, installs for the user with its Start menu
 # entries, the installed program starts, and the uninstaller takes away all it installed and
@@ -153,6 +154,14 @@ for entry in "34 20" "190 37"; do
     xdotool key Escape
     for _ in $(seq 50); do [ -z "$(geometry "$dialog")" ] && break; sleep 0.1; done
 done
+stop
+
+# The parent's page reads the record on a thread of its own; once closed, the program goes away.
+start "$program" --rodzic >/dev/null
+pgrep -f 'tirnela\.exe' >/dev/null || fail "no process of the parent's page to watch"
+xdotool key alt+F4
+for _ in $(seq 100); do pgrep -f 'tirnela\.exe' >/dev/null || break; sleep 0.1; done
+pgrep -f 'tirnela\.exe' >/dev/null && fail "the program did not end after the parent's page closed"
 stop
 
 # A watcher of the keyboard as the desktop's switcher is one, started first: the keys that switch
