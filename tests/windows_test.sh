@@ -3,11 +3,11 @@
 # prefix of the test's own: the board shows its nine letters, a click presents the letter and its
 # sound comes out of SDL's disk driver, space switches the case, the settings and about dialogs
 # open at their offsets from the board, the program ends when the parent's page closes, the
-# child's mode fills the screen, stays through a
-# close request and comes back to the front after another program and a minimise from outside;
-# then the installer, run silently, installs for the user with its Start menu
-# entries, the installed program starts, and the uninstaller takes away all it installed and
-# keeps the family's data unless told to remove it.
+# child's mode fills the screen, stays through a close request, keeps back the keys that switch
+# programs and comes back to the front after another program and a minimise from outside; then
+# the installer, run silently, installs for the user with its Start menu entries, the installed
+# program starts, and the uninstaller takes away all it installed and keeps the family's data
+# unless told to remove it.
 # Usage: windows_test.sh BUILD_FOLDER   (as made by tools/windows/build.sh)
 set -euo pipefail
 build=$(realpath "$1")
