@@ -3,8 +3,9 @@
 // What a task bar sees and does on Windows, for the test scripts: `windows_front front` prints
 // the program of the window in front, whether it is minimised and whether it stays on top;
 // `windows_front minimise` minimises the window in front from outside, as a task bar does;
-// `windows_front keys SECONDS` prints, for SECONDS, the virtual key of every key pressed that
-// reaches the programs watching the keyboard before it, as the desktop's own switcher does.
+// `windows_front keys SECONDS` watches the keyboard for SECONDS as the desktop's switcher does and
+// prints the virtual key of every key pressed that reaches it: a watcher started after it, as
+// the program's hook is, is asked first and can keep a key back.
 #include <windows.h>
 
 #include <cstdio>

@@ -167,10 +167,22 @@ stop
 # A watcher of the keyboard as the desktop's switcher is one, started first: the keys that switch
 # programs reach it from Notepad, and not from the child's mode.
 keys=$tmp/keys
-(exec wine "$build/windows_front.exe" keys 120 >"$keys" 2>/dev/null) &
-pids+=($!)
-for _ in $(seq 100); do grep -q ready "$keys" 2>/dev/null && break; sleep 0.1; done
-grep -q ready "$keys" || fail "the keyboard watcher did not start"
+watch_keys() {
+    (exec wine "$build/windows_front.exe" keys 120 >"$keys" 2>/dev/null) &
+    pids+=($!)
+    for _ in $(seq 100); do grep -q ready "$keys" 2>/dev/null && break; sleep 0.1; done
+    grep -q ready "$keys" || fail "the keyboard watcher did not start"
+}
+start_notepad() {
+    (exec wine notepad >/dev/null 2>&1) &
+    pids+=($!)
+    for _ in $(seq 100); do
+        xdotool search --onlyvisible --class notepad.exe >/dev/null 2>&1 && return
+        sleep 0.1
+    done
+    fail "notepad never showed"
+}
+watch_keys
 switch_keys=(super alt+Tab alt+Escape ctrl+Escape alt+F4)
 # The virtual keys the watcher saw after line FROM of its output, one a line.
 keys_after() { tail -n +$(($1 + 1)) "$keys" | tr -d '\r'; }
@@ -185,14 +197,7 @@ press() {
     keys_after "$from" | grep -qx "$last" || fail "$what: the last key never reached the watcher"
     keys_after "$from" | sort -u | tr '\n' ' '
 }
-(exec wine notepad >/dev/null 2>&1) &
-pids+=($!)
-for _ in $(seq 100); do
-    notepad=$(xdotool search --onlyvisible --class notepad.exe 2>/dev/null | head -n 1 || true)
-    [ -n "$notepad" ] && break
-    sleep 0.1
-done
-[ -n "$notepad" ] || fail "notepad never showed"
+start_notepad
 sleep 1
 # Alt+F4 last, as it closes Notepad; F4 is 73.
 seen=$(press "Notepad in front" 73 "${switch_keys[@]}")
@@ -201,10 +206,7 @@ for vk in 5b 09 1b 73; do
     [[ " $seen" == *" $vk "* ]] || fail "from Notepad the watcher saw only $seen"
 done
 stop
-(exec wine "$build/windows_front.exe" keys 120 >"$keys" 2>/dev/null) &
-pids+=($!)
-for _ in $(seq 100); do grep -q ready "$keys" 2>/dev/null && break; sleep 0.1; done
-grep -q ready "$keys" || fail "the keyboard watcher did not start again"
+watch_keys
 
 # The child's mode: the whole screen, and still there after the desktop asked it to close.
 child=$(start "$program" --dziecko)
@@ -238,13 +240,7 @@ for vk in 5b 09 1b 73; do
 done
 [ "$(geometry "$child")" = "0 0 1024 768" ] || fail "the child's mode went on the switching keys"
 echo "the switching keys stopped at the child's mode; the watcher saw $seen"
-(exec wine notepad >/dev/null 2>&1) &
-pids+=($!)
-for _ in $(seq 100); do
-    xdotool search --onlyvisible --class notepad.exe >/dev/null 2>&1 && break
-    sleep 0.1
-done
-xdotool search --onlyvisible --class notepad.exe >/dev/null 2>&1 || fail "notepad never showed"
+start_notepad
 echo "notepad shown; in front then: $(front)"
 back_in_front "notepad started"
 wine "$build/windows_front.exe" minimise || fail "the board could not be minimised"
