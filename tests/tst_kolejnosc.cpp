@@ -61,7 +61,11 @@ void TestKolejnosc::everySetAsksEachLetterOnceWhenAllAreFound()
 
 void TestKolejnosc::missedLettersAndTheirPartnersComeBackMoreOften()
 {
-    // "a" and "u" always take two tries; "ą" and "ó" are what they are confused with.
+    // "a" and "o" always take two tries; "ą" and "ó" are what they are confused with. "ó" and
+    // "u" sound the same: one is never the other's partner.
+    QCOMPARE(LetterOrder::partners(5), QList<int> {6});
+    QCOMPARE(LetterOrder::partners(6), QList<int> {5});
+    QCOMPARE(LetterOrder::partners(7), QList<int> {});
     LetterOrder order(kSeed);
     std::array<int, LetterOrder::kLetters> asked {};
     const int sets = 2000;
@@ -70,17 +74,17 @@ void TestKolejnosc::missedLettersAndTheirPartnersComeBackMoreOften()
         QCOMPARE(rounds.size(), LetterOrder::kRounds);
         for (int letter : rounds) {
             ++asked[size_t(letter)];
-            order.answered(letter, letter == 0 || letter == 7 ? 2 : 1);
+            order.answered(letter, letter == 0 || letter == 5 ? 2 : 1);
         }
     }
     qInfo("asked in %d sets: a %d, ą %d, e %d, ę %d, i %d, o %d, ó %d, u %d, y %d", sets, asked[0],
           asked[1], asked[2], asked[3], asked[4], asked[5], asked[6], asked[7], asked[8]);
-    for (int missedOrPartner : {0, 1, 6, 7}) {
-        for (int other : {2, 3, 4, 5, 8})
+    for (int missedOrPartner : {0, 1, 5, 6}) {
+        for (int other : {2, 3, 4, 7, 8})
             QVERIFY(asked[size_t(missedOrPartner)] > asked[size_t(other)] * 3 / 2);
     }
     // The others still come, in most sets.
-    for (int other : {2, 3, 4, 5, 8})
+    for (int other : {2, 3, 4, 7, 8})
         QVERIFY(asked[size_t(other)] > sets / 2);
 }
 

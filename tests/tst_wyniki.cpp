@@ -168,6 +168,8 @@ private slots:
     void roundsComeBackAsASpreadsheet();
     void whatAChildKnows_data();
     void whatAChildKnows();
+    void oneSoundIsOneAnswer_data();
+    void oneSoundIsOneAnswer();
     void earlierDaysWeightTheSets();
     void unusableFileIsLeftUntouched_data();
     void unusableFileIsLeftUntouched();
@@ -321,6 +323,77 @@ void TestWyniki::whatAChildKnows()
         plotted += all;
     }
     QCOMPARE(plotted, days);
+}
+
+void TestWyniki::oneSoundIsOneAnswer_data()
+{
+    QTest::addColumn<QList<Round>>("rounds");
+    // As a program kept them that counted only the tile asked as right.
+    QTest::addColumn<bool>("keptAsWrong");
+    QTest::addColumn<int>("level");
+    QTest::addColumn<QList<int>>("mixedWith");
+    QTest::addColumn<int>("firstTry");
+
+    const int o = 5;
+    const int oo = 6; // ó
+    const int u = 7;
+    // Five rounds of "u" over two days, each answered by the tiles given.
+    const auto rounds = [](const QList<int> &answers) {
+        QList<Round> list;
+        for (int i = 0; i < 5; ++i) {
+            Round r = round(1, u, i < 3 ? 1 : 0, {}, i);
+            r.answers.clear();
+            for (int t : answers)
+                r.answers << Answer {t, kLetters.mid(t, 1)};
+            list << r;
+        }
+        return list;
+    };
+    QTest::newRow("ó for u") << rounds({oo}) << false << int(Level::Known) << QList<int>() << 5;
+    QTest::newRow("ó for u, kept as wrong")
+            << rounds({oo}) << true << int(Level::Known) << QList<int>() << 5;
+    QTest::newRow("ó, then u, kept as wrong")
+            << rounds({oo, u}) << true << int(Level::Known) << QList<int>() << 5;
+    QTest::newRow("o, then u: a mix-up")
+            << rounds({o, u}) << false << int(Level::Practising) << QList<int> {o} << 0;
+    QTest::newRow("o, then ó: a mix-up")
+            << rounds({o, oo}) << false << int(Level::Practising) << QList<int> {o} << 0;
+}
+
+// Spellings of one sound are one answer when a round is kept and whenever it is read, also in
+// rounds kept before that was so.
+void TestWyniki::oneSoundIsOneAnswer()
+{
+    QFETCH(QList<Round>, rounds);
+    QFETCH(bool, keptAsWrong);
+    QFETCH(int, level);
+    QFETCH(QList<int>, mixedWith);
+    QFETCH(int, firstTry);
+    results::Store store(file());
+    for (const Round &r : rounds)
+        store.record(r);
+    settle(store);
+    QVERIFY2(store.status().kept, qPrintable(store.status().why));
+    Reader reader(file());
+    QCOMPARE(reader.one(QStringLiteral("SELECT sum(first_right) FROM rounds")).toInt(), firstTry);
+    if (keptAsWrong)
+        QVERIFY(reader.one(QStringLiteral("UPDATE rounds SET first_right = 0 RETURNING 1"))
+                        .isValid());
+    QCOMPARE(reader.one(QStringLiteral("SELECT count(*) FROM rounds WHERE tile = 7 AND asked = "
+                                       "'u'"))
+                     .toInt(),
+             5);
+
+    const results::Summary summary = summaryOf(store, 1);
+    const results::LetterProgress &u = summary.letters[7];
+    QCOMPARE(int(u.level), level);
+    QCOMPARE(u.mixedWith, mixedWith);
+    QCOMPARE(u.missedBefore, firstTry < 5);
+    int plotted = 0;
+    for (const results::DayPoint &point : summary.days)
+        plotted += point.firstTry;
+    QCOMPARE(plotted, firstTry);
+    QCOMPARE(results::weightsFrom(summary).missed.contains(7), firstTry < 5);
 }
 
 void TestWyniki::earlierDaysWeightTheSets()

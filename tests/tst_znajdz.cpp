@@ -4,13 +4,22 @@
 // order of the letters is tst_kolejnosc's).
 #include "diskaudio.h"
 #include "fixture.h"
+#include "logic/family.h"
+#include "logic/results.h"
+#include "logic/sounds.h"
 #include "modes/u_dziecko.h"
+#include "modes/u_imiona.h"
+#include "modes/u_powiedz.h"
+#include "modes/u_sylaby.h"
 #include "modes/u_znajdz.h"
 #include "widgets/marks.h"
 
 #include <QDir>
 #include <QMessageBox>
 #include <QRandomGenerator>
+#include <QScopeGuard>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 using namespace fixture;
@@ -48,6 +57,8 @@ private slots:
     void missingRecordingGivesItsBoxOnceAndIsLeftOut();
     void voiceOffIsSaidAndTheBoardStaysUsable();
     void stripBelowTheBoardAndInTheChildsMode();
+    void oneSoundIsOneAnswer_data();
+    void oneSoundIsOneAnswer();
     void stormNeverCountsAClickThatWasNotAsked();
 
 private:
@@ -402,6 +413,127 @@ void TestZnajdz::stripBelowTheBoardAndInTheChildsMode()
              qPrintable(QStringLiteral("%1 above, %2 below").arg(above).arg(below)));
 }
 
+void TestZnajdz::oneSoundIsOneAnswer_data()
+{
+    QTest::addColumn<bool>("syllables");
+    QTest::addColumn<int>("asked");
+    QTest::addColumn<int>("chosen");
+    QTest::addColumn<QString>("askedText");
+    QTest::addColumn<QString>("chosenText");
+    QTest::newRow("ó for u") << false << 7 << 6 << QStringLiteral("u") << QStringLiteral("ó");
+    QTest::newRow("u for ó") << false << 6 << 7 << QStringLiteral("ó") << QStringLiteral("u");
+    QTest::newRow("pó for pu") << true << 7 << 6 << QStringLiteral("pu") << QStringLiteral("pó");
+    QTest::newRow("pu for pó") << true << 6 << 7 << QStringLiteral("pó") << QStringLiteral("pu");
+}
+
+// The child's room with its record, as `--dziecko` runs it: the tile of the same sound answers
+// the round asked, each time it is asked, while a tile of another sound answers "e" wrongly.
+void TestZnajdz::oneSoundIsOneAnswer()
+{
+    QFETCH(bool, syllables);
+    QFETCH(int, asked);
+    QFETCH(int, chosen);
+    QFETCH(QString, askedText);
+    QFETCH(QString, chosenText);
+    constexpr int kE = 2;
+    constexpr int kA = 0;
+    constexpr int kTimes = 2; // as often as makes a mix-up
+    freshUserFolders(m_cwd->filePath(QStringLiteral("home")));
+    qputenv("TIRNELA_ZNAJDZ_SEED", QByteArray::number(kSeed));
+    const auto unseeded = qScopeGuard([] { qunsetenv("TIRNELA_ZNAJDZ_SEED"); });
+    family::Plan plan;
+    plan.activity = syllables ? family::Activity::FindSyllable : family::Activity::FindLetter;
+    QVERIFY(family::setPlan(1, plan));
+    results::Store store;
+    ChildRoom room({}, &store);
+    room.start();
+    QVERIFY(QTest::qWaitForWindowExposed(FOperacje));
+    FindLetter *find = room.find();
+    QVERIFY(find);
+    QCOMPARE(bool(room.syllables()), syllables);
+    const QList<Panel *> tiles = FOperacje->tilesByNumber();
+    QCOMPARE(tiles[asked]->caption().toLower(), askedText);
+    QCOMPARE(tiles[chosen]->caption().toLower(), chosenText);
+
+    QList<QList<int>> ended;
+    connect(find, &FindLetter::roundEnded, this,
+            [&](int tile, const QList<int> &answers) { ended << (QList<int> {tile} + answers); });
+    int answeredBySound = 0;
+    int missed = 0;
+    for (int round = 0; round < 40 && (answeredBySound < kTimes || missed < kTimes); ++round) {
+        if (find->state() == FindLetter::State::Celebrating)
+            tickUntilStopped(find->TimerBrawo, FindLetter::kCelebrationTicks);
+        tick(find->TimerPytanie);
+        Panel *tile = find->asked();
+        QVERIFY(tile);
+        const int stars = find->stars();
+        Panel *answer = tile;
+        if (tile == tiles[asked]) {
+            answer = tiles[chosen];
+            ++answeredBySound;
+        } else if (tile == tiles[kE] && missed < kTimes) {
+            click(tiles[kA]);
+            QCOMPARE(find->tries(), 1);
+            QCOMPARE(find->state(), FindLetter::State::Asking);
+            ++missed;
+        }
+        m_audio->mark();
+        click(answer);
+        QCOMPARE(find->state(), FindLetter::State::Presenting);
+        QCOMPARE(find->stars() % FindLetter::kStarsToCelebrate, (stars + 1) % 9);
+        QCOMPARE(FOperacje->PFull->caption(), answer->caption());
+        if (answer != tile) {
+            QCOMPARE(ended.constLast(), (QList<int> {asked, chosen}));
+            QVERIFY(cameOut({QString::fromUtf8(tileSound(answer))}));
+        }
+        tick(FOperacje->Timer1);
+        click(FOperacje->PFull);
+    }
+    QCOMPARE(answeredBySound, kTimes);
+    QCOMPARE(missed, kTimes);
+
+    bool written = false;
+    store.flush([&written] { written = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(written, 20000);
+    const auto closed = qScopeGuard([] { QSqlDatabase::removeDatabase(QStringLiteral("read")); });
+    {
+        QSqlDatabase database
+                = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("read"));
+        database.setDatabaseName(store.file());
+        QVERIFY(database.open());
+        QSqlQuery query(database);
+        QVERIFY(query.exec(QStringLiteral("SELECT r.asked, r.tries, r.first_right, a.tile, a.text "
+                                          "FROM rounds r JOIN answers a ON a.round = r.id "
+                                          "WHERE r.tile = %1")
+                                   .arg(asked)));
+        int rows = 0;
+        for (; query.next(); ++rows) {
+            QCOMPARE(query.value(0).toString(), askedText);
+            QCOMPARE(query.value(1).toInt(), 1);
+            QCOMPARE(query.value(2).toInt(), 1);
+            QCOMPARE(query.value(3).toInt(), chosen);
+            QCOMPARE(query.value(4).toString(), chosenText);
+        }
+        QCOMPARE(rows, kTimes);
+        QVERIFY(query.exec(QStringLiteral("SELECT count(*) FROM rounds WHERE tile = %1 AND "
+                                          "first_right = 0")
+                                   .arg(kE)));
+        QVERIFY(query.next());
+        QCOMPARE(query.value(0).toInt(), kTimes);
+
+        // The parent's page reads the letters' rounds: no mix-up of one sound, the real one kept.
+        const results::Summary summary = results::db::summary(database, 1, QDate::currentDate());
+        if (!syllables) {
+            QCOMPARE(summary.letters[asked].mixedWith, QList<int> {});
+            QCOMPARE(summary.letters[kE].mixedWith, QList<int> {kA});
+            QCOMPARE(summary.letters[asked].missedBefore, false);
+        } else {
+            // The syllables' rounds are not the letters'.
+            QCOMPARE(summary.letters[kE].mixedWith, QList<int> {});
+        }
+    }
+}
+
 void TestZnajdz::stormNeverCountsAClickThatWasNotAsked()
 {
     startFinding();
@@ -472,7 +604,9 @@ void TestZnajdz::stormNeverCountsAClickThatWasNotAsked()
         // A star or a try only for a round that was asked, and only one per click.
         if (m_find->stars() == stars + 1) {
             QVERIFY2(before == FindLetter::State::Asking && asked, qPrintable(at));
-            QVERIFY2(FOperacje->PFull->caption() == asked->caption(), qPrintable(at));
+            // The tile chosen is presented: the one asked, or one of its sound.
+            QVERIFY2(sounds::soundAlike(FOperacje->PFull->caption(), asked->caption()),
+                     qPrintable(at));
             ++found;
         } else if (m_find->tries() == tries + 1) {
             QVERIFY2(before == FindLetter::State::Asking, qPrintable(at));

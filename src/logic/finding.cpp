@@ -2,6 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "finding.h"
 
+#include "sounds.h"
+#include "syllables.h"
+
 #include <algorithm>
 
 LetterOrder::LetterOrder(quint32 seed)
@@ -10,18 +13,16 @@ LetterOrder::LetterOrder(quint32 seed)
 
 QList<int> LetterOrder::partners(int letter)
 {
-    switch (letter) {
-    case 0: return {1};
-    case 1: return {0};
-    case 2: return {3};
-    case 3: return {2};
-    case 4: return {8};
-    case 8: return {4};
-    case 5: return {6};
-    case 7: return {6};
-    case 6: return {5, 7};
-    default: return {};
-    }
+    // By tile: a ą e ę i o ó u y.
+    static const QList<int> looksAlike[kLetters] = {{1}, {0}, {3}, {2}, {8}, {6}, {5, 7}, {6}, {4}};
+    if (letter < 0 || letter >= kLetters)
+        return {};
+    QList<int> partners = looksAlike[letter];
+    // Letters of one sound are one answer: a child cannot mix them up.
+    partners.removeIf([letter](int other) {
+        return sounds::soundAlike(syllables::vowel(letter), syllables::vowel(other));
+    });
+    return partners;
 }
 
 void LetterOrder::answered(int letter, int tries)

@@ -39,7 +39,8 @@ public:
     void rememberEarlierDays(const QList<int> &missed, const QList<int> &known);
     bool playable(int letter) const { return !m_leftOut[size_t(letter)]; }
 
-    /// The letters a child confuses with it: a/ą, e/ę, o/ó, u/ó, i/y.
+    /// The letters a child confuses with it: a/ą, e/ę, o/ó, i/y; not those of its own sound
+    /// (`sounds.h`), as u and ó.
     static QList<int> partners(int letter);
 
 private:

@@ -2,12 +2,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "results.h"
 
+#include "sounds.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -155,6 +158,11 @@ Weights weightsFrom(const Summary &summary)
     return weights;
 }
 
+bool isRight(int askedTile, const QString &asked, const Answer &answer)
+{
+    return answer.tile >= 0 && (answer.tile == askedTile || sounds::soundAlike(answer.text, asked));
+}
+
 QString defaultFile()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
@@ -262,7 +270,7 @@ bool write(QSqlDatabase &database, const Round &round, QString *why)
     insert.addBindValue(round.tile);
     insert.addBindValue(notNull(round.asked));
     insert.addBindValue(int(round.answers.size()));
-    insert.addBindValue(round.answers.constFirst().tile == round.tile ? 1 : 0);
+    insert.addBindValue(isRight(round.tile, round.asked, round.answers.constFirst()) ? 1 : 0);
     bool ok = insert.exec();
     if (!ok && why)
         *why = lastError(insert);
@@ -303,8 +311,12 @@ Summary summary(QSqlDatabase &database, int child, QDate today)
     result.letters.resize(9);
     const qint64 todayDay = today.toJulianDay();
     QSqlQuery rounds(database);
-    rounds.prepare(QStringLiteral("SELECT id, day, first_right FROM rounds WHERE child = ? AND "
-                                  "tile = ? AND %1 ORDER BY at DESC LIMIT %2")
+    // A round kept before it counted an answer of the same sound as wrong: its first answer is
+    // read again.
+    rounds.prepare(QStringLiteral("SELECT r.id, r.day, r.first_right, r.asked, a.tile, a.text "
+                                  "FROM rounds r LEFT JOIN answers a ON a.round = r.id AND "
+                                  "a.try = 1 WHERE r.child = ? AND r.tile = ? AND %1 "
+                                  "ORDER BY r.at DESC LIMIT %2")
                            .arg(kLetterRounds)
                            .arg(kMixRounds));
     for (int tile = 0; tile < int(result.letters.size()); ++tile) {
@@ -318,7 +330,10 @@ Summary summary(QSqlDatabase &database, int child, QDate today)
         int firstTries = 0;
         while (rounds.next()) {
             const qint64 day = rounds.value(1).toLongLong();
-            const bool firstRight = rounds.value(2).toBool();
+            const bool firstRight
+                    = rounds.value(2).toBool()
+                      || isRight(tile, rounds.value(3).toString(),
+                                 {rounds.value(4).toInt(), rounds.value(5).toString()});
             if (ids.isEmpty())
                 letter.lastDay = QDate::fromJulianDay(day);
             if (ids.size() < kKnownRounds && firstRight) {
@@ -336,25 +351,37 @@ Summary summary(QSqlDatabase &database, int child, QDate today)
                                ? Level::Known
                                : Level::Practising;
         QSqlQuery chosen(database);
-        // Counted once a round, however often the round chose it.
-        chosen.prepare(
-                QStringLiteral(
-                        "SELECT tile, count(DISTINCT round) AS times FROM answers WHERE round IN "
-                        "(%1) AND tile >= 0 AND tile != ? GROUP BY tile "
-                        "HAVING times >= %2 ORDER BY times DESC, tile")
-                        .arg(ids.join(QLatin1Char(',')))
-                        .arg(kMixTimes));
-        chosen.addBindValue(tile);
+        chosen.prepare(QStringLiteral("SELECT a.round, a.tile, a.text, r.asked FROM answers a "
+                                      "JOIN rounds r ON r.id = a.round WHERE a.round IN (%1) "
+                                      "AND a.tile >= 0 AND a.tile != r.tile")
+                               .arg(ids.join(QLatin1Char(','))));
         if (chosen.exec()) {
-            while (chosen.next())
-                letter.mixedWith << chosen.value(0).toInt();
+            // Counted once a round, however often the round chose it.
+            QMap<int, QSet<qint64>> wrongIn;
+            while (chosen.next()) {
+                const Answer answer {chosen.value(1).toInt(), chosen.value(2).toString()};
+                if (!isRight(tile, chosen.value(3).toString(), answer))
+                    wrongIn[answer.tile] << chosen.value(0).toLongLong();
+            }
+            for (auto it = wrongIn.cbegin(); it != wrongIn.cend(); ++it) {
+                if (it->size() >= kMixTimes)
+                    letter.mixedWith << it.key();
+            }
+            std::stable_sort(letter.mixedWith.begin(), letter.mixedWith.end(),
+                             [&](int a, int b) { return wrongIn[a].size() > wrongIn[b].size(); });
         }
     }
 
     QSqlQuery days(database);
-    days.prepare(QStringLiteral("SELECT day, count(*), sum(first_right) FROM rounds WHERE "
-                                "child = ? AND day > ? AND %1 GROUP BY day ORDER BY day")
-                         .arg(kLetterRounds));
+    // As isRight: a round kept as wrong is looked at again where its first answer sounds as what
+    // was asked.
+    days.prepare(QStringLiteral("SELECT day, count(*), sum(CASE WHEN first_right THEN 1 WHEN "
+                                "EXISTS (SELECT 1 FROM answers a WHERE a.round = rounds.id AND "
+                                "a.try = 1 AND a.tile >= 0 AND a.text != '' AND %2 = %3) THEN 1 "
+                                "ELSE 0 END) FROM rounds WHERE child = ? AND day > ? AND %1 "
+                                "GROUP BY day ORDER BY day")
+                         .arg(kLetterRounds, sounds::heardInSql(QStringLiteral("a.text")),
+                              sounds::heardInSql(QStringLiteral("rounds.asked"))));
     days.addBindValue(child);
     days.addBindValue(todayDay - kPlotDays);
     if (days.exec()) {

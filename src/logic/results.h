@@ -42,11 +42,17 @@ struct Round
     QList<Answer> answers;
 };
 
+/// Whether an answer is right for the tile and text asked: that tile, or one whose text sounds
+/// the same ("ó" for "u", `sounds.h`). Decided from the texts whenever the record is read, so
+/// rounds kept before read the same way.
+bool isRight(int askedTile, const QString &asked, const Answer &answer);
+
 /// Where a child stands with a letter.
 enum class Level { New, Practising, Known };
 
 /// A letter is known once the last five of its rounds were right at the first try and lie on two
-/// days at least; a letter chosen for it twice among its last twenty rounds is one it mixes up.
+/// days at least; a letter chosen wrongly for it twice among its last twenty rounds is one it
+/// mixes up (one of its sound never is).
 inline constexpr int kKnownRounds = 5;
 inline constexpr int kKnownDays = 2;
 inline constexpr int kMixRounds = 20;

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "u_znajdz.h"
 
+#include "logic/sounds.h"
 #include "platform/pictures.h"
 #include "platform/sound.h"
 #include "platform/soundfiles.h"
@@ -291,7 +292,7 @@ void FindLetter::tileDown(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardM
     auto *tile = qobject_cast<Panel *>(Sender);
     switch (m_state) {
     case State::Asking:
-        if (tile == asked())
+        if (tile == asked() || sounds::soundAlike(tile->caption(), asked()->caption()))
             right(tile, Button, Shift, X, Y);
         else
             wrong(tile);
@@ -311,10 +312,11 @@ void FindLetter::right(Panel *tile, Qt::MouseButton button, Qt::KeyboardModifier
                        int x, int y)
 {
     const int letter = letterOf(tile);
+    const int askedLetter = m_set[m_round];
     endFeedback();
-    m_order.answered(letter, m_tries + 1);
+    m_order.answered(askedLetter, m_tries + 1);
     m_chosen << letter;
-    emit roundEnded(letter, m_chosen);
+    emit roundEnded(askedLetter, m_chosen);
     Pasek->Gwiazdki->setCount(stars() + 1);
     m_state = State::Presenting;
     m_board->P1MouseDown(tile, button, modifiers, x, y);

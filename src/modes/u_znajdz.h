@@ -36,7 +36,8 @@ protected:
 };
 
 /// "Znajdź literę": the program asks "Gdzie jest…" and says a letter, the child finds its tile on
-/// the board. A right answer presents the letter as the board does and earns a star; a wrong one
+/// the board, or a tile of the same sound (`sounds.h`: "ó" for "u"). A right answer presents the
+/// chosen tile as the board does and earns a star; a wrong one
 /// says the clicked letter, dims its tile and asks again; after two wrong tries the right tile
 /// pulses. A child who does nothing is asked again, a few times. Nine stars are celebrated with a
 /// cheer of their own and a new set begins. Nothing is kept between runs.
@@ -102,7 +103,8 @@ public:
 signals:
     /// Nine stars were celebrated; the next set begins once this returns.
     void setDone();
-    /// The tile asked was found; the tiles clicked for it, in order, the right one last.
+    /// The tile asked was found; the tiles clicked for it, in order, the right one last (the
+    /// asked tile or one of its sound).
     void roundEnded(int asked, const QList<int> &chosen);
 
 private:
