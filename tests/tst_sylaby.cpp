@@ -5,6 +5,8 @@
 #include "diskaudio.h"
 #include "fixture.h"
 #include "logic/choices.h"
+#include "logic/sounds.h"
+#include "logic/syllables.h"
 #include "modes/u_dziecko.h"
 #include "modes/u_sylaby.h"
 #include "modes/u_znajdz.h"
@@ -12,6 +14,7 @@
 
 #include <QAccessible>
 #include <QMessageBox>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -23,14 +26,14 @@ namespace {
 // The syllables of each consonant on the tiles P1 to P9, "-" where the tile is dead.
 const QList<std::pair<QString, QString>> kCaptions = {
         {"P", "pa pą pe pę pi po pó pu py"}, {"M", "ma mą me mę mi mo mó mu my"},
-        {"B", "ba bą be bę bi bo bó bu by"}, {"L", "la lą le lę li lo ló lu ly"},
+        {"B", "ba bą be bę bi bo bó bu by"}, {"L", "la lą le lę li lo ló lu -"},
         {"F", "fa fą fe fę fi fo fó fu fy"}, {"W", "wa wą we wę wi wo wó wu wy"},
         {"T", "ta tą te tę ti to tó tu ty"}, {"D", "da dą de dę di do dó du dy"},
         {"K", "ka ką ke kę ki ko kó ku -"},  {"G", "ga gą ge gę gi go gó gu -"},
         {"N", "na ną ne nę ni no nó nu ny"}, {"S", "sa są se sę si so só su sy"},
         {"Z", "za zą ze zę zi zo zó zu zy"}, {"C", "ca cą ce cę ci co có cu cy"},
-        {"Ł", "ła łą łe łę łi ło łó łu ły"}, {"J", "ja ją je ję - jo jó ju jy"},
-        {"R", "ra rą re rę ri ro ró ru ry"}, {"H", "ha hą he hę hi ho hó hu hy"},
+        {"Ł", "ła łą łe łę - ło łó łu ły"},  {"J", "ja ją je ję - jo jó ju -"},
+        {"R", "ra rą re rę ri ro ró ru ry"}, {"H", "ha - he - hi ho hó hu hy"},
 };
 
 QStringList syllablesOf(const QString &consonant)
@@ -81,6 +84,7 @@ private slots:
 
     void captionsForEveryConsonant_data();
     void captionsForEveryConsonant();
+    void deadSyllablesAreThoseTheWordListLacks();
     void spaceSwitchesWholeSyllables_data();
     void spaceSwitchesWholeSyllables();
     void pressPresentsTheSyllableAndIsHeard();
@@ -212,6 +216,33 @@ void TestSylaby::captionsForEveryConsonant()
             QCOMPARE(accessibleName(tiles[i]), syllables[i]);
         }
     }
+}
+
+// The table of syllables against Debian's Polish word list, as the script reads it; without the
+// list (the package wpolish) this fails.
+void TestSylaby::deadSyllablesAreThoseTheWordListLacks()
+{
+#ifdef Q_OS_WIN
+    QSKIP("the word list is Debian's: the Linux run reads it");
+#endif
+    QProcess script;
+    script.start(QStringLiteral("bash"),
+                 {QStringLiteral(TIRNELA_SOURCE_DIR "/tools/dead-syllables.sh")});
+    QVERIFY(script.waitForFinished(60000));
+    QVERIFY2(script.exitStatus() == QProcess::NormalExit && script.exitCode() == 0,
+             script.readAllStandardError().constData());
+    QStringList found = QString::fromUtf8(script.readAllStandardOutput())
+                                .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList dead;
+    for (int c = 0; c < syllables::consonants().size(); ++c) {
+        for (int tile = 0; tile < kTileCount; ++tile) {
+            if (syllables::syllable(c, tile).isEmpty())
+                dead << syllables::consonants()[c] + syllables::vowel(tile);
+        }
+    }
+    found.sort();
+    dead.sort();
+    QCOMPARE(dead, found);
 }
 
 void TestSylaby::spaceSwitchesWholeSyllables_data()
@@ -363,13 +394,13 @@ void TestSylaby::everySyllableIsRecordedPlayableAndDistinct()
     QCOMPARE(present, expected);
 
     // Each differs from the syllables beside it and from the same vowel's with the next
-    // consonant; only ó and u are one sound in Polish.
+    // consonant, but where they are one sound.
     for (int c = 0; c < kCaptions.size(); ++c) {
         const QStringList row = syllablesOf(kCaptions[c].first);
         const QStringList next = syllablesOf(kCaptions[(c + 1) % kCaptions.size()].first);
         for (int v = 0; v < row.size(); ++v) {
             QStringList neighbours;
-            if (v + 1 < row.size() && !(v == 6 && v + 1 == 7))
+            if (v + 1 < row.size() && !sounds::soundAlike(row[v], row[v + 1]))
                 neighbours << row[v + 1];
             neighbours << next[v];
             for (const QString &other : neighbours) {

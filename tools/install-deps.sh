@@ -12,7 +12,7 @@ packages=(
     gnome-shell
     kwin-wayland kwin-style-breeze plasma-wayland-protocols libwayland-dev libwayland-bin
     appstream desktop-file-utils dpkg-dev
-    espeak-ng sox pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber dbus-daemon
+    espeak-ng sox wpolish pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber dbus-daemon
     at-spi2-core
 )
 

@@ -24,11 +24,13 @@ done
 # The syllables, each said as one word: espeak-ng reads a consonant and a vowel as a syllable,
 # not as letter names, and softens si, ci, zi, ni as Polish does. Only ę loses its nasal sound at
 # the end of a word there, so its syllables are given as the consonant's phonemes (as espeak-ng
-# reads it before e) and a nasal E~. The unwritten ky, gy and ji get no recording.
+# reads it before e) and a nasal E~. The syllables Polish does not write (tools/dead-syllables.sh,
+# from Debian's word list) get no recording.
 vowels=(a ą e ę i o ó u y)
+dead=" $(tools/dead-syllables.sh | tr '\n' ' ')"
 for c in p m b l f w t d k g n s z c ł j r h; do
     for v in "${vowels[@]}"; do
-        case "$c$v" in ky | gy | ji) continue ;; esac
+        [[ $dead == *" $c$v "* ]] && continue
         text="$c$v"
         if [[ $v == ę ]]; then
             before_e=$(espeak-ng -v pl -q -x "${c}e" | tr -d ' \n')

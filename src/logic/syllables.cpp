@@ -30,9 +30,12 @@ QString vowel(int tile)
 QString syllable(int consonant, int tile)
 {
     const QString text = consonants().value(consonant) + vowel(tile);
-    // Polish writes ki, gi and i for these; a tile for them would teach a spelling that is not.
-    static const QStringList unwritten
-            = {QStringLiteral("ky"), QStringLiteral("gy"), QStringLiteral("ji")};
+    // Only loans, slang or a word or two have these; a tile for them would teach a spelling
+    // Polish does not use.
+    static const QStringList unwritten = {
+            QStringLiteral("ly"), QStringLiteral("ky"), QStringLiteral("gy"), QStringLiteral("łi"),
+            QStringLiteral("ji"), QStringLiteral("jy"), QStringLiteral("hą"), QStringLiteral("hę"),
+    };
     return text.size() == 2 && !unwritten.contains(text) ? text : QString();
 }
 

@@ -19,7 +19,8 @@ const QStringList &consonants();
 QString vowel(int tile);
 
 /// The syllable of a consonant and a tile in lower case ("pa"), or empty where Polish does not
-/// write it (ky, gy, ji).
+/// write it (ky, gy, ly, łi, ji, jy, hą, hę: what `tools/dead-syllables.sh` finds in Debian's
+/// Polish word list).
 QString syllable(int consonant, int tile);
 
 /// A whole syllable in capitals or in small letters ("pą" and "PĄ").
