@@ -16,7 +16,7 @@
 # with its own endings, "szafą", "szefów") has it, and the word named below stands for it; the
 # script checks that the word is in the list. Judged, below the threshold:
 #   alive: hó (druhów), fę (szafę), fą (szafą), fó (szefów), zó (wozów), jó (bojówka).
-#   dead:  ky, gy, ly: loans keeping their own spelling ("kynolog", "kyrie", "skyscraper",
+#   dead:  ky, gy, ly: loans keeping their own spelling ("kynolog", "akyn", "skyscraper",
 #          "gyros", "androgyn", "lycra", "hollywoodzki"); Polish writes ki, gi, li.
 #          ji: "emoji", "jidysz", "jitsu" and the like only; Polish writes i after a vowel.
 #          jy: "riojy" alone.  łi: "słitaśny" (slang) and a fantasy people, "likłidarianin".
