@@ -438,9 +438,16 @@ void TestZnajdz::oneSoundIsOneAnswer()
     constexpr int kE = 2;
     constexpr int kA = 0;
     constexpr int kTimes = 2; // as often as makes a mix-up
+    // The room's plan and record in folders of this case's own, given back after it.
+    const QByteArray data = qgetenv("XDG_DATA_HOME");
+    const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+    const auto restored = qScopeGuard([&] {
+        qputenv("XDG_DATA_HOME", data);
+        qputenv("XDG_CONFIG_HOME", config);
+        qunsetenv("TIRNELA_ZNAJDZ_SEED");
+    });
     freshUserFolders(m_cwd->filePath(QStringLiteral("home")));
     qputenv("TIRNELA_ZNAJDZ_SEED", QByteArray::number(kSeed));
-    const auto unseeded = qScopeGuard([] { qunsetenv("TIRNELA_ZNAJDZ_SEED"); });
     family::Plan plan;
     plan.activity = syllables ? family::Activity::FindSyllable : family::Activity::FindLetter;
     QVERIFY(family::setPlan(1, plan));
