@@ -33,7 +33,7 @@ const QList<std::pair<QString, QString>> kCaptions = {
         {"N", "na ną ne nę ni no nó nu ny"}, {"S", "sa są se sę si so só su sy"},
         {"Z", "za zą ze zę zi zo zó zu zy"}, {"C", "ca cą ce cę ci co có cu cy"},
         {"Ł", "ła łą łe łę - ło łó łu ły"},  {"J", "ja ją je ję - jo jó ju -"},
-        {"R", "ra rą re rę ri ro ró ru ry"}, {"H", "ha - he - hi ho hó hu hy"},
+        {"R", "ra rą re rę ri ro ró ru ry"}, {"H", "ha hą he hę hi ho hó hu hy"},
 };
 
 QStringList syllablesOf(const QString &consonant)

@@ -15,18 +15,19 @@
 # were read one by one: a syllable is alive only where a native word (or a loan Polish inflects
 # with its own endings, "szafą", "szefów") has it, and the word named below stands for it; the
 # script checks that the word is in the list. Judged, below the threshold:
-#   alive: hó (druhów), fę (szafę), fą (szafą), fó (szefów), zó (wozów), jó (bojówka).
+#   alive: hó (druhów), fę (szafę), fą (szafą), fó (szefów), zó (wozów), jó (bojówka),
+#          hą (błahą), hę (watahę): few words, since Polish writes ch far more often, but native.
 #   dead:  ky, gy, ly: loans keeping their own spelling ("kynolog", "akyn", "skyscraper",
 #          "gyros", "androgyn", "lycra", "hollywoodzki"); Polish writes ki, gi, li.
 #          ji: "emoji", "jidysz", "jitsu" and the like only; Polish writes i after a vowel.
 #          jy: "riojy" alone.  łi: "słitaśny" (slang) and a fantasy people, "likłidarianin".
-#          hą, hę: "alohą", "alohę" alone.
 set -euo pipefail
 export LC_ALL=C # bytes: grep then reads UTF-8 letters as the strings they are, and fast
 
 list=${TIRNELA_WORD_LIST:-/usr/share/dict/polish}
 threshold=1000
-declare -A native=([hó]=druhów [fę]=szafę [fą]=szafą [fó]=szefów [zó]=wozów [jó]=bojówka)
+declare -A native=([hó]=druhów [fę]=szafę [fą]=szafą [fó]=szefów [zó]=wozów [jó]=bojówka
+    [hą]=błahą [hę]=watahę)
 vowels='a|ą|e|ę|i|o|ó|u|y'
 
 if [[ ! -r $list ]]; then

@@ -34,7 +34,7 @@ QString syllable(int consonant, int tile)
     // Polish does not use.
     static const QStringList unwritten = {
             QStringLiteral("ly"), QStringLiteral("ky"), QStringLiteral("gy"), QStringLiteral("łi"),
-            QStringLiteral("ji"), QStringLiteral("jy"), QStringLiteral("hą"), QStringLiteral("hę"),
+            QStringLiteral("ji"), QStringLiteral("jy"),
     };
     return text.size() == 2 && !unwritten.contains(text) ? text : QString();
 }
