@@ -227,7 +227,8 @@ int main(int argc, char *argv[])
         return app.exec();
     }
     std::unique_ptr<ChildRoom> room;
-    if (std::any_of(rows.cbegin(), rows.cend(), [&](const Mode &m) { return m.inRoom && chosen(m); })) {
+    if (std::any_of(rows.cbegin(), rows.cend(),
+                    [&](const Mode &m) { return m.inRoom && chosen(m); })) {
         // The room makes the board and its activity itself, for each child.
         session.store = std::make_unique<results::Store>();
         const bool childsMode = parser.isSet(QStringLiteral("dziecko"));

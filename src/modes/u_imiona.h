@@ -61,7 +61,7 @@ class ChildRoom : public QObject
 public:
     enum class Lock {
         ChildsMode, // full screen, for a child alone
-        None,       // the board's own window
+        None, // the board's own window
     };
 
     ChildRoom(AskedActivities asked, results::Store *store, Lock lock = Lock::ChildsMode,

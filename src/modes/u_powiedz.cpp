@@ -29,7 +29,7 @@ TFPowiedz::TFPowiedz(QWidget *parent)
 
 void TFPowiedz::holdToMark()
 {
-    m_held = true;
+    m_inCorner = true;
     setAutoFillBackground(false);
     PBTrzymaj->show();
     LPodpowiedz->setText(QStringLiteral("rodzic: przytrzymaj 1 s"));
@@ -43,7 +43,7 @@ void TFPowiedz::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     // In the corner it keeps the size of the parent's mark beside it, which does not scale.
-    if (m_held)
+    if (m_inCorner)
         return;
     const qreal s = height() / qreal(kHeight);
     for (QPushButton *button : {BDobrze, BZle}) {
@@ -73,8 +73,8 @@ SayLetter::SayLetter(TFOperacje *board, ChildMode *child, quint32 seed)
     // The big letter stays until the parent marks it.
     board->PFull->setOnMouseDown({});
     if (child) {
-        // A child alone taps anywhere, the bottom of the screen too, and a tap there marked it
-        // right: the marks sit beside the parent's mark and need a hold, as the gate does.
+        // A child alone taps anywhere, and would mark itself right: the marks sit where the
+        // parent's hand is, beside its mark, and count only once held, as the gate does.
         Pasek->holdToMark();
         child->setBesideMark(Pasek);
         for (QPushButton *button : {Pasek->BDobrze, Pasek->BZle}) {
@@ -113,11 +113,11 @@ void SayLetter::placeStrip()
     placeFrameAtPos(m_board);
 }
 
-void SayLetter::hold(QPushButton *mark)
+void SayLetter::hold(QPushButton *button)
 {
     if (m_state != State::Showing)
         return;
-    m_held = mark;
+    m_held = button;
     m_heldTicks = 0;
     TimerZaznacz->start();
 }

@@ -31,7 +31,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    bool m_held = false;
+    bool m_inCorner = false;
 };
 
 /// "Powiedz", the naming step: a letter is shown big without its sound, the child says it
@@ -72,7 +72,7 @@ signals:
 private:
     void placeStrip();
     void next();
-    void hold(QPushButton *mark);
+    void hold(QPushButton *button);
     void holdTick();
     void letGo();
 
