@@ -172,10 +172,14 @@ echo "== Znajdź literę: a press on the tile asked to the next frame and to the
 # The seed gives xbench the program's order, so that each press finds the right tile.
 # The big letter is dismissed 2.3 s after the press: a 2.05 s press now and then fell within a
 # lock that ended late, and the rounds after it missed.
-TIRNELA_ZNAJDZ_SEED=7 XBENCH_LOCK_MS=2300 "$xbench" find "$(( (presses + 3) / 4 ))" 7 -- \
-    ./tirnela --znajdz >"$tmp/find"
-printf '  frame               %s\n' "$(stats frame "$tmp/find")"
-printf '  sound               %s\n' "$(stats sound "$tmp/find")"
+# Its rounds are kept too, in folders of its own with the one child there is until a parent
+# names others, so that nothing of this machine's family is read or written.
+mkdir -p "$tmp/find/data" "$tmp/find/config"
+XDG_DATA_HOME=$tmp/find/data XDG_CONFIG_HOME=$tmp/find/config \
+    TIRNELA_ZNAJDZ_SEED=7 XBENCH_LOCK_MS=2300 "$xbench" find "$(( (presses + 3) / 4 ))" 7 -- \
+    ./tirnela --znajdz >"$tmp/find-figures"
+printf '  frame               %s\n' "$(stats frame "$tmp/find-figures")"
+printf '  sound               %s\n' "$(stats sound "$tmp/find-figures")"
 
 echo "== Sylaby: a press on \"pa\", and on a consonant key, to the next frame and the first sound (ms)"
 "$xbench" press "$(( (presses + 1) / 2 ))" 100 130 -- ./tirnela --sylaby >"$tmp/syllable-press"

@@ -38,13 +38,15 @@ struct Session
 };
 
 // The program's modes, one row each: the option that chooses it and its help text, the options
-// it does not combine with, whether it takes the board's place, and what it makes. Rows are made
-// in this order, each seeing what those before it made.
+// it does not combine with, whether it takes the board's place, whether the children's room
+// makes it (an activity whose rounds are kept, or the child's mode), and what it makes on the
+// board otherwise. Rows are made in this order, each seeing what those before it made.
 struct Mode
 {
     QCommandLineOption option;
     QStringList refuses;
     bool insteadOfBoard;
+    bool inRoom;
     void (*make)(Session &);
 };
 
@@ -55,6 +57,7 @@ const QList<Mode> &modes()
                                 QStringLiteral("Okno, w którym rodzic nagrywa litery własnym "
                                                "głosem, zamiast planszy.")),
              {QStringLiteral("dziecko"), QStringLiteral("znajdz"), QStringLiteral("sylaby")}, true,
+             false,
              // A parent's own window, apart from the board, so that no child's click can
              // reach it.
              [](Session &session) { session.ownWindow = std::make_unique<TFNagraj>(); }},
@@ -63,7 +66,7 @@ const QList<Mode> &modes()
                                                "każde już umie, zamiast planszy.")),
              {QStringLiteral("dziecko"), QStringLiteral("znajdz"), QStringLiteral("sylaby"),
               QStringLiteral("nagraj")},
-             true,
+             true, false,
              [](Session &session) {
                  session.store = std::make_unique<results::Store>();
                  session.ownWindow = std::make_unique<TFRodzic>(session.store.get());
@@ -72,38 +75,32 @@ const QList<Mode> &modes()
                                 QStringLiteral("Plansza dla dziecka: na cały ekran, bez menu; "
                                                "ustawienia i wyjście za bramką dla rodzica w "
                                                "rogu ekranu.")),
-             {}, false,
-             // The child's room makes the board and its activities itself, for each child.
-             nullptr},
+             {}, false, true, nullptr},
             {QCommandLineOption(QStringLiteral("sylaby"),
                                 QStringLiteral("Sylaby: na kafelkach sylaby spółgłoski wybranej "
                                                "obok nich (pa, pą, pe…). Łączy się z --dziecko "
                                                "i --znajdz.")),
-             {}, false,
+             {}, false, false,
+             // Alone, a board to explore: nothing is asked, so nothing is kept.
              [](Session &session) {
                  session.syllables = new Syllables(FOperacje, nullptr);
              }},
             {QCommandLineOption(QStringLiteral("znajdz"),
                                 QStringLiteral("Znajdź literę: program mówi literę, dziecko "
-                                               "klika jej kafelek. Łączy się z --dziecko "
+                                               "klika jej kafelek; każda runda trafia do "
+                                               "wyników dziecka. Łączy się z --dziecko "
                                                "i --sylaby.")),
-             {}, false,
-             [](Session &session) {
-                 auto *find = new FindLetter(FOperacje, nullptr,
-                                             FindLetter::seedFromEnvironment());
-                 if (session.syllables)
-                     session.syllables->askedBy(find);
-             }},
+             {}, false, true, nullptr},
             {QCommandLineOption(QStringLiteral("powiedz"),
                                 QStringLiteral("Powiedz: program pokazuje literę bez dźwięku, "
                                                "dziecko mówi ją na głos, rodzic zaznacza ✓ "
-                                               "albo ✗. Łączy się z --dziecko.")),
+                                               "albo ✗ (w trybie dla dziecka przytrzymuje je "
+                                               "sekundę w rogu, obok znaku „Rodzic”); każdy "
+                                               "znak trafia do wyników dziecka. Łączy się "
+                                               "z --dziecko.")),
              {QStringLiteral("znajdz"), QStringLiteral("sylaby"), QStringLiteral("nagraj"),
               QStringLiteral("rodzic")},
-             false,
-             [](Session &) {
-                 new SayLetter(FOperacje, nullptr, FindLetter::seedFromEnvironment());
-             }},
+             false, true, nullptr},
     };
     return rows;
 }
@@ -230,13 +227,17 @@ int main(int argc, char *argv[])
         return app.exec();
     }
     std::unique_ptr<ChildRoom> room;
-    if (parser.isSet(QStringLiteral("dziecko"))) {
+    if (std::any_of(rows.cbegin(), rows.cend(),
+                    [&](const Mode &m) { return m.inRoom && chosen(m); })) {
+        // The room makes the board and its activity itself, for each child.
         session.store = std::make_unique<results::Store>();
+        const bool childsMode = parser.isSet(QStringLiteral("dziecko"));
         room = std::make_unique<ChildRoom>(
                 AskedActivities {parser.isSet(QStringLiteral("znajdz")),
                                  parser.isSet(QStringLiteral("sylaby")),
                                  parser.isSet(QStringLiteral("powiedz"))},
-                session.store.get());
+                session.store.get(),
+                childsMode ? ChildRoom::Lock::ChildsMode : ChildRoom::Lock::None);
         QObject::connect(room.get(), &ChildRoom::quitRequested, qApp,
                          [] { QCoreApplication::exit(0); });
         room->start();

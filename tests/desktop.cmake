@@ -70,7 +70,7 @@ tirnela_x11_runs(tst_x11 900 "tst_x11|1024x768|" "tst_x11_scaled|2048x1536|QT_SC
                  "tst_x11_kwin|1024x768|TIRNELA_TEST_WM=kwin_x11")
 
 # The child's mode, full screen on two screen sizes, and under a window manager.
-qt_add_executable(tst_dziecko tst_dziecko.cpp fixture.h xclient.h)
+qt_add_executable(tst_dziecko tst_dziecko.cpp fixture.h storm.h xclient.h)
 target_link_libraries(tst_dziecko PRIVATE tirnela_lib Qt6::Test PkgConfig::XCB_XFIXES)
 tirnela_x11_runs(tst_dziecko 120 "tst_dziecko_plain|1024x768|" "tst_dziecko_wide|1920x1080|"
                  "tst_dziecko_openbox|1024x768|TIRNELA_TEST_WM=openbox")

@@ -10,6 +10,7 @@
 #include "fixture.h"
 #include "logic/syllables.h"
 #include "modes/u_sylaby.h"
+#include "storm.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -499,22 +500,10 @@ qsizetype TestBurza::replay(const QList<Event> &events, QString *what)
 
 QList<Event> TestBurza::shrink(QList<Event> events)
 {
-    // Removes ever smaller runs of events while the sequence still fails.
     QString what;
-    int replays = 0;
-    for (qsizetype chunk = events.size() / 2; chunk >= 1 && replays < 400; chunk /= 2) {
-        for (qsizetype from = 0; from + chunk <= events.size() && replays < 400;) {
-            QList<Event> candidate = events;
-            candidate.remove(from, chunk);
-            ++replays;
-            const qsizetype failed = replay(candidate, &what);
-            if (failed >= 0)
-                events = candidate.mid(0, failed + 1);
-            else
-                from += chunk;
-        }
-    }
-    return events;
+    return storm::shrink<Event>(std::move(events), [&](const QList<Event> &candidate) {
+        return replay(candidate, &what);
+    });
 }
 
 void TestBurza::storm_data()
@@ -530,12 +519,8 @@ void TestBurza::storm()
     QFETCH(bool, syllableBoard);
     QFETCH(quint32, defaultSeed);
     g_syllableBoard = syllableBoard;
-    const quint32 seed = qEnvironmentVariableIsSet("TIRNELA_STORM_SEED")
-                                 ? quint32(qEnvironmentVariableIntValue("TIRNELA_STORM_SEED"))
-                                 : defaultSeed;
-    const int count = qEnvironmentVariableIsSet("TIRNELA_STORM_EVENTS")
-                              ? qEnvironmentVariableIntValue("TIRNELA_STORM_EVENTS")
-                              : 20000;
+    const quint32 seed = storm::seed(defaultSeed);
+    const int count = storm::length(20000);
     QRandomGenerator random(seed);
     QList<Event> events;
     for (int i = 0; i < count; ++i)
@@ -552,13 +537,7 @@ void TestBurza::storm()
     QStringList steps;
     for (const Event &e : shortest)
         steps << describe(e);
-    QFAIL(qPrintable(QStringLiteral("seed %1: after event %2, %3.\nShortest sequence found (%4 "
-                                    "events):\n  %5")
-                             .arg(seed)
-                             .arg(failed + 1)
-                             .arg(what)
-                             .arg(shortest.size())
-                             .arg(steps.join(QStringLiteral("\n  ")))));
+    QFAIL(qPrintable(storm::report(seed, failed, what, steps)));
 }
 
 TIRNELA_TEST_MAIN(TestBurza)

@@ -5,8 +5,14 @@
 // parent's gate, opened only by a held mark and the number asked in words, and a sound that
 // cannot be played, told to the parent and not to the child.
 #include "fixture.h"
+#include "logic/results.h"
 #include "modes/u_dziecko.h"
+#include "modes/u_imiona.h"
+#include "modes/u_powiedz.h"
+#include "modes/u_sylaby.h"
+#include "modes/u_znajdz.h"
 #include "platform/soundfiles.h"
+#include "storm.h"
 #include "xclient.h"
 
 #include <QAbstractNativeEventFilter>
@@ -17,7 +23,10 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QRandomGenerator>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QThread>
 
 #include <xcb/xcb.h>
@@ -130,6 +139,117 @@ void typeOnKeyboard(TFBramka *gate, const QString &keys, bool keypad)
     }
 }
 
+// Time as the program's timers see it, in steps of 50 ms: each timer that runs ticks once its
+// interval has passed since it was last seen stopped or ticked.
+class SimulatedTime
+{
+public:
+    static constexpr int kStepMs = 50;
+
+    explicit SimulatedTime(QList<QTimer *> timers)
+        : m_timers(std::move(timers))
+    { }
+
+    void pass(int steps)
+    {
+        for (int step = 0; step < steps; ++step) {
+            m_now += kStepMs;
+            for (qsizetype i = 0; i < m_timers.size(); ++i) {
+                QTimer *timer = m_timers[i];
+                int &since = m_since[timer];
+                if (!timer->isActive()) {
+                    since = 0;
+                    continue;
+                }
+                since += kStepMs;
+                if (since >= std::max(timer->interval(), kStepMs)) {
+                    since = 0;
+                    fire(timer);
+                }
+            }
+        }
+    }
+    qint64 nowMs() const { return m_now; }
+
+private:
+    QList<QTimer *> m_timers;
+    QHash<QTimer *, int> m_since;
+    qint64 m_now = 0;
+};
+
+// Counts the mouse buttons and keys the program's windows received, so that a test knows when
+// what it sent through the X server has arrived.
+class InputSeen : public QObject
+{
+public:
+    InputSeen() { qApp->installEventFilter(this); }
+    ~InputSeen() override { qApp->removeEventFilter(this); }
+
+    int buttons = 0; // presses and releases
+    int keyReleases = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched->isWindowType()) {
+            const QEvent::Type type = event->type();
+            if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease)
+                ++buttons;
+            else if (type == QEvent::KeyRelease)
+                ++keyReleases;
+        }
+        return false;
+    }
+};
+
+// Through the X server, as a mouse and a keyboard send them; returns once the program's window
+// has received what it waits for.
+void xdotoolAndWait(const QStringList &args, InputSeen &seen, int buttons, int keyReleases)
+{
+    const int buttonsBefore = seen.buttons;
+    const int keysBefore = seen.keyReleases;
+    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), args), 0);
+    QTRY_VERIFY2(seen.buttons >= buttonsBefore + buttons
+                         && seen.keyReleases >= keysBefore + keyReleases,
+                 qPrintable(QStringLiteral("xdotool %1 reached no window of the program")
+                                    .arg(args.join(QLatin1Char(' ')))));
+}
+
+// A child alone at "Powiedz": taps and clicks anywhere on the screen, most of them over the
+// parent's corner, each held a moment as a child's tap is, and keys a palm reaches.
+enum class Touch { XButton, Finger, Key };
+struct Tap
+{
+    Touch kind;
+    QPoint at;
+    int variant = 0; // the X button (1, 2, 3) or the key
+    int heldSteps = 0; // of 50 ms between press and release
+    int restSteps = 0; // of 50 ms after the release
+};
+
+const QStringList kPalmKeys
+        = {"space",  "a",           "t",       "n",        "y",      "plus",      "minus",
+           "KP_Add", "KP_Subtract", "Return",  "KP_Enter", "Escape", "BackSpace", "Tab",
+           "1",      "5",           "shift+t", "ctrl+t",   "Left",   "Down"};
+
+QString describe(const Tap &tap)
+{
+    const QString held = QStringLiteral("held %1 ms").arg(tap.heldSteps * SimulatedTime::kStepMs);
+    switch (tap.kind) {
+    case Touch::XButton:
+        return QStringLiteral("button %1 at %2,%3, %4")
+                .arg(tap.variant)
+                .arg(tap.at.x())
+                .arg(tap.at.y())
+                .arg(held);
+    case Touch::Finger:
+        return QStringLiteral("finger at %1,%2, %3").arg(tap.at.x()).arg(tap.at.y()).arg(held);
+    case Touch::Key:
+        return QStringLiteral("key ") + kPalmKeys[tap.variant];
+    }
+    return {};
+}
+
 } // namespace
 
 class TestDziecko : public QObject
@@ -156,8 +276,15 @@ private slots:
     void soundFailureTellsTheParent_data();
     void soundFailureTellsTheParent();
     void fingerAlone();
+    void sayMarkedOnlyByTheParent();
 
 private:
+    // Plays the taps from a fresh start of the child's room in "Powiedz"; returns the index of
+    // the tap after which a mark was made, or -1, and what broke.
+    qsizetype replaySay(const QList<Tap> &taps, QString *what);
+    std::unique_ptr<results::Store> m_store;
+    std::unique_ptr<ChildRoom> m_room;
+
     TestWindowManager m_windowManager;
 };
 
@@ -188,7 +315,9 @@ void TestDziecko::init()
 void TestDziecko::cleanup()
 {
     child = nullptr;
+    m_room.reset();
     stopProgram();
+    m_store.reset();
 }
 
 void TestDziecko::fillsTheScreenWithoutMenuBar()
@@ -603,6 +732,158 @@ void TestDziecko::fingerAlone()
     QTest::touchEvent(window, touchScreen()).release(0, mark, window);
     QVERIFY(answered);
     QVERIFY(!gate->isVisible());
+}
+
+qsizetype TestDziecko::replaySay(const QList<Tap> &taps, QString *what)
+{
+    m_room.reset();
+    child = nullptr;
+    destroyWindows();
+    m_store = std::make_unique<results::Store>();
+    m_room = std::make_unique<ChildRoom>(AskedActivities {false, false, true}, m_store.get());
+    m_room->start();
+    SayLetter *say = m_room->say();
+    [&] {
+        QVERIFY(say);
+        QVERIFY(QTest::qWaitForWindowActive(FOperacje));
+        QTRY_COMPARE(windowGeometry(xcb_window_t(FOperacje->winId())), xScreen());
+        QTRY_COMPARE(say->state(), SayLetter::State::Showing);
+    }();
+    if (QTest::currentTestFailed()) {
+        *what = QStringLiteral("\"Powiedz\" did not start");
+        return 0;
+    }
+    FParametry->CBNoGlos->setChecked(true);
+    const int shown = say->shown();
+    QSignalSpy marked(say, &SayLetter::roundEnded);
+    SimulatedTime time({say->TimerZaznacz, say->TimerDalej, m_room->child()->TimerTrzymaj,
+                        m_room->child()->TimerCzekaj, FOperacje->Timer1, FOperacje->TimerBReplay});
+    InputSeen seen;
+    NoModalWatch noGate;
+    QWindow *window = FOperacje->windowHandle();
+    for (qsizetype i = 0; i < taps.size(); ++i) {
+        const Tap &tap = taps[i];
+        const QString button = QString::number(tap.variant);
+        switch (tap.kind) {
+        case Touch::XButton:
+            xdotoolAndWait({QStringLiteral("mousemove"), QString::number(tap.at.x()),
+                            QString::number(tap.at.y()), QStringLiteral("mousedown"), button},
+                           seen, 1, 0);
+            time.pass(tap.heldSteps);
+            xdotoolAndWait({QStringLiteral("mouseup"), button}, seen, 1, 0);
+            break;
+        case Touch::Finger: {
+            const QPoint at = FOperacje->mapFromGlobal(tap.at);
+            QTest::touchEvent(window, touchScreen()).press(0, at, window);
+            time.pass(tap.heldSteps);
+            QTest::touchEvent(window, touchScreen()).release(0, at, window);
+            break;
+        }
+        case Touch::Key:
+            xdotoolAndWait({QStringLiteral("key"), kPalmKeys[tap.variant]}, seen, 0, 1);
+            break;
+        }
+        time.pass(tap.restSteps);
+        if (QTest::currentTestFailed())
+            *what = QStringLiteral("the storm could not go on");
+        else if (!marked.isEmpty())
+            *what = QStringLiteral("a round was marked %1")
+                            .arg(marked.constFirst().at(1).toBool() ? "✓" : "✗");
+        else if (say->state() != SayLetter::State::Showing || say->shown() != shown)
+            *what = QStringLiteral("the letter asked changed");
+        else if (noGate.seen())
+            *what = QStringLiteral("a window opened over the board");
+        if (!what->isEmpty())
+            return i;
+    }
+    qInfo("%lld taps and keys over %lld simulated seconds", taps.size(), time.nowMs() / 1000);
+    return -1;
+}
+
+void TestDziecko::sayMarkedOnlyByTheParent()
+{
+    // Five minutes of a child alone at "Powiedz", then the parent's hold beside the mark.
+    const quint32 seed = storm::seed(20270103);
+    QRandomGenerator random(seed);
+    const QRect screen = xScreen();
+    // Where the marks are, and the parent's mark beside them; most taps go there.
+    QRect corner;
+    {
+        QString what;
+        replaySay({}, &what);
+        QVERIFY(what.isEmpty());
+        corner = QRect(m_room->say()->Pasek->mapToGlobal(QPoint(0, 0)),
+                       m_room->say()->Pasek->size())
+                         .united(QRect(m_room->child()->Znak->mapToGlobal(QPoint(0, 0)),
+                                       m_room->child()->Znak->size()))
+                         .adjusted(-20, -20, 20, 20)
+                 & screen;
+    }
+    QList<Tap> taps;
+    const qint64 simulated = storm::length(5 * 60 * 1000); // ms
+    for (qint64 ms = 0; ms < simulated;) {
+        Tap tap;
+        const int pick = random.bounded(10);
+        tap.kind = pick < 6 ? Touch::XButton : pick < 8 ? Touch::Finger : Touch::Key;
+        const QRect area = random.bounded(3) ? corner : screen;
+        tap.at = QPoint(area.x() + random.bounded(area.width()),
+                        area.y() + random.bounded(area.height()));
+        tap.variant = tap.kind == Touch::Key ? random.bounded(int(kPalmKeys.size()))
+                                             : 1 + random.bounded(3);
+        // A child's tap lasts up to about a fifth of a second.
+        tap.heldSteps = tap.kind == Touch::Key ? 0 : random.bounded(5);
+        tap.restSteps = 1 + random.bounded(8);
+        ms += (tap.heldSteps + tap.restSteps) * SimulatedTime::kStepMs;
+        taps << tap;
+    }
+    QString what;
+    const qsizetype failed = replaySay(taps, &what);
+    if (failed >= 0) {
+        QList<Tap> shortest = storm::shrink<Tap>(
+                taps.mid(0, failed + 1),
+                [&](const QList<Tap> &candidate) {
+                    QString ignored;
+                    return replaySay(candidate, &ignored);
+                },
+                60);
+        replaySay(shortest, &what);
+        QStringList steps;
+        for (const Tap &tap : shortest)
+            steps << describe(tap);
+        QFAIL(qPrintable(storm::report(seed, failed, what, steps)));
+    }
+
+    // The parent's way: ✓ held for its second, through the X server.
+    SayLetter *say = m_room->say();
+    QSignalSpy marked(say, &SayLetter::roundEnded);
+    const int shown = say->shown();
+    InputSeen seen;
+    const QPoint mark = say->Pasek->BDobrze->mapToGlobal(say->Pasek->BDobrze->rect().center());
+    xdotoolAndWait({QStringLiteral("mousemove"), QString::number(mark.x()),
+                    QString::number(mark.y()), QStringLiteral("mousedown"), QStringLiteral("1")},
+                   seen, 1, 0);
+    for (int i = 0; i < SayLetter::kHoldTicks; ++i)
+        tick(say->TimerZaznacz);
+    xdotoolAndWait({QStringLiteral("mouseup"), QStringLiteral("1")}, seen, 1, 0);
+    QCOMPARE(marked.size(), 1);
+    QCOMPARE(marked.constFirst().at(0).toInt(), shown);
+    QCOMPARE(marked.constFirst().at(1).toBool(), true);
+    QCOMPARE(say->state(), SayLetter::State::Telling);
+    // Kept, and nothing else.
+    bool done = false;
+    m_store->flush([&done] { done = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
+    QStringList kept;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("t"));
+        db.setDatabaseName(results::defaultFile());
+        QVERIFY(db.open());
+        QSqlQuery q(QStringLiteral("SELECT tile, first_right FROM rounds"), db);
+        while (q.next())
+            kept << QStringLiteral("%1 %2").arg(q.value(0).toInt()).arg(q.value(1).toInt());
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("t"));
+    QCOMPARE(kept, QStringList {QStringLiteral("%1 1").arg(shown)});
 }
 
 TIRNELA_TEST_MAIN(TestDziecko)

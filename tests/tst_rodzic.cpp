@@ -61,6 +61,18 @@ int rowsOf(const QString &sql)
     return n;
 }
 
+// The parent's mark of "Powiedz" in the child's mode, pressed and held for as many ticks.
+void holdMark(SayLetter *say, QPushButton *mark, int ticks = SayLetter::kHoldTicks)
+{
+    QVERIFY(mark->isVisible());
+    QWindow *window = mark->window()->windowHandle();
+    QTest::mousePress(window, Qt::LeftButton, {}, centreIn(mark));
+    for (int i = 0; i < ticks; ++i)
+        tick(say->TimerZaznacz);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, centreIn(mark));
+    QVERIFY(!say->TimerZaznacz->isActive());
+}
+
 // A card goes as soon as it is pressed; the release comes to where it was.
 void clickCard(Panel *card)
 {
@@ -98,6 +110,8 @@ private slots:
     void planShapesTheBoard();
     void nameCardsStartTheChildsPlan();
     void roundsAreKeptForTheChildPlaying();
+    void roundsKeptWithoutTheChildsMode_data();
+    void roundsKeptWithoutTheChildsMode();
     void lookChosenBehindTheGateIsTheChilds();
     void parentPageKeepsEveryChangeAtOnce();
     void removingAChildAsksFirst();
@@ -109,8 +123,9 @@ private slots:
     void threadsInChild();
 
 private:
-    // The child's room as `--dziecko` makes it, started, its board up.
-    void startRoom(AskedActivities asked = {});
+    // The child's room as `--dziecko` makes it (or, without the lock, as an activity asked on
+    // the command line alone does), started, its board up.
+    void startRoom(AskedActivities asked = {}, ChildRoom::Lock lock = ChildRoom::Lock::ChildsMode);
     void answerRight();
 
     std::unique_ptr<QTemporaryDir> m_home;
@@ -135,10 +150,10 @@ void TestRodzic::cleanup()
     m_home.reset();
 }
 
-void TestRodzic::startRoom(AskedActivities asked)
+void TestRodzic::startRoom(AskedActivities asked, ChildRoom::Lock lock)
 {
     m_store = std::make_unique<results::Store>();
-    m_room = std::make_unique<ChildRoom>(asked, m_store.get());
+    m_room = std::make_unique<ChildRoom>(asked, m_store.get(), lock);
     m_room->start();
     QVERIFY(QTest::qWaitForWindowExposed(FOperacje));
 }
@@ -303,24 +318,100 @@ void TestRodzic::roundsAreKeptForTheChildPlaying()
                                    "a.round WHERE a.try = r.tries AND a.tile = r.tile")),
              2);
 
-    // "Powiedz": the parent's ✓ and ✗.
+    // "Powiedz": the parent's ✓ and ✗, each held beside the parent's mark.
     m_room.reset();
     stopProgram();
     QVERIFY(family::setPlan(1, planOf(Activity::Say)));
     startRoom();
     SayLetter *say = m_room->say();
     QTRY_COMPARE(say->state(), SayLetter::State::Showing);
-    click(say->Pasek->BZle);
-    QCOMPARE(say->state(), SayLetter::State::Telling);
-    click(say->Pasek->BZle); // once a letter
-    fire(say->TimerDalej);
+    const QRect corner = m_room->child()->Znak->geometry();
+    QCOMPARE(say->Pasek->geometry().top(), corner.top());
+    QVERIFY(say->Pasek->geometry().right() < corner.left());
+    // Let go a tick early, or clicked, it is no mark.
+    holdMark(say, say->Pasek->BZle, SayLetter::kHoldTicks - 1);
     click(say->Pasek->BDobrze);
+    QCOMPARE(say->state(), SayLetter::State::Showing);
+    holdMark(say, say->Pasek->BZle);
+    QCOMPARE(say->state(), SayLetter::State::Telling);
+    holdMark(say, say->Pasek->BZle, 0); // once a letter
+    fire(say->TimerDalej);
+    holdMark(say, say->Pasek->BDobrze);
     settle(*m_store);
     QCOMPARE(rowsOf(QStringLiteral("SELECT count(*) FROM rounds WHERE activity = 3")), 2);
     QCOMPARE(rowsOf(QStringLiteral("SELECT count(*) FROM rounds WHERE activity = 3 AND "
                                    "first_right = 1")),
              1);
     QCOMPARE(rowsOf(QStringLiteral("SELECT count(*) FROM answers WHERE tile = -1")), 1);
+}
+
+void TestRodzic::roundsKeptWithoutTheChildsMode_data()
+{
+    QTest::addColumn<int>("activity"); // asked on the command line
+    QTest::addColumn<bool>("twoChildren");
+    QTest::addColumn<int>("code"); // the store's number of the activity
+    QTest::newRow("Znajdź literę, one child") << int(Activity::FindLetter) << false << 1;
+    QTest::newRow("Znajdź literę, two children") << int(Activity::FindLetter) << true << 1;
+    QTest::newRow("Znajdź sylabę, two children") << int(Activity::FindSyllable) << true << 2;
+    QTest::newRow("Powiedz, one child") << int(Activity::Say) << false << 3;
+    QTest::newRow("Powiedz, two children") << int(Activity::Say) << true << 3;
+}
+
+void TestRodzic::roundsKeptWithoutTheChildsMode()
+{
+    QFETCH(int, activity);
+    QFETCH(bool, twoChildren);
+    QFETCH(int, code);
+    // The plan's letters hold here too; its activity gives way to the one asked.
+    const int staś = twoChildren ? family::add(QStringLiteral("Staś")) : 1;
+    QVERIFY(family::setPlan(staś, planOf(Activity::Board)));
+    const Activity asked = Activity(activity);
+    startRoom({asked != Activity::Say, asked == Activity::FindSyllable, asked == Activity::Say},
+              ChildRoom::Lock::None);
+    // The board's own window: no lock, no gate, the menu there.
+    QVERIFY(!m_room->child());
+    QVERIFY(!(FOperacje->windowState() & Qt::WindowFullScreen));
+    QVERIFY(FOperacje->MainMenu1->isVisible());
+    QCOMPARE(FOperacje->size(), FOperacje->minimumSize());
+    if (twoChildren) {
+        TFImiona *names = m_room->names();
+        QVERIFY(names);
+        QVERIFY(names->isVisible());
+        QCOMPARE(FOperacje->childAt(centreIn(FOperacje->P5)), names);
+        QVERIFY(!m_room->find() && !m_room->say());
+        clickCard(names->cards()[1]);
+        QTRY_VERIFY(!m_room->names());
+    }
+    QCOMPARE(m_room->playing(), staś);
+    // The activity's strip below the tiles, inside the window grown for it.
+    QWidget *strip = m_room->find() ? static_cast<QWidget *>(m_room->find()->Pasek)
+                                    : m_room->say() ? m_room->say()->Pasek : nullptr;
+    QVERIFY(strip);
+    QTRY_VERIFY(strip->isVisible());
+    QVERIFY(FOperacje->centralWidget()->rect().contains(strip->geometry()));
+    QCOMPARE(strip->y(), FOperacje->designedLayout().bottom);
+    if (asked == Activity::FindSyllable)
+        QVERIFY(m_room->syllables()->Spolgloski->isVisible());
+
+    if (SayLetter *say = m_room->say()) {
+        // A parent's click.
+        QTRY_COMPARE(say->state(), SayLetter::State::Showing);
+        QVERIFY(kFirstGroup.contains(say->shown()));
+        click(say->Pasek->BDobrze);
+        QCOMPARE(say->state(), SayLetter::State::Telling);
+    } else {
+        FindLetter *find = m_room->find();
+        tick(find->TimerPytanie);
+        QVERIFY(find->asked());
+        QVERIFY(kFirstGroup.contains(int(FOperacje->tilesByNumber().indexOf(find->asked()))));
+        answerRight();
+    }
+    settle(*m_store);
+    QCOMPARE(rowsOf(QStringLiteral("SELECT count(*) FROM rounds WHERE child = %1 AND activity = %2")
+                            .arg(staś)
+                            .arg(code)),
+             1);
+    QCOMPARE(rowsOf(QStringLiteral("SELECT count(*) FROM rounds")), 1);
 }
 
 void TestRodzic::lookChosenBehindTheGateIsTheChilds()

@@ -7,6 +7,11 @@
 #include "launcher.h"
 #include "logic/choices.h"
 #include "logic/family.h"
+#include "logic/results.h"
+#include "modes/u_imiona.h"
+#include "modes/u_powiedz.h"
+#include "modes/u_sylaby.h"
+#include "modes/u_znajdz.h"
 #include "xclient.h"
 
 #include <QCursor>
@@ -17,6 +22,8 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -254,6 +261,8 @@ private slots:
     void spaceSwitchesAfterModifierAlone();
     void commandLine_data();
     void commandLine();
+    void roundsKeptHoweverStarted_data();
+    void roundsKeptHoweverStarted();
     void childModeStaysInFront_data();
     void childModeStaysInFront();
     void childModeHoldsUnderStorm_data();
@@ -691,6 +700,154 @@ void TestX11::commandLine()
     const QStringList errors = QString::fromUtf8(program.readAllStandardError())
                                        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(errors, err.isEmpty() ? QStringList() : QStringList {err});
+}
+
+// The rounds the record holds, as "child activity tile" each (activity as the store numbers it).
+QStringList roundsKept()
+{
+    QStringList rounds;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("r"));
+        db.setDatabaseName(results::defaultFile());
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        QSqlQuery q(db);
+        if (db.open() && q.exec(QStringLiteral("SELECT child, activity, tile FROM rounds"))) {
+            while (q.next())
+                rounds << QStringLiteral("%1 %2 %3")
+                                  .arg(q.value(0).toInt())
+                                  .arg(q.value(1).toInt())
+                                  .arg(q.value(2).toInt());
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("r"));
+    return rounds;
+}
+
+void TestX11::roundsKeptHoweverStarted_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("twoChildren");
+    QTest::addColumn<int>("activity"); // as the store numbers it; 0: nothing is kept
+    QTest::newRow("tirnela --znajdz, one child") << QStringList {"--znajdz"} << false << 1;
+    QTest::newRow("tirnela --znajdz, two children") << QStringList {"--znajdz"} << true << 1;
+    QTest::newRow("tirnela --sylaby --znajdz")
+            << QStringList {"--sylaby", "--znajdz"} << false << 2;
+    QTest::newRow("tirnela --powiedz, two children") << QStringList {"--powiedz"} << true << 3;
+    // A board to explore, where nothing is asked.
+    QTest::newRow("the board") << QStringList() << true << 0;
+    QTest::newRow("tirnela --sylaby") << QStringList {"--sylaby"} << true << 0;
+}
+
+void TestX11::roundsKeptHoweverStarted()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, twoChildren);
+    QFETCH(int, activity);
+    const auto forget = qScopeGuard([] {
+        for (const QString &file : {choices::file(), results::defaultFile()})
+            QFile::remove(file);
+        for (const char *suffix : {"-wal", "-shm"})
+            QFile::remove(results::defaultFile() + QLatin1String(suffix));
+    });
+    const int staś = twoChildren ? family::add(QStringLiteral("Staś")) : 1;
+    QVERIFY(staś);
+    const QByteArray choicesBefore = [] {
+        QFile f(choices::file());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    // The same letters asked of the program as of its twin here.
+    qputenv("TIRNELA_ZNAJDZ_SEED", "20270103");
+    const auto unseed = qScopeGuard([] { qunsetenv("TIRNELA_ZNAJDZ_SEED"); });
+
+    // Where the program will have its name card, the tile asked and the ✓: on a twin made here,
+    // from the same layouts and with the recordings beside the program, its store elsewhere.
+    const bool asking = arguments.contains(QStringLiteral("--znajdz"));
+    const bool saying = arguments.contains(QStringLiteral("--powiedz"));
+    QPoint card;
+    QPoint answer;
+    if (activity) {
+        const QString here = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(QFileInfo(QStringLiteral(TIRNELA_EXECUTABLE)).path()));
+        const auto back = qScopeGuard([here] { QDir::setCurrent(here); });
+        QTemporaryDir twinRecord;
+        results::Store twinStore(twinRecord.filePath(QStringLiteral("twin.sqlite")));
+        stopProgram();
+        ChildRoom twin({asking, arguments.contains(QStringLiteral("--sylaby")), saying}, &twinStore,
+                       ChildRoom::Lock::None);
+        twin.start();
+        QVERIFY(QTest::qWaitForWindowExposed(FOperacje));
+        const qreal scale = FOperacje->devicePixelRatioF();
+        const auto inWindow
+                = [scale](QWidget *w) { return w->mapTo(FOperacje, w->rect().center()) * scale; };
+        if (twoChildren) {
+            QVERIFY(twin.names());
+            QTRY_VERIFY(twin.names()->cards().value(1) && twin.names()->cards()[1]->isVisible());
+            card = inWindow(twin.names()->cards()[1]);
+            // The card goes at its press; the release comes to where it was.
+            const QPoint at = centreIn(twin.names()->cards()[1]);
+            QTest::mousePress(FOperacje->windowHandle(), Qt::LeftButton, {}, at);
+            QTest::mouseRelease(FOperacje->windowHandle(), Qt::LeftButton, {}, at);
+            QCOMPARE(twin.playing(), staś);
+        }
+        if (FindLetter *find = twin.find()) {
+            tick(find->TimerPytanie);
+            QVERIFY(find->asked());
+            answer = inWindow(find->asked());
+        } else {
+            QVERIFY(twin.say());
+            QTRY_COMPARE(twin.say()->state(), SayLetter::State::Showing);
+            answer = inWindow(twin.say()->Pasek->BDobrze);
+        }
+        destroyWindows();
+        startSilentProgram();
+    }
+    // The test's own board out of the way of the program's.
+    FOperacje->hide();
+    QTRY_VERIFY(!viewable(xcb_window_t(FOperacje->winId())));
+
+    RealProgram program;
+    QVERIFY(program.start(arguments));
+    // A window of the board's own size, the keyboard free: no lock, no gate.
+    QCOMPARE(program.xWindows(), QStringList {QString::number(program.window)});
+    QVERIFY(windowGeometry(program.window) != xScreen());
+    QCOMPARE(keyboardGrabAnswer(), int(XCB_GRAB_STATUS_SUCCESS));
+    const auto clickInWindow = [&program](QPoint at) {
+        xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"),
+                 QString::number(program.window), QString::number(at.x()), QString::number(at.y()),
+                 QStringLiteral("click"), QStringLiteral("1")});
+    };
+    if (!activity) {
+        // A tile pressed and the board back; then the program's end, after which nothing is
+        // left unwritten.
+        clickInWindow(QPoint(100, 120));
+        QTRY_VERIFY_WITH_TIMEOUT(program.soundHeard(), 20000);
+    } else {
+        if (twoChildren) {
+            QVERIFY2(!program.soundHeard(), "the name cards come first");
+            clickInWindow(card);
+        }
+        // A letter asked, or shown, once its question is heard or the window has grown by the
+        // strip of the ✓ and ✗.
+        if (asking)
+            QTRY_VERIFY_WITH_TIMEOUT(program.soundHeard(), 30000);
+        else
+            QTRY_VERIFY(windowGeometry(program.window).height()
+                        > FOperacje->height() * FOperacje->devicePixelRatioF());
+        clickInWindow(answer);
+        const QStringList kept {QStringLiteral("%1 %2").arg(staś).arg(activity)};
+        QTRY_COMPARE_WITH_TIMEOUT(roundsKept().size(), 1, 20000);
+        QCOMPARE(roundsKept().constFirst().section(QLatin1Char(' '), 0, 1), kept.constFirst());
+    }
+    requestClose(program.window);
+    QVERIFY(program.process.waitForFinished(60000));
+    QCOMPARE(program.process.exitCode(), 0);
+    if (!activity) {
+        QVERIFY2(!QFileInfo::exists(results::defaultFile()), "a record was made");
+        QFile after(choices::file());
+        QCOMPARE(after.open(QIODevice::ReadOnly) ? after.readAll() : QByteArray(), choicesBefore);
+    } else {
+        QCOMPARE(roundsKept().size(), 1);
+    }
 }
 
 void TestX11::childModeStaysInFront_data()

@@ -26,8 +26,13 @@ convert /tmp/tirnela-nagraj.png -trim +repage docs/nagraj.png
 # "Znajdź literę" with a fixed order (this seed asks ó, o, i, u first): three letters found,
 # then two wrong tries at "a", so that the tile of "u" pulses. The window, 601 x 679 with the
 # strip of stars, sits at (99, 20).
+# Its rounds are kept: in folders of its own, with the one child there is before a parent names
+# others, and not in this machine's family.
 found() { echo "mousemove $1 $2 click 1 sleep 2.2 click 1 sleep 0.3"; }
-TIRNELA_ZNAJDZ_SEED=7 TIRNELA_ARGS=--znajdz $shot /tmp/tirnela-znajdz.png \
+fresh=$(mktemp -d)
+trap 'rm -rf "$fresh"' EXIT
+XDG_DATA_HOME=$fresh XDG_CONFIG_HOME=$fresh/config \
+    TIRNELA_ZNAJDZ_SEED=7 TIRNELA_ARGS=--znajdz $shot /tmp/tirnela-znajdz.png \
     "$(found 199 535)" "$(found 599 337)" "$(found 399 337)" \
     "mousemove 199 139 click 1 sleep 1.2 click 1 sleep 0.2 mousemove 700 600"
 convert /tmp/tirnela-znajdz.png -crop 603x681+99+19 +repage docs/znajdz.png
@@ -45,7 +50,7 @@ SCREENSHOT_SIZE=1024x768 TIRNELA_ARGS=--dziecko $shot docs/gate.png \
 # parent's page has something to say. The program makes the record's file itself; the rounds go
 # in with sqlite3, through its columns.
 family=$(mktemp -d)
-trap 'rm -rf "$family"' EXIT
+trap 'rm -rf "$family" "$fresh"' EXIT
 export XDG_CONFIG_HOME=$family/config XDG_DATA_HOME=$family/data
 mkdir -p "$XDG_CONFIG_HOME/tirnela"
 cat >"$XDG_CONFIG_HOME/tirnela/tirnela.conf" <<'CONF'

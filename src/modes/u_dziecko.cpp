@@ -421,6 +421,13 @@ void ChildMode::setSideStrip(QWidget *strip, int width)
         layOut();
 }
 
+void ChildMode::setBesideMark(QWidget *controls)
+{
+    m_besideMark = controls;
+    if (m_board->isVisible())
+        layOut();
+}
+
 TFBramka *ChildMode::gate()
 {
     if (!m_gate)
@@ -482,6 +489,11 @@ void ChildMode::placeMark()
     // In the top right corner, however wide its hint makes it.
     Znak->adjustSize();
     Znak->move(m_area->width() - Znak->width() - 8, 8);
+    if (m_besideMark) {
+        m_besideMark->adjustSize();
+        m_besideMark->move(Znak->x() - m_besideMark->width() - 8, Znak->y());
+        m_besideMark->raise();
+    }
 }
 
 void ChildMode::soundFailed(const Panel *tile)

@@ -112,6 +112,9 @@ public:
     /// A strip laid out to the right of the tiles, as high as they are and `width` layout pixels
     /// wide, scaled with them.
     void setSideStrip(QWidget *strip, int width);
+    /// Controls for the parent alone, at their own size, left of the parent's mark and above
+    /// everything else.
+    void setBesideMark(QWidget *controls);
 
     /// The gate, made when it first opens: a child's board may never need it.
     TFBramka *gate();
@@ -157,6 +160,7 @@ private:
     int m_stripHeight = 0;
     QWidget *m_side = nullptr;
     int m_sideWidth = 0;
+    QWidget *m_besideMark = nullptr;
     qreal m_scale = 1;
     int m_heldTicks = 0;
     int m_waitLeft = 0; // seconds

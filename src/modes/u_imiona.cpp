@@ -70,10 +70,11 @@ void TFImiona::cardDown(QObject *Sender, Qt::MouseButton, Qt::KeyboardModifiers,
         emit chosen(m_ids[i]);
 }
 
-ChildRoom::ChildRoom(AskedActivities asked, results::Store *store, QObject *parent)
+ChildRoom::ChildRoom(AskedActivities asked, results::Store *store, Lock lock, QObject *parent)
     : QObject(parent)
     , m_asked(asked)
     , m_store(store)
+    , m_lock(lock)
 { }
 
 ChildRoom::~ChildRoom() = default;
@@ -81,12 +82,14 @@ ChildRoom::~ChildRoom() = default;
 void ChildRoom::start()
 {
     createWindows();
-    m_child = new ChildMode(FOperacje);
-    connect(m_child, &ChildMode::quitRequested, this, &ChildRoom::quitRequested);
-    m_child->onParentPage = [this] { openParentPage(); };
     const QList<family::Child> all = family::children();
-    if (all.size() > 1)
-        m_child->onNames = [this] { again(true); };
+    if (m_lock == Lock::ChildsMode) {
+        m_child = new ChildMode(FOperacje);
+        connect(m_child, &ChildMode::quitRequested, this, &ChildRoom::quitRequested);
+        m_child->onParentPage = [this] { openParentPage(); };
+        if (all.size() > 1)
+            m_child->onNames = [this] { again(true); };
+    }
     int first = all.size() == 1 ? all.constFirst().id : 0;
     for (const family::Child &c : all) {
         if (c.id == m_wanted)
@@ -100,12 +103,17 @@ void ChildRoom::start()
         connect(m_names, &TFImiona::chosen, this, &ChildRoom::begin);
         area->installEventFilter(this);
     }
-    m_child->show();
+    if (m_child) {
+        m_child->show();
+    } else {
+        FOperacje->show();
+    }
     if (m_names) {
         m_names->setGeometry(FOperacje->centralWidget()->rect());
         m_names->show();
         m_names->raise();
-        m_child->Znak->raise();
+        if (m_child)
+            m_child->Znak->raise();
     }
     emit started();
 }

@@ -49,21 +49,29 @@ struct AskedActivities
     bool say = false;
 };
 
-/// The child's mode of a family: with several children their name cards first, then the plan of
-/// the child who clicked its name (activity, letters in play, look), its rounds kept in the
-/// record. Behind the gate the parent's page, and the way back to the names; after either, the
-/// board is made anew for the child.
+/// The children of a family at the board: with several children their name cards first, then the
+/// plan of the child who clicked its name (activity, letters in play, look), its rounds kept in
+/// the record. In the child's mode, behind the gate the parent's page, and the way back to the
+/// names; after either, the board is made anew for the child. Without it the board is a normal
+/// window a parent sits at.
 class ChildRoom : public QObject
 {
     Q_OBJECT
 
 public:
-    ChildRoom(AskedActivities asked, results::Store *store, QObject *parent = nullptr);
+    enum class Lock {
+        ChildsMode, // full screen, for a child alone
+        None, // the board's own window
+    };
+
+    ChildRoom(AskedActivities asked, results::Store *store, Lock lock = Lock::ChildsMode,
+              QObject *parent = nullptr);
     ~ChildRoom() override;
 
     /// Makes the board and shows it, with the names or the only child's plan.
     void start();
 
+    /// The child's mode, or null without it.
     ChildMode *child() const { return m_child; }
     TFImiona *names() const { return m_names; }
     FindLetter *find() const { return m_find; }
@@ -89,6 +97,7 @@ private:
 
     AskedActivities m_asked;
     results::Store *m_store;
+    Lock m_lock;
     ChildMode *m_child = nullptr;
     QPointer<TFImiona> m_names;
     QPointer<FindLetter> m_find;

@@ -27,9 +27,24 @@ TFPowiedz::TFPowiedz(QWidget *parent)
     }
 }
 
+void TFPowiedz::holdToMark()
+{
+    m_inCorner = true;
+    setAutoFillBackground(false);
+    PBTrzymaj->show();
+    LPodpowiedz->setText(QStringLiteral("rodzic: przytrzymaj 1 s"));
+    QFont font = LPodpowiedz->font();
+    font.setPointSize(8);
+    LPodpowiedz->setFont(font);
+    LPodpowiedz->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+}
+
 void TFPowiedz::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    // In the corner it keeps the size of the parent's mark beside it, which does not scale.
+    if (m_inCorner)
+        return;
     const qreal s = height() / qreal(kHeight);
     for (QPushButton *button : {BDobrze, BZle}) {
         button->setFixedSize(qRound(56 * s), qRound(56 * s));
@@ -39,6 +54,7 @@ void TFPowiedz::resizeEvent(QResizeEvent *event)
     }
     Uklad->setContentsMargins(qRound(8 * s), qRound(4 * s), qRound(8 * s), qRound(4 * s));
     Uklad->setSpacing(qRound(12 * s));
+    UkladPrzyciskow->setSpacing(qRound(12 * s));
     QFont font = LPodpowiedz->font();
     font.setPixelSize(qRound(15 * s));
     LPodpowiedz->setFont(font);
@@ -52,13 +68,27 @@ SayLetter::SayLetter(TFOperacje *board, ChildMode *child, quint32 seed)
 {
     Pasek = new TFPowiedz(board->centralWidget());
     TimerDalej = namedTimer(this, "TimerDalej", 0, Ticks::Once, this, &SayLetter::next);
-    connect(Pasek->BDobrze, &QPushButton::clicked, this, [this] { mark(true); });
-    connect(Pasek->BZle, &QPushButton::clicked, this, [this] { mark(false); });
+    TimerZaznacz = namedTimer(this, "TimerZaznacz", 50, Ticks::Repeatedly, this,
+                              &SayLetter::holdTick);
     // The big letter stays until the parent marks it.
     board->PFull->setOnMouseDown({});
-    if (child)
-        child->setStrip(Pasek, TFPowiedz::kHeight);
+    if (child) {
+        // A child alone taps anywhere, and would mark itself right: the marks sit where the
+        // parent's hand is, beside its mark, and count only once held, as the gate does.
+        Pasek->holdToMark();
+        child->setBesideMark(Pasek);
+        for (QPushButton *button : {Pasek->BDobrze, Pasek->BZle}) {
+            connect(button, &QPushButton::pressed, this, [this, button] { hold(button); });
+            connect(button, &QPushButton::released, this, &SayLetter::letGo);
+        }
+    } else {
+        connect(Pasek->BDobrze, &QPushButton::clicked, this, [this] { mark(true); });
+        connect(Pasek->BZle, &QPushButton::clicked, this, [this] { mark(false); });
+    }
     if (board->isVisible()) {
+        // Chosen on a board already up (a child's name card).
+        if (!child)
+            placeStrip();
         Pasek->show();
         QTimer::singleShot(0, this, &SayLetter::next);
         return;
@@ -81,6 +111,39 @@ void SayLetter::placeStrip()
     Pasek->raise();
     m_board->move(m_board->x(), m_board->y() - h / 2);
     placeFrameAtPos(m_board);
+}
+
+void SayLetter::hold(QPushButton *button)
+{
+    if (m_state != State::Showing)
+        return;
+    m_held = button;
+    m_heldTicks = 0;
+    TimerZaznacz->start();
+}
+
+void SayLetter::holdTick()
+{
+    // A finger that slid off, or a release that never came, ends the hold too.
+    if (!m_held || !m_held->isDown()) {
+        letGo();
+        return;
+    }
+    ++m_heldTicks;
+    Pasek->PBTrzymaj->setValue(m_heldTicks * Pasek->PBTrzymaj->maximum() / kHoldTicks);
+    if (m_heldTicks < kHoldTicks)
+        return;
+    const bool right = m_held == Pasek->BDobrze;
+    letGo();
+    mark(right);
+}
+
+void SayLetter::letGo()
+{
+    TimerZaznacz->stop();
+    m_held = nullptr;
+    m_heldTicks = 0;
+    Pasek->PBTrzymaj->setValue(0);
 }
 
 void SayLetter::setNotInPlay(const QList<int> &tiles)

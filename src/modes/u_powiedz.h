@@ -9,10 +9,12 @@
 #include <QWidget>
 
 class ChildMode;
+class QPushButton;
 class QTimer;
 class TFOperacje;
 
-/// The strip below the tiles in "Powiedz": the parent's two marks, small, at the right.
+/// The parent's two marks of "Powiedz", small: on the board a strip below the tiles, marks at
+/// the right; in the child's mode beside the parent's mark in the corner, each held to count.
 class TFPowiedz : public QWidget, public Ui::TFPowiedz
 {
     Q_OBJECT
@@ -22,13 +24,21 @@ public:
 
     explicit TFPowiedz(QWidget *parent = nullptr);
 
+    /// The corner's look: its own size, the hold's bar and its hint.
+    void holdToMark();
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
+
+private:
+    bool m_inCorner = false;
 };
 
 /// "Powiedz", the naming step: a letter is shown big without its sound, the child says it
 /// aloud, and the parent beside it marks ✓ or ✗; then the letter's recording plays either way,
-/// and the next letter comes. The letters come in the order "Znajdź literę" asks them.
+/// and the next letter comes. The letters come in the order "Znajdź literę" asks them. In the
+/// child's mode a mark counts only once held for a second, beside the parent's mark: a child
+/// alone tapping the screen marks nothing.
 class SayLetter : public QObject
 {
     Q_OBJECT
@@ -50,8 +60,11 @@ public:
     int shown() const { return m_state == State::Waiting ? -1 : m_set.value(m_round, -1); }
     void mark(bool right);
 
+    static constexpr int kHoldTicks = 20; // of TimerZaznacz's 50 ms: one second
+
     TFPowiedz *Pasek;
     QTimer *TimerDalej; // after the recording, the next letter
+    QTimer *TimerZaznacz; // a mark held in the child's mode
 
 signals:
     void roundEnded(int tile, bool right);
@@ -59,6 +72,9 @@ signals:
 private:
     void placeStrip();
     void next();
+    void hold(QPushButton *button);
+    void holdTick();
+    void letGo();
 
     TFOperacje *m_board;
     ChildMode *m_child;
@@ -66,4 +82,6 @@ private:
     QList<int> m_set;
     int m_round = -1;
     State m_state = State::Waiting;
+    QPushButton *m_held = nullptr;
+    int m_heldTicks = 0;
 };

@@ -4,6 +4,7 @@
 
 #include "logic/choices.h"
 #include "logic/syllables.h"
+#include "platform/windowsystem.h"
 #include "u_dziecko.h"
 #include "u_operacje.h"
 #include "u_znajdz.h"
@@ -79,6 +80,12 @@ Syllables::Syllables(TFOperacje *board, ChildMode *child)
         board->setFixedWidth(board->width() + TFSylaby::kWidth);
         Spolgloski->setGeometry(board->designedLayout().field.width(), 0, TFSylaby::kWidth,
                                 board->designedLayout().field.height());
+        // Chosen on a board already up (a child's name card): still centred, the keys shown.
+        if (board->isVisible()) {
+            board->move(board->x() - TFSylaby::kWidth / 2, board->y());
+            placeFrameAtPos(board);
+            Spolgloski->setVisible(board->PFull->isHidden());
+        }
     }
     choose(0);
 }

@@ -84,6 +84,8 @@ FindLetter::FindLetter(TFOperacje *board, ChildMode *child, quint32 seed)
     if (board->isVisible()) {
         // Chosen on a board already up (a child's name card): its strip is laid out with the
         // tiles at once.
+        if (!child)
+            placeStrip();
         Pasek->show();
         QTimer::singleShot(0, this, &FindLetter::nextRound);
         return;
