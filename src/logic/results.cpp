@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "results.h"
 
+#include "syllables.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -137,6 +139,59 @@ QString quoted(const QString &field)
     QString inner = field;
     inner.replace(QLatin1String("\""), QLatin1String("\"\""));
     return QLatin1Char('"') + inner + QLatin1Char('"');
+}
+
+// Decides a letter's or a syllable's level from its rounds, fed newest first, and says when the
+// older ones can no longer change it.
+class KnownRule
+{
+public:
+    void add(qint64 day, bool firstRight)
+    {
+        if (m_decided)
+            return;
+        ++m_rounds;
+        if (!firstRight) {
+            m_decided = true;
+            return;
+        }
+        // The right answers since the newest miss: five of them running over two days once made
+        // it known, and the right answers after never undo that.
+        m_rightDays << day;
+        const qsizetype n = m_rightDays.size();
+        if (n >= kKnownRounds && m_rightDays[n - kKnownRounds] != day) {
+            m_known = true;
+            m_decided = true;
+        }
+    }
+    bool decided() const { return m_decided; }
+    Level level() const
+    {
+        return m_known ? Level::Known : m_rounds ? Level::Practising : Level::New;
+    }
+
+private:
+    QList<qint64> m_rightDays;
+    int m_rounds = 0;
+    bool m_known = false;
+    bool m_decided = false;
+};
+
+QList<DayPoint> daysOf(QSqlDatabase &database, int child, qint64 todayDay, const QString &which)
+{
+    QList<DayPoint> found;
+    QSqlQuery days(database);
+    days.prepare(QStringLiteral("SELECT day, count(*), sum(first_right) FROM rounds WHERE "
+                                "child = ? AND day > ? AND %1 GROUP BY day ORDER BY day")
+                         .arg(which));
+    days.addBindValue(child);
+    days.addBindValue(todayDay - kPlotDays);
+    if (days.exec()) {
+        while (days.next())
+            found << DayPoint {QDate::fromJulianDay(days.value(0).toLongLong()),
+                               days.value(1).toInt(), days.value(2).toInt()};
+    }
+    return found;
 }
 
 } // namespace
@@ -303,10 +358,11 @@ Summary summary(QSqlDatabase &database, int child, QDate today)
     result.letters.resize(9);
     const qint64 todayDay = today.toJulianDay();
     QSqlQuery rounds(database);
+    // Read newest first only as far as the level or the mix-ups need.
+    rounds.setForwardOnly(true);
     rounds.prepare(QStringLiteral("SELECT id, day, first_right FROM rounds WHERE child = ? AND "
-                                  "tile = ? AND %1 ORDER BY at DESC LIMIT %2")
-                           .arg(kLetterRounds)
-                           .arg(kMixRounds));
+                                  "tile = ? AND %1 ORDER BY at DESC")
+                           .arg(kLetterRounds));
     for (int tile = 0; tile < int(result.letters.size()); ++tile) {
         LetterProgress &letter = result.letters[tile];
         rounds.addBindValue(child);
@@ -314,27 +370,23 @@ Summary summary(QSqlDatabase &database, int child, QDate today)
         if (!rounds.exec())
             continue;
         QStringList ids;
-        QList<qint64> knownDays;
-        int firstTries = 0;
-        while (rounds.next()) {
+        KnownRule rule;
+        while ((ids.size() < kMixRounds || !rule.decided()) && rounds.next()) {
             const qint64 day = rounds.value(1).toLongLong();
             const bool firstRight = rounds.value(2).toBool();
+            rule.add(day, firstRight);
+            if (ids.size() >= kMixRounds)
+                continue;
             if (ids.isEmpty())
                 letter.lastDay = QDate::fromJulianDay(day);
-            if (ids.size() < kKnownRounds && firstRight) {
-                ++firstTries;
-                if (!knownDays.contains(day))
-                    knownDays << day;
-            }
             if (!firstRight && day < todayDay)
                 letter.missedBefore = true;
             ids << rounds.value(0).toString();
         }
+        rounds.finish();
         if (ids.isEmpty())
             continue;
-        letter.level = firstTries == kKnownRounds && knownDays.size() >= kKnownDays
-                               ? Level::Known
-                               : Level::Practising;
+        letter.level = rule.level();
         QSqlQuery chosen(database);
         // Counted once a round, however often the round chose it.
         chosen.prepare(
@@ -350,18 +402,43 @@ Summary summary(QSqlDatabase &database, int child, QDate today)
                 letter.mixedWith << chosen.value(0).toInt();
         }
     }
+    result.days = daysOf(database, child, todayDay, kLetterRounds);
 
-    QSqlQuery days(database);
-    days.prepare(QStringLiteral("SELECT day, count(*), sum(first_right) FROM rounds WHERE "
-                                "child = ? AND day > ? AND %1 GROUP BY day ORDER BY day")
-                         .arg(kLetterRounds));
-    days.addBindValue(child);
-    days.addBindValue(todayDay - kPlotDays);
-    if (days.exec()) {
-        while (days.next())
-            result.days << DayPoint {QDate::fromJulianDay(days.value(0).toLongLong()),
-                                     days.value(1).toInt(), days.value(2).toInt()};
+    // A syllable is known by the same rule as a letter, from the rounds that asked it.
+    const QString syllableRounds = QStringLiteral("activity = %1").arg(activityCode(kFindSyllable));
+    QSqlQuery asked(database);
+    asked.setForwardOnly(true);
+    asked.prepare(QStringLiteral("SELECT asked, tile, day, first_right FROM rounds WHERE child = ? "
+                                 "AND %1 ORDER BY at DESC")
+                          .arg(syllableRounds));
+    asked.addBindValue(child);
+    QMap<QString, QList<KnownRule>> rules; // by consonant, then tile
+    if (asked.exec()) {
+        while (asked.next()) {
+            const int tile = asked.value(1).toInt();
+            const QString text = asked.value(0).toString();
+            const QString vowel = syllables::vowel(tile);
+            if (vowel.isEmpty() || !text.endsWith(vowel) || text.size() <= vowel.size())
+                continue;
+            QList<KnownRule> &consonant = rules[text.chopped(vowel.size())];
+            consonant.resize(kTileCount);
+            consonant[tile].add(asked.value(2).toLongLong(), asked.value(3).toBool());
+        }
     }
+    const QStringList &order = syllables::consonants();
+    QStringList played = rules.keys();
+    std::stable_sort(played.begin(), played.end(), [&order](const QString &a, const QString &b) {
+        // A consonant the board no longer has goes last.
+        return quint64(order.indexOf(a)) < quint64(order.indexOf(b));
+    });
+    for (const QString &consonant : std::as_const(played)) {
+        ConsonantProgress progress {consonant, {}};
+        for (const KnownRule &rule : std::as_const(rules[consonant]))
+            progress.syllables << rule.level();
+        result.consonants << progress;
+    }
+    result.syllableDays = daysOf(database, child, todayDay, syllableRounds);
+
     QSqlQuery earlier(database);
     earlier.prepare(QStringLiteral("SELECT 1 FROM rounds WHERE child = ? AND day < ? LIMIT 1"));
     earlier.addBindValue(child);

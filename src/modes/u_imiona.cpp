@@ -123,7 +123,10 @@ void ChildRoom::begin(int id)
     if (!chosen.id || m_playing)
         return;
     m_playing = chosen.id;
+    if (family::children().size() > 1)
+        m_child->playing = chosen.name;
     if (m_names) {
+        family::setLastChild(chosen.id);
         m_names->hide();
         m_names->deleteLater();
     }

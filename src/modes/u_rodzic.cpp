@@ -3,6 +3,7 @@
 #include "u_rodzic.h"
 
 #include "logic/choices.h"
+#include "logic/syllables.h"
 #include "platform/messages.h"
 #include "platform/windowsystem.h"
 
@@ -51,8 +52,9 @@ QString dayName(QDate day, QDate today)
 
 FirstTryPlot::FirstTryPlot(QWidget *parent)
     : QWidget(parent)
+    , m_emptyText(QStringLiteral("W ostatnich tygodniach nie ma jeszcze odpowiedzi."))
 {
-    setMinimumHeight(110);
+    setMinimumHeight(120);
     setAccessibleName(QStringLiteral("Odpowiedzi za pierwszym razem, dzień po dniu"));
 }
 
@@ -63,49 +65,129 @@ void FirstTryPlot::setDays(const QList<results::DayPoint> &days, QDate today)
     update();
 }
 
+void FirstTryPlot::setEmptyText(const QString &text)
+{
+    m_emptyText = text;
+    update();
+}
+
+QRectF FirstTryPlot::area() const
+{
+    // Room for the counts on the left, the shares on the right, the bars' counts above and the
+    // days below.
+    return QRectF(rect()).adjusted(30, 16, -38, -20);
+}
+
+QList<int> FirstTryPlot::axisCounts() const
+{
+    int most = 1;
+    for (const results::DayPoint &d : m_days)
+        most = std::max(most, d.rounds);
+    // A round step (1, 2, 5, 10, 20, 50…) that marks the axis four times at most.
+    int step = 1;
+    for (int scale = 1; step * 4 < most; scale *= 10) {
+        for (int s : {1, 2, 5}) {
+            step = s * scale;
+            if (step * 4 >= most)
+                break;
+        }
+    }
+    QList<int> counts;
+    for (int count = 0; count < most + step; count += step)
+        counts << count;
+    return counts;
+}
+
+QList<FirstTryPlot::Bar> FirstTryPlot::bars() const
+{
+    const QRectF place = area();
+    const int n = results::kPlotDays;
+    const qreal slot = place.width() / n;
+    const qreal top = axisCounts().constLast();
+    const QDate first = m_today.addDays(-n + 1);
+    QList<Bar> list;
+    for (const results::DayPoint &d : m_days) {
+        const qint64 index = first.daysTo(d.day);
+        if (index < 0 || index >= n || d.rounds <= 0)
+            continue;
+        const qreal x = place.left() + index * slot + slot * 0.15;
+        const qreal w = slot * 0.7;
+        const qreal all = place.height() * d.rounds / top;
+        const qreal right = place.height() * d.firstTry / top;
+        list << Bar {d, QRectF(x, place.bottom() - all, w, all),
+                     QRectF(x, place.bottom() - right, w, right),
+                     QPointF(x + w / 2, place.bottom() - place.height() * d.firstTry / d.rounds)};
+    }
+    return list;
+}
+
 void FirstTryPlot::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRect area = rect().adjusted(4, 4, -4, -22);
     p.fillRect(rect(), palette().base());
-    p.setPen(palette().color(QPalette::Mid));
-    p.drawLine(area.bottomLeft(), area.bottomRight());
-    int most = 1;
-    for (const results::DayPoint &d : m_days)
-        most = std::max(most, d.rounds);
-    const int n = results::kPlotDays;
-    const qreal slot = area.width() / qreal(n);
-    const QDate first = m_today.addDays(-n + 1);
-    for (const results::DayPoint &d : m_days) {
-        const qint64 index = first.daysTo(d.day);
-        if (index < 0 || index >= n)
-            continue;
-        const qreal x = area.left() + index * slot + slot * 0.15;
-        const qreal w = slot * 0.7;
-        const qreal all = area.height() * d.rounds / qreal(most);
-        const qreal right = area.height() * d.firstTry / qreal(most);
-        p.fillRect(QRectF(x, area.bottom() - all, w, all), QColor(0xd8, 0xd8, 0xd8));
-        p.fillRect(QRectF(x, area.bottom() - right, w, right), QColor(0x2e, 0x9e, 0x44));
+    const QRectF place = area();
+    QFont small = font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    p.setFont(small);
+    const QColor text = palette().color(QPalette::Text);
+    const QColor share(0x1f, 0x5f, 0xbf);
+
+    // The counts on the left, with a faint line each; the shares on the right.
+    const QList<int> counts = axisCounts();
+    for (int count : counts) {
+        const qreal y = place.bottom() - place.height() * count / counts.constLast();
+        p.setPen(count ? QColor(0xe6, 0xe6, 0xe6) : palette().color(QPalette::Mid));
+        p.drawLine(QPointF(place.left(), y), QPointF(place.right(), y));
+        p.setPen(text);
+        p.drawText(QRectF(0, y - 9, place.left() - 4, 18), Qt::AlignRight | Qt::AlignVCenter,
+                   QString::number(count));
     }
+    p.setPen(share);
+    for (int percent : {0, 50, 100}) {
+        const qreal y = place.bottom() - place.height() * percent / 100;
+        p.drawText(QRectF(place.right() + 4, y - 9, 34, 18), Qt::AlignLeft | Qt::AlignVCenter,
+                   QStringLiteral("%1%").arg(percent));
+    }
+
+    const QList<Bar> drawn = bars();
+    for (const Bar &bar : drawn) {
+        p.fillRect(bar.all, QColor(0xd0, 0xd0, 0xd0));
+        p.fillRect(bar.firstTry, QColor(0x2e, 0x9e, 0x44));
+        p.setPen(text);
+        p.drawText(QRectF(bar.all.center().x() - 20, bar.all.top() - 15, 40, 14),
+                   Qt::AlignHCenter | Qt::AlignBottom, QString::number(bar.point.rounds));
+    }
+    QPolygonF line;
+    for (const Bar &bar : drawn)
+        line << bar.share;
+    p.setPen(QPen(share, 1.5));
+    p.drawPolyline(line);
+    p.setBrush(share);
+    for (const QPointF &at : std::as_const(line))
+        p.drawEllipse(at, 2.5, 2.5);
+
     // A week's mark under the axis, the newest day at the right.
-    p.setPen(palette().color(QPalette::Text));
+    p.setPen(text);
+    const int n = results::kPlotDays;
+    const qreal slot = place.width() / n;
+    const QDate first = m_today.addDays(-n + 1);
     const QLocale polish(QLocale::Polish);
     for (int week = 0; week < n / 7; ++week) {
         const int index = n - 1 - week * 7;
-        const qreal x = area.left() + index * slot + slot / 2;
-        const QString text
+        const qreal x = place.left() + index * slot + slot / 2;
+        const QString day
                 = week == 0 ? QStringLiteral("dziś")
                             : polish.toString(first.addDays(index), QStringLiteral("d MMM"));
         // The newest day's mark ends at the plot's edge.
-        const QRectF place = week == 0 ? QRectF(area.right() - 80, area.bottom() + 3, 80, 18)
-                                       : QRectF(x - 40, area.bottom() + 3, 80, 18);
-        p.drawText(place, (week == 0 ? Qt::AlignRight : Qt::AlignHCenter) | Qt::AlignVCenter, text);
+        const QRectF at = week == 0 ? QRectF(place.right() - 80, place.bottom() + 2, 80, 18)
+                                    : QRectF(x - 40, place.bottom() + 2, 80, 18);
+        p.drawText(at, (week == 0 ? Qt::AlignRight : Qt::AlignHCenter) | Qt::AlignVCenter, day);
     }
-    if (m_days.isEmpty()) {
+    if (drawn.isEmpty()) {
+        p.setFont(font());
         p.setPen(palette().color(QPalette::PlaceholderText));
-        p.drawText(area, Qt::AlignCenter,
-                   QStringLiteral("W ostatnich tygodniach nie ma jeszcze odpowiedzi."));
+        p.drawText(place, Qt::AlignCenter | Qt::TextWordWrap, m_emptyText);
     }
 }
 
@@ -116,9 +198,9 @@ TFRodzic::TFRodzic(results::Store *store, QWidget *parent)
     setupUi(this);
     Wykres = new FirstTryPlot(this);
     MiejsceWykresu->addWidget(Wykres);
-    auto *legend = new QLabel(QStringLiteral("Jeden słupek to jeden dzień ćwiczeń liter. Zielona "
-                                             "część: znalezione albo nazwane za pierwszym razem; "
-                                             "szara: pozostałe."),
+    auto *legend = new QLabel(QStringLiteral("Jeden słupek to jeden dzień, nad nim liczba pytań. "
+                                             "Zielona część: dobrze za pierwszym razem, niebieska "
+                                             "linia: jaka to część wszystkich (prawa oś)."),
                               this);
     legend->setWordWrap(true);
     QFont small = legend->font();
@@ -154,10 +236,23 @@ TFRodzic::TFRodzic(results::Store *store, QWidget *parent)
     TPostepy->setColumnCount(4);
     TPostepy->setHorizontalHeaderLabels({QStringLiteral("Litera"), QStringLiteral("Stan"),
                                          QStringLiteral("Myli"), QStringLiteral("Ostatnio")});
-    TPostepy->verticalHeader()->hide();
-    TPostepy->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    TSylaby->setRowCount(kTileCount);
+    // Nine rows in view, the letters' and the syllables' alike, with no scroll bar.
+    for (QTableWidget *table : {TPostepy, TSylaby}) {
+        table->verticalHeader()->hide();
+        table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+        const int row = table->fontMetrics().height() + 8;
+        table->verticalHeader()->setDefaultSectionSize(row);
+        table->verticalHeader()->setMinimumSectionSize(row);
+        table->setMinimumHeight(table->horizontalHeader()->sizeHint().height()
+                                + kTileCount * row + 2 * table->frameWidth());
+    }
+    connect(ZakladkiPostepow, &QTabWidget::currentChanged, this, &TFRodzic::showPlot);
 
-    connect(LDzieci, &QListWidget::currentRowChanged, this, &TFRodzic::showPlan);
+    connect(LDzieci, &QListWidget::currentRowChanged, this, [this] {
+        family::setLastChild(currentChild());
+        showPlan();
+    });
     connect(CBZajecie, &QComboBox::currentIndexChanged, this, &TFRodzic::planEdited);
     for (QCheckBox *box : {CBBezGlosu, CBPowtorz})
         connect(box, &QCheckBox::toggled, this, &TFRodzic::planEdited);
@@ -173,7 +268,7 @@ TFRodzic::TFRodzic(results::Store *store, QWidget *parent)
         askSummary();
     });
 
-    fillChildren(0);
+    fillChildren(family::lastChild());
     showStatus();
 }
 
@@ -383,8 +478,78 @@ void TFRodzic::showSummary(int child, const results::Summary &summary)
                                                           ? QColor(0xd4, 0xed, 0xda)
                                                           : QColor(0xff, 0xf0, 0xc2));
     }
-    Wykres->setDays(summary.days, today());
+    m_summary = summary;
+    showSyllables(summary);
+    if (m_tabChosenFor != child) {
+        // The child's own activity first, or whatever it has played.
+        m_tabChosenFor = child;
+        const bool syllables
+                = plan.activity == family::Activity::Syllables
+                  || plan.activity == family::Activity::FindSyllable
+                  || (!summary.consonants.isEmpty()
+                      && std::all_of(summary.letters.cbegin(), summary.letters.cend(),
+                                     [](const results::LetterProgress &letter) {
+                                         return letter.level == results::Level::New;
+                                     }));
+        const QSignalBlocker quiet(ZakladkiPostepow);
+        ZakladkiPostepow->setCurrentWidget(syllables ? StronaSylab : StronaLiter);
+    }
+    showPlot();
     emit summaryShown();
+}
+
+void TFRodzic::showSyllables(const results::Summary &summary)
+{
+    const bool kept = m_store->status().kept;
+    TSylaby->clear();
+    TSylaby->setColumnCount(int(summary.consonants.size()));
+    TSylaby->setRowCount(kTileCount);
+    const QStringList &consonants = syllables::consonants();
+    for (int column = 0; column < summary.consonants.size(); ++column) {
+        const results::ConsonantProgress &progress = summary.consonants[column];
+        TSylaby->setHorizontalHeaderItem(column, new QTableWidgetItem(progress.consonant));
+        const int consonant = int(consonants.indexOf(progress.consonant));
+        for (int tile = 0; tile < kTileCount; ++tile) {
+            const QString text = consonant >= 0 ? syllables::syllable(consonant, tile)
+                                                : progress.consonant + syllables::vowel(tile);
+            if (text.isEmpty())
+                continue; // Polish does not write it
+            const results::Level level = progress.syllables.value(tile);
+            auto *item = new QTableWidgetItem(text);
+            item->setTextAlignment(Qt::AlignCenter);
+            item->setToolTip(QStringLiteral("%1: %2").arg(text, levelName(level)));
+            if (kept && level != results::Level::New)
+                item->setBackground(level == results::Level::Known ? QColor(0xd4, 0xed, 0xda)
+                                                                   : QColor(0xff, 0xf0, 0xc2));
+            if (level == results::Level::Known) {
+                QFont bold = item->font();
+                bold.setBold(true);
+                item->setFont(bold);
+            }
+            TSylaby->setItem(tile, column, item);
+        }
+    }
+    LSylaby->setText(summary.consonants.isEmpty()
+                             ? QStringLiteral("Tu pokażą się sylaby, o które pytało „Znajdź "
+                                              "sylabę”: jak dziecko je zna, spółgłoska po "
+                                              "spółgłosce.")
+                             : QStringLiteral("Zielone: umie, żółte: ćwiczy, białe: jeszcze nie "
+                                              "pytane."));
+}
+
+void TFRodzic::showPlot()
+{
+    const bool syllables = ZakladkiPostepow->currentWidget() == StronaSylab;
+    const QList<results::DayPoint> &shown = syllables ? m_summary.syllableDays : m_summary.days;
+    const QList<results::DayPoint> &other = syllables ? m_summary.days : m_summary.syllableDays;
+    Wykres->setDays(shown, today());
+    if (!other.isEmpty())
+        Wykres->setEmptyText(syllables ? QStringLiteral("W ostatnich tygodniach dziecko ćwiczyło "
+                                                        "tylko litery (zakładka „Litery”).")
+                                       : QStringLiteral("W ostatnich tygodniach dziecko ćwiczyło "
+                                                        "tylko sylaby (zakładka „Sylaby”)."));
+    else
+        Wykres->setEmptyText(QStringLiteral("W ostatnich tygodniach nie ma jeszcze odpowiedzi."));
 }
 
 void TFRodzic::showStatus()
