@@ -48,6 +48,9 @@ QString dayName(QDate day, QDate today)
     return QLocale(QLocale::Polish).toString(day, QStringLiteral("d MMMM yyyy"));
 }
 
+const QString kNoSyllablesYet
+        = QStringLiteral("Tu pokażą się sylaby z „Znajdź sylabę”, spółgłoska po spółgłosce.");
+
 } // namespace
 
 FirstTryPlot::FirstTryPlot(QWidget *parent)
@@ -78,6 +81,12 @@ QRectF FirstTryPlot::area() const
     return QRectF(rect()).adjusted(30, 16, -38, -20);
 }
 
+qreal FirstTryPlot::countsHeight(const QRectF &area)
+{
+    // The bars leave the top fifth to their counts, below the line's 100%.
+    return area.height() * 0.8;
+}
+
 QList<int> FirstTryPlot::axisCounts() const
 {
     int most = 1;
@@ -105,6 +114,7 @@ QList<FirstTryPlot::Bar> FirstTryPlot::bars() const
     const qreal slot = place.width() / n;
     const qreal top = axisCounts().constLast();
     const QDate first = m_today.addDays(-n + 1);
+    const qreal height = countsHeight(place);
     QList<Bar> list;
     for (const results::DayPoint &d : m_days) {
         const qint64 index = first.daysTo(d.day);
@@ -112,8 +122,8 @@ QList<FirstTryPlot::Bar> FirstTryPlot::bars() const
             continue;
         const qreal x = place.left() + index * slot + slot * 0.15;
         const qreal w = slot * 0.7;
-        const qreal all = place.height() * d.rounds / top;
-        const qreal right = place.height() * d.firstTry / top;
+        const qreal all = height * d.rounds / top;
+        const qreal right = height * d.firstTry / top;
         list << Bar {d, QRectF(x, place.bottom() - all, w, all),
                      QRectF(x, place.bottom() - right, w, right),
                      QPointF(x + w / 2, place.bottom() - place.height() * d.firstTry / d.rounds)};
@@ -136,7 +146,7 @@ void FirstTryPlot::paintEvent(QPaintEvent *)
     // The counts on the left, with a faint line each; the shares on the right.
     const QList<int> counts = axisCounts();
     for (int count : counts) {
-        const qreal y = place.bottom() - place.height() * count / counts.constLast();
+        const qreal y = place.bottom() - countsHeight(place) * count / counts.constLast();
         p.setPen(count ? QColor(0xe6, 0xe6, 0xe6) : palette().color(QPalette::Mid));
         p.drawLine(QPointF(place.left(), y), QPointF(place.right(), y));
         p.setPen(text);
@@ -151,23 +161,34 @@ void FirstTryPlot::paintEvent(QPaintEvent *)
     }
 
     const QList<Bar> drawn = bars();
+    // The days' counts a size smaller still, so that two days side by side stay apart.
+    small.setPointSizeF(font().pointSizeF() * 0.75);
+    p.setFont(small);
+    QPolygonF line;
     for (const Bar &bar : drawn) {
         p.fillRect(bar.all, QColor(0xd0, 0xd0, 0xd0));
         p.fillRect(bar.firstTry, QColor(0x2e, 0x9e, 0x44));
-        p.setPen(text);
-        p.drawText(QRectF(bar.all.center().x() - 20, bar.all.top() - 15, 40, 14),
-                   Qt::AlignHCenter | Qt::AlignBottom, QString::number(bar.point.rounds));
-    }
-    QPolygonF line;
-    for (const Bar &bar : drawn)
         line << bar.share;
+    }
     p.setPen(QPen(share, 1.5));
     p.drawPolyline(line);
     p.setBrush(share);
     for (const QPointF &at : std::as_const(line))
         p.drawEllipse(at, 2.5, 2.5);
+    // The counts over the line, each on a patch of the background, so that a share near the top
+    // hides none.
+    p.setPen(text);
+    for (const Bar &bar : drawn) {
+        const QString count = QString::number(bar.point.rounds);
+        const QRectF at(bar.all.center().x() - 20, bar.all.top() - 15, 40, 14);
+        p.fillRect(p.boundingRect(at, Qt::AlignHCenter | Qt::AlignBottom, count),
+                   palette().base());
+        p.drawText(at, Qt::AlignHCenter | Qt::AlignBottom, count);
+    }
 
     // A week's mark under the axis, the newest day at the right.
+    small.setPointSizeF(font().pointSizeF() * 0.85);
+    p.setFont(small);
     p.setPen(text);
     const int n = results::kPlotDays;
     const qreal slot = place.width() / n;
@@ -198,11 +219,11 @@ TFRodzic::TFRodzic(results::Store *store, QWidget *parent)
     setupUi(this);
     Wykres = new FirstTryPlot(this);
     MiejsceWykresu->addWidget(Wykres);
-    auto *legend = new QLabel(QStringLiteral("Jeden słupek to jeden dzień, nad nim liczba pytań. "
+    // Two lines of their own: a wrapped label would leave the layout unsure of its height.
+    auto *legend = new QLabel(QStringLiteral("Jeden słupek to jeden dzień, nad nim liczba pytań.\n"
                                              "Zielona część: dobrze za pierwszym razem, niebieska "
                                              "linia: jaka to część wszystkich (prawa oś)."),
                               this);
-    legend->setWordWrap(true);
     QFont small = legend->font();
     small.setPointSizeF(small.pointSizeF() * 0.9);
     legend->setFont(small);
@@ -237,15 +258,17 @@ TFRodzic::TFRodzic(results::Store *store, QWidget *parent)
     TPostepy->setHorizontalHeaderLabels({QStringLiteral("Litera"), QStringLiteral("Stan"),
                                          QStringLiteral("Myli"), QStringLiteral("Ostatnio")});
     TSylaby->setRowCount(kTileCount);
-    // Nine rows in view, the letters' and the syllables' alike, with no scroll bar.
+    LSylaby->setText(kNoSyllablesYet);
+    // Nine rows in view, the letters' and the syllables' alike, with no scroll bar. The
+    // syllables' header has no column yet to size itself by.
+    const int header = TPostepy->horizontalHeader()->sizeHint().height();
     for (QTableWidget *table : {TPostepy, TSylaby}) {
         table->verticalHeader()->hide();
         table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
         const int row = table->fontMetrics().height() + 8;
         table->verticalHeader()->setDefaultSectionSize(row);
         table->verticalHeader()->setMinimumSectionSize(row);
-        table->setMinimumHeight(table->horizontalHeader()->sizeHint().height()
-                                + kTileCount * row + 2 * table->frameWidth());
+        table->setMinimumHeight(header + kTileCount * row + 2 * table->frameWidth());
     }
     connect(ZakladkiPostepow, &QTabWidget::currentChanged, this, &TFRodzic::showPlot);
 
@@ -529,10 +552,16 @@ void TFRodzic::showSyllables(const results::Summary &summary)
             TSylaby->setItem(tile, column, item);
         }
     }
+    // A vowel's row while it is in play, or once one of its syllables was asked.
+    const family::Plan plan = family::child(currentChild()).plan;
+    for (int tile = 0; tile < kTileCount; ++tile) {
+        bool shown = plan.inPlay[size_t(tile)];
+        for (const results::ConsonantProgress &progress : summary.consonants)
+            shown = shown || progress.syllables.value(tile) != results::Level::New;
+        TSylaby->setRowHidden(tile, !shown);
+    }
     LSylaby->setText(summary.consonants.isEmpty()
-                             ? QStringLiteral("Tu pokażą się sylaby, o które pytało „Znajdź "
-                                              "sylabę”: jak dziecko je zna, spółgłoska po "
-                                              "spółgłosce.")
+                             ? kNoSyllablesYet
                              : QStringLiteral("Zielone: umie, żółte: ćwiczy, białe: jeszcze nie "
                                               "pytane."));
 }

@@ -48,6 +48,7 @@ protected:
 
 private:
     QRectF area() const;
+    static qreal countsHeight(const QRectF &area);
 
     QList<results::DayPoint> m_days;
     QDate m_today;
