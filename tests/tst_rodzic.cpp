@@ -116,8 +116,9 @@ void showPage(TFRodzic &page)
     QSignalSpy shown(&page, &TFRodzic::summaryShown);
     page.today = [] { return kToday; };
     page.show();
+    // The figures may come while the window is being exposed.
     QVERIFY(QTest::qWaitForWindowExposed(&page));
-    QVERIFY(shown.wait());
+    QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), 10000);
 }
 
 // Each syllable the page marks as asked, column by column, as its tooltip says it.
