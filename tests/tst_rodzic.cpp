@@ -602,8 +602,8 @@ void TestRodzic::syllablesShowConsonantByConsonant_data()
             << QStringList {"0 bo +", "0 bo +", "0 bo +", "0 bo +", "0 bo +"} << QStringList {"b"}
             << QStringList {"bo: ćwiczy"};
     QTest::newRow("known, then five more right today")
-            << QStringList {"1 bo +", "1 bo +", "1 bo +", "0 bo +", "0 bo +", "0 bo +", "0 bo +",
-                            "0 bo +", "0 bo +", "0 bo +"}
+            << QStringList {"1 bo +", "1 bo +", "1 bo +", "0 bo +", "0 bo +",
+                            "0 bo +", "0 bo +", "0 bo +", "0 bo +", "0 bo +"}
             << QStringList {"b"} << QStringList {"bo: umie"};
 }
 
@@ -695,13 +695,13 @@ void TestRodzic::plotCountsEachDay_data()
     QTest::addColumn<QList<int>>("rounds"); // of the days, oldest first, one every third day
     QTest::addColumn<QList<int>>("firstTries");
     QTest::addColumn<QList<int>>("axis");
-    QTest::newRow("nine and twenty-seven") << QList<int> {9, 27} << QList<int> {6, 27}
-                                           << QList<int> {0, 10, 20, 30};
+    QTest::newRow("nine and twenty-seven")
+            << QList<int> {9, 27} << QList<int> {6, 27} << QList<int> {0, 10, 20, 30};
     QTest::newRow("one round") << QList<int> {1} << QList<int> {0} << QList<int> {0, 1};
     QTest::newRow("four, four and three")
             << QList<int> {4, 4, 3} << QList<int> {1, 4, 3} << QList<int> {0, 1, 2, 3, 4};
-    QTest::newRow("a hundred and three") << QList<int> {103, 12} << QList<int> {50, 12}
-                                         << QList<int> {0, 50, 100, 150};
+    QTest::newRow("a hundred and three")
+            << QList<int> {103, 12} << QList<int> {50, 12} << QList<int> {0, 50, 100, 150};
 }
 
 // Nine rounds and twenty-seven look three times apart, each bar says its count against an axis
@@ -745,8 +745,7 @@ void TestRodzic::plotCountsEachDay()
         QCOMPARE(bar.all.bottom(), bars[0].all.bottom());
         QCOMPARE(bar.all.height(), full * rounds[day] / axis.constLast());
         QCOMPARE(bar.firstTry.height(), full * firstTries[day] / axis.constLast());
-        QCOMPARE(1 + bar.all.bottom() - bar.share.y(),
-                 1 + hundred * firstTries[day] / rounds[day]);
+        QCOMPARE(1 + bar.all.bottom() - bar.share.y(), 1 + hundred * firstTries[day] / rounds[day]);
         if (day > 0)
             QVERIFY(bar.all.left() > bars[day - 1].all.right());
     }

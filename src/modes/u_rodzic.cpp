@@ -18,6 +18,8 @@
 #include <QPointer>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace {
 
 const QString kLetterNames[] = {QStringLiteral("a"), QStringLiteral("ą"), QStringLiteral("e"),
@@ -181,8 +183,7 @@ void FirstTryPlot::paintEvent(QPaintEvent *)
     for (const Bar &bar : drawn) {
         const QString count = QString::number(bar.point.rounds);
         const QRectF at(bar.all.center().x() - 20, bar.all.top() - 15, 40, 14);
-        p.fillRect(p.boundingRect(at, Qt::AlignHCenter | Qt::AlignBottom, count),
-                   palette().base());
+        p.fillRect(p.boundingRect(at, Qt::AlignHCenter | Qt::AlignBottom, count), palette().base());
         p.drawText(at, Qt::AlignHCenter | Qt::AlignBottom, count);
     }
 
@@ -502,18 +503,17 @@ void TFRodzic::showSummary(int child, const results::Summary &summary)
                                                           : QColor(0xff, 0xf0, 0xc2));
     }
     m_summary = summary;
-    showSyllables(summary);
+    showSyllables(summary, plan);
     if (m_tabChosenFor != child) {
         // The child's own activity first, or whatever it has played.
         m_tabChosenFor = child;
-        const bool syllables
-                = plan.activity == family::Activity::Syllables
-                  || plan.activity == family::Activity::FindSyllable
-                  || (!summary.consonants.isEmpty()
-                      && std::all_of(summary.letters.cbegin(), summary.letters.cend(),
-                                     [](const results::LetterProgress &letter) {
-                                         return letter.level == results::Level::New;
-                                     }));
+        const bool syllables = plan.activity == family::Activity::Syllables
+                               || plan.activity == family::Activity::FindSyllable
+                               || (!summary.consonants.isEmpty()
+                                   && std::all_of(summary.letters.cbegin(), summary.letters.cend(),
+                                                  [](const results::LetterProgress &letter) {
+                                                      return letter.level == results::Level::New;
+                                                  }));
         const QSignalBlocker quiet(ZakladkiPostepow);
         ZakladkiPostepow->setCurrentWidget(syllables ? StronaSylab : StronaLiter);
     }
@@ -521,7 +521,7 @@ void TFRodzic::showSummary(int child, const results::Summary &summary)
     emit summaryShown();
 }
 
-void TFRodzic::showSyllables(const results::Summary &summary)
+void TFRodzic::showSyllables(const results::Summary &summary, const family::Plan &plan)
 {
     const bool kept = m_store->status().kept;
     TSylaby->clear();
@@ -553,7 +553,6 @@ void TFRodzic::showSyllables(const results::Summary &summary)
         }
     }
     // A vowel's row while it is in play, or once one of its syllables was asked.
-    const family::Plan plan = family::child(currentChild()).plan;
     for (int tile = 0; tile < kTileCount; ++tile) {
         bool shown = plan.inPlay[size_t(tile)];
         for (const results::ConsonantProgress &progress : summary.consonants)

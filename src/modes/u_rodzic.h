@@ -100,7 +100,7 @@ private:
     void removeChild();
     void askSummary();
     void showSummary(int child, const results::Summary &summary);
-    void showSyllables(const results::Summary &summary);
+    void showSyllables(const results::Summary &summary, const family::Plan &plan);
     void showPlot();
     void showStatus();
     void saveCsv();
