@@ -145,24 +145,27 @@ void FirstTryPlot::paintEvent(QPaintEvent *)
     const QColor text = palette().color(QPalette::Text);
     const QColor share(0x1f, 0x5f, 0xbf);
 
-    // The counts on the left, with a faint line each; the shares on the right.
-    const QList<int> counts = axisCounts();
+    // The counts on the left, with a faint line each; the shares on the right. An empty plot
+    // has the baseline alone.
+    const QList<Bar> drawn = bars();
+    const QList<int> counts = drawn.isEmpty() ? QList<int> {0} : axisCounts();
     for (int count : counts) {
-        const qreal y = place.bottom() - countsHeight(place) * count / counts.constLast();
+        const qreal y
+                = place.bottom() - countsHeight(place) * count / std::max(1, counts.constLast());
         p.setPen(count ? QColor(0xe6, 0xe6, 0xe6) : palette().color(QPalette::Mid));
         p.drawLine(QPointF(place.left(), y), QPointF(place.right(), y));
         p.setPen(text);
-        p.drawText(QRectF(0, y - 9, place.left() - 4, 18), Qt::AlignRight | Qt::AlignVCenter,
-                   QString::number(count));
+        if (!drawn.isEmpty())
+            p.drawText(QRectF(0, y - 9, place.left() - 4, 18), Qt::AlignRight | Qt::AlignVCenter,
+                       QString::number(count));
     }
     p.setPen(share);
-    for (int percent : {0, 50, 100}) {
+    for (int percent : drawn.isEmpty() ? QList<int>() : QList<int> {0, 50, 100}) {
         const qreal y = place.bottom() - place.height() * percent / 100;
         p.drawText(QRectF(place.right() + 4, y - 9, 34, 18), Qt::AlignLeft | Qt::AlignVCenter,
                    QStringLiteral("%1%").arg(percent));
     }
 
-    const QList<Bar> drawn = bars();
     // The days' counts a size smaller still, so that two days side by side stay apart.
     small.setPointSizeF(font().pointSizeF() * 0.75);
     p.setFont(small);
