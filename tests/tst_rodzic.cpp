@@ -26,6 +26,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -97,6 +98,69 @@ QByteArray hashOf(const QString &path)
                    : QByteArray();
 }
 
+const QDate kToday(2026, 3, 10);
+const QString kNoAnswers = QStringLiteral("W ostatnich tygodniach nie ma jeszcze odpowiedzi.");
+
+// Rounds of the first child written as "daysAgo asked +" (right at the first try) or
+// "daysAgo asked -" (another tile first), a minute apart in the order given.
+void recordRounds(results::Store &store, const QString &activity, const QStringList &rounds)
+{
+    for (int i = 0; i < rounds.size(); ++i) {
+        const QStringList part = rounds[i].split(QLatin1Char(' '));
+        QCOMPARE(part.size(), qsizetype(3));
+        const QString asked = part[1];
+        int tile = 0;
+        while (tile < kTileCount && !asked.endsWith(syllables::vowel(tile)))
+            ++tile;
+        QVERIFY2(tile < kTileCount, qPrintable(asked));
+        const int other = (tile + 1) % kTileCount;
+        QList<results::Answer> answers {{tile, asked}};
+        if (part[2] == QLatin1String("-"))
+            answers.prepend({other, asked.chopped(1) + syllables::vowel(other)});
+        const QDateTime at(kToday.addDays(-part[0].toInt()), QTime(8, 0).addSecs(60 * i));
+        store.record({at.toMSecsSinceEpoch(), 1, activity, tile, asked, answers});
+    }
+}
+
+// The parent's page for the first child, counting from kToday, its figures in.
+void showPage(TFRodzic &page)
+{
+    QSignalSpy shown(&page, &TFRodzic::summaryShown);
+    page.today = [] { return kToday; };
+    page.show();
+    // The figures may come while the window is being exposed.
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), 10000);
+}
+
+// Each syllable the page marks as asked, column by column, as its tooltip says it.
+QStringList syllablesShown(const QTableWidget *table)
+{
+    QStringList shown;
+    for (int column = 0; column < table->columnCount(); ++column) {
+        for (int row = 0; row < table->rowCount(); ++row) {
+            const QTableWidgetItem *item = table->item(row, column);
+            if (item && !item->toolTip().endsWith(QLatin1String("nowa")))
+                shown << item->toolTip();
+        }
+    }
+    return shown;
+}
+
+// Whether every row of the table is in its view, with no scroll bar.
+bool allRowsInView(const QTableWidget *table)
+{
+    int last = -1;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        if (!table->isRowHidden(row))
+            last = row;
+    }
+    return !table->verticalScrollBar()->isVisible() && !table->horizontalScrollBar()->isVisible()
+           && last >= 0
+           && table->rowViewportPosition(last) + table->rowHeight(last)
+                      <= table->viewport()->height();
+}
+
 } // namespace
 
 class TestRodzic : public QObject
@@ -116,6 +180,16 @@ private slots:
     void parentPageKeepsEveryChangeAtOnce();
     void removingAChildAsksFirst();
     void pageShowsWhatTheChildKnows();
+    void syllablesShowConsonantByConsonant_data();
+    void syllablesShowConsonantByConsonant();
+    void rightAnswersNeverLowerKnown_data();
+    void rightAnswersNeverLowerKnown();
+    void plotCountsEachDay_data();
+    void plotCountsEachDay();
+    void nineLettersFitA1024x768Screen();
+    void pageOpensOnTheLastChild();
+    void gateNamesTheChildPlaying_data();
+    void gateNamesTheChildPlaying();
     void resultsNotKeptAreSaidAndTheChildPlaysOn();
     void spreadsheetSavedWhereTheParentChose();
     void pageHoldsUnderStorm();
@@ -602,6 +676,281 @@ void TestRodzic::pageShowsWhatTheChildKnows()
     QCOMPARE(page.Wykres->days().size(), qsizetype(3));
     QVERIFY(page.LWyniki->text().contains(QStringLiteral("tylko na tym komputerze")));
     page.close();
+}
+
+void TestRodzic::syllablesShowConsonantByConsonant_data()
+{
+    QTest::addColumn<QStringList>("rounds");
+    QTest::addColumn<QStringList>("consonants");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("one consonant, known over two days")
+            << QStringList {"1 pa +", "1 pa +", "1 pa +", "0 pa +", "0 pa +", "0 pu -"}
+            << QStringList {"p"} << QStringList {"pa: umie", "pu: ćwiczy"};
+    QTest::newRow("in the order a child meets them, not the order played")
+            << QStringList {"2 ma +", "1 ła -", "0 pi +"} << QStringList {"p", "m", "ł"}
+            << QStringList {"pi: ćwiczy", "ma: ćwiczy", "ła: ćwiczy"};
+    QTest::newRow("five right on one day only")
+            << QStringList {"0 bo +", "0 bo +", "0 bo +", "0 bo +", "0 bo +"} << QStringList {"b"}
+            << QStringList {"bo: ćwiczy"};
+    QTest::newRow("known, then five more right today")
+            << QStringList {"1 bo +", "1 bo +", "1 bo +", "0 bo +", "0 bo +",
+                            "0 bo +", "0 bo +", "0 bo +", "0 bo +", "0 bo +"}
+            << QStringList {"b"} << QStringList {"bo: umie"};
+}
+
+// Kuba played only "Znajdź sylabę": the page shows his syllables, consonant by consonant, and
+// never says he gave no answers.
+void TestRodzic::syllablesShowConsonantByConsonant()
+{
+    QFETCH(QStringList, rounds);
+    QFETCH(QStringList, consonants);
+    QFETCH(QStringList, shown);
+    results::Store store;
+    recordRounds(store, results::kFindSyllable, rounds);
+    settle(store);
+    TFRodzic page(&store);
+    showPage(page);
+    QCOMPARE(page.ZakladkiPostepow->currentWidget(), page.StronaSylab);
+    QStringList headers;
+    for (int column = 0; column < page.TSylaby->columnCount(); ++column)
+        headers << page.TSylaby->horizontalHeaderItem(column)->text();
+    QCOMPARE(headers, consonants);
+    QCOMPARE(syllablesShown(page.TSylaby), shown);
+    QVERIFY(!page.Wykres->bars().isEmpty());
+    QCOMPARE(page.Wykres->emptyText(), kNoAnswers); // unseen while there are bars
+
+    // The letters have no rounds: they are all new, and the plot says what was played instead.
+    page.ZakladkiPostepow->setCurrentWidget(page.StronaLiter);
+    QCOMPARE(page.TPostepy->item(0, 1)->text(), QStringLiteral("nowa"));
+    QVERIFY(page.Wykres->bars().isEmpty());
+    QVERIFY2(page.Wykres->emptyText().contains(QStringLiteral("sylaby")),
+             qPrintable(page.Wykres->emptyText()));
+    page.close();
+}
+
+void TestRodzic::rightAnswersNeverLowerKnown_data()
+{
+    QTest::addColumn<QStringList>("rounds");
+    QTest::addColumn<QString>("level");
+    const QStringList known {"1 a +", "1 a +", "1 a +", "0 a +", "0 a +"};
+    const QStringList fiveToday {"0 a +", "0 a +", "0 a +", "0 a +", "0 a +"};
+    QStringList thirtyToday;
+    for (int i = 0; i < 30; ++i)
+        thirtyToday << "0 a +";
+    QTest::newRow("five right over two days") << known << "umie";
+    QTest::newRow("five right on one day") << fiveToday << "ćwiczy";
+    QTest::newRow("known, then five more right on one day") << known + fiveToday << "umie";
+    QTest::newRow("known two days ago, then five right today")
+            << QStringList {"2 a +", "2 a +", "1 a +", "1 a +", "1 a +"} + fiveToday << "umie";
+    QTest::newRow("known, then thirty right on one day") << known + thirtyToday << "umie";
+    QTest::newRow("known, then a slip") << known + QStringList {"0 a -"} << "ćwiczy";
+    QTest::newRow("known, a slip, then five right the same day")
+            << known + QStringList {"0 a -"} + fiveToday << "ćwiczy";
+    QTest::newRow("a slip, then five right over two days")
+            << QStringList {"2 a -", "1 a +", "1 a +", "1 a +", "1 a +", "0 a +"} << "umie";
+}
+
+// More right answers never take "umie" away; a round that is not right at the first try does.
+void TestRodzic::rightAnswersNeverLowerKnown()
+{
+    QFETCH(QStringList, rounds);
+    QFETCH(QString, level);
+    results::Store store;
+    recordRounds(store, results::kFindLetter, rounds);
+    settle(store);
+    TFRodzic page(&store);
+    showPage(page);
+    QCOMPARE(page.TPostepy->item(0, 0)->text(), QStringLiteral("a"));
+    QCOMPARE(page.TPostepy->item(0, 1)->text(), level);
+    // The syllables follow the same rule.
+    results::Store syllableStore(m_home->filePath(QStringLiteral("sylaby.sqlite")));
+    QStringList syllableRounds = rounds;
+    syllableRounds.replaceInStrings(QStringLiteral(" a "), QStringLiteral(" pa "));
+    recordRounds(syllableStore, results::kFindSyllable, syllableRounds);
+    results::Summary summary;
+    bool done = false;
+    syllableStore.summary(1, kToday, [&](const results::Summary &found) {
+        summary = found;
+        done = true;
+    });
+    QTRY_VERIFY(done);
+    QCOMPARE(summary.consonants.size(), qsizetype(1));
+    QCOMPARE(int(summary.consonants[0].syllables[0]),
+             int(level == QLatin1String("umie") ? results::Level::Known
+                                                : results::Level::Practising));
+    page.close();
+}
+
+void TestRodzic::plotCountsEachDay_data()
+{
+    QTest::addColumn<QList<int>>("rounds"); // of the days, oldest first, one every third day
+    QTest::addColumn<QList<int>>("firstTries");
+    QTest::addColumn<QList<int>>("axis");
+    QTest::newRow("nine and twenty-seven")
+            << QList<int> {9, 27} << QList<int> {6, 27} << QList<int> {0, 10, 20, 30};
+    QTest::newRow("one round") << QList<int> {1} << QList<int> {0} << QList<int> {0, 1};
+    QTest::newRow("four, four and three")
+            << QList<int> {4, 4, 3} << QList<int> {1, 4, 3} << QList<int> {0, 1, 2, 3, 4};
+    QTest::newRow("a hundred and three")
+            << QList<int> {103, 12} << QList<int> {50, 12} << QList<int> {0, 50, 100, 150};
+}
+
+// Nine rounds and twenty-seven look three times apart, each bar says its count against an axis
+// of counts, and the line marks the share right at the first try.
+void TestRodzic::plotCountsEachDay()
+{
+    QFETCH(QList<int>, rounds);
+    QFETCH(QList<int>, firstTries);
+    QFETCH(QList<int>, axis);
+    results::Store store;
+    QStringList written;
+    for (int day = 0; day < rounds.size(); ++day) {
+        const int daysAgo = 3 * (int(rounds.size()) - 1 - day);
+        for (int i = 0; i < rounds[day]; ++i)
+            written << QStringLiteral("%1 o %2").arg(daysAgo).arg(i < firstTries[day] ? '+' : '-');
+    }
+    written << QStringLiteral("%1 o -").arg(results::kPlotDays); // beyond the plot's reach
+    recordRounds(store, results::kFindLetter, written);
+    settle(store);
+    TFRodzic page(&store);
+    showPage(page);
+    FirstTryPlot *plot = page.Wykres;
+    QCOMPARE(plot->axisCounts(), axis);
+    const QList<FirstTryPlot::Bar> bars = plot->bars();
+    QCOMPARE(bars.size(), rounds.size());
+    const qreal full = bars[0].all.height() * axis.constLast() / rounds[0];
+    // The line's 100%, read off the first day right at the first try, is above the axis' top.
+    qreal hundred = full;
+    for (const FirstTryPlot::Bar &bar : bars) {
+        if (bar.point.firstTry) {
+            hundred = (bar.all.bottom() - bar.share.y()) * bar.point.rounds / bar.point.firstTry;
+            break;
+        }
+    }
+    QVERIFY(hundred >= full);
+    for (int day = 0; day < rounds.size(); ++day) {
+        const FirstTryPlot::Bar &bar = bars[day];
+        QCOMPARE(bar.point.day, kToday.addDays(-3 * (rounds.size() - 1 - day)));
+        QCOMPARE(bar.point.rounds, rounds[day]);
+        QCOMPARE(bar.point.firstTry, firstTries[day]);
+        QCOMPARE(bar.all.bottom(), bars[0].all.bottom());
+        QCOMPARE(bar.all.height(), full * rounds[day] / axis.constLast());
+        QCOMPARE(bar.firstTry.height(), full * firstTries[day] / axis.constLast());
+        QCOMPARE(1 + bar.all.bottom() - bar.share.y(), 1 + hundred * firstTries[day] / rounds[day]);
+        if (day > 0)
+            QVERIFY(bar.all.left() > bars[day - 1].all.right());
+    }
+    QVERIFY(plot->rect().contains(bars.constLast().all.toRect()));
+    page.close();
+}
+
+// A school's small screen: the nine letters, and the syllables of every consonant, in view
+// without scrolling, on a page that fits 1024 x 768 with its title bar.
+void TestRodzic::nineLettersFitA1024x768Screen()
+{
+    results::Store store;
+    QStringList written;
+    for (int tile = 0; tile < kTileCount; ++tile)
+        written << QStringLiteral("0 %1 +").arg(syllables::vowel(tile));
+    recordRounds(store, results::kFindLetter, written);
+    written.clear();
+    for (const QString &consonant : syllables::consonants())
+        written << QStringLiteral("0 %1ę -").arg(consonant);
+    recordRounds(store, results::kFindSyllable, written);
+    settle(store);
+    TFRodzic page(&store);
+    showPage(page);
+    constexpr int kTitleBar = 32;
+    QVERIFY2(page.width() <= 1024 && page.height() <= 768 - kTitleBar,
+             qPrintable(QStringLiteral("%1 x %2").arg(page.width()).arg(page.height())));
+    QCOMPARE(page.TPostepy->rowCount(), kTileCount);
+    QVERIFY(allRowsInView(page.TPostepy));
+    page.ZakladkiPostepow->setCurrentWidget(page.StronaSylab);
+    QCOMPARE(page.TSylaby->columnCount(), syllables::consonants().size());
+    QTRY_VERIFY(page.TSylaby->isVisible() && allRowsInView(page.TSylaby));
+    QVERIFY(page.LSylaby->geometry().top() >= page.TSylaby->geometry().bottom());
+    page.close();
+}
+
+// Whoever was chosen last, on the name cards or on the page, is the one the page opens on.
+void TestRodzic::pageOpensOnTheLastChild()
+{
+    const int ola = family::add(QStringLiteral("Ola"));
+    const int staś = family::add(QStringLiteral("Staś"));
+    results::Store store;
+    const auto opened = [&store] {
+        TFRodzic page(&store);
+        page.show();
+        return page.currentChild();
+    };
+    QCOMPARE(opened(), 1);
+    // Looking, without choosing, writes nothing.
+    const QByteArray before = hashOf(choices::file());
+    QCOMPARE(opened(), 1);
+    QCOMPARE(hashOf(choices::file()), before);
+
+    {
+        TFRodzic page(&store);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QListWidgetItem *item = page.LDzieci->item(2);
+        QCOMPARE(item->text(), QStringLiteral("Staś"));
+        QTest::mouseClick(page.LDzieci->viewport(), Qt::LeftButton, {},
+                          page.LDzieci->visualItemRect(item).center());
+        QCOMPARE(page.currentChild(), staś);
+    }
+    QCOMPARE(opened(), staś);
+
+    startRoom();
+    QVERIFY(m_room->names());
+    clickCard(m_room->names()->cards()[1]);
+    QCOMPARE(m_room->playing(), ola);
+    m_room.reset();
+    stopProgram();
+    QCOMPARE(opened(), ola);
+
+    // A child no longer named leaves the page on the first.
+    QVERIFY(family::remove(ola));
+    QCOMPARE(opened(), 1);
+}
+
+void TestRodzic::gateNamesTheChildPlaying_data()
+{
+    QTest::addColumn<QStringList>("more");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("one child") << QStringList() << QString();
+    QTest::newRow("Ola of three") << QStringList {"Ola", "Staś"} << "Teraz gra: Ola";
+}
+
+void TestRodzic::gateNamesTheChildPlaying()
+{
+    QFETCH(QStringList, more);
+    QFETCH(QString, said);
+    for (const QString &name : std::as_const(more))
+        family::add(name);
+    startRoom();
+    if (TFImiona *names = m_room->names())
+        clickCard(names->cards()[1]);
+    QVERIFY(m_room->playing());
+    bool seen = false;
+    whenModal([&](QWidget *modal) {
+        auto *gate = qobject_cast<TFBramka *>(modal);
+        QVERIFY(gate);
+        // The line of the menu the right number opens.
+        QCOMPARE(gate->LGra->isVisibleTo(gate->StronaRodzic), !said.isEmpty());
+        if (!said.isEmpty())
+            QCOMPARE(gate->LGra->text(), said);
+        seen = true;
+        gate->reject();
+    });
+    ChildMode *child = m_room->child();
+    QWindow *window = FOperacje->windowHandle();
+    const QPoint mark = centreIn(child->Znak->LZnak);
+    QTest::mousePress(window, Qt::LeftButton, {}, mark);
+    for (int i = 0; i < ChildMode::kHoldTicks && !seen; ++i)
+        tick(child->TimerTrzymaj);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, mark);
+    QVERIFY(seen);
 }
 
 void TestRodzic::resultsNotKeptAreSaidAndTheChildPlaysOn()

@@ -46,9 +46,9 @@ SCREENSHOT_SIZE=1024x768 TIRNELA_ARGS=--dziecko $shot docs/child.png
 SCREENSHOT_SIZE=1024x768 TIRNELA_ARGS=--dziecko $shot docs/gate.png \
     "mousemove 984 28 mousedown 1 sleep 3.5 mouseup 1"
 
-# A family's machine: three children, and three weeks of Ola's rounds in the record, so that the
-# parent's page has something to say. The program makes the record's file itself; the rounds go
-# in with sqlite3, through its columns.
+# A family's machine: four children, three weeks of Ola's letter rounds and ten days of Kuba's
+# syllable rounds in the record, so that the parent's page has something to say. The program
+# makes the record's file itself; the rounds go in with sqlite3, through its columns.
 family=$(mktemp -d)
 trap 'rm -rf "$family" "$fresh"' EXIT
 export XDG_CONFIG_HOME=$family/config XDG_DATA_HOME=$family/data
@@ -70,6 +70,10 @@ imie=Staś
 imie=Zuzia
 CONF
 SCREENSHOT_SIZE=1024x768 TIRNELA_ARGS=--dziecko $shot docs/imiona.png
+# Kuba comes after the cards' picture, which keeps its three.
+conf=$XDG_CONFIG_HOME/tirnela/tirnela.conf
+sed -i 's/^lista=1, 2, 3$/lista=1, 2, 3, 4/; s/^nastepny=4$/nastepny=5/' "$conf"
+printf '\n[dziecko_4]\nimie=Kuba\nzajecie=3\nlitery=auói\n' >>"$conf"
 record=$XDG_DATA_HOME/tirnela/wyniki.sqlite
 {
     echo "BEGIN;"
@@ -93,7 +97,35 @@ record=$XDG_DATA_HOME/tirnela/wyniki.sqlite
             done
         done
     done
+    # Kuba: p for ten days, m for six, b for the last three, where he still takes bó for bu
+    for days in 9 8 6 5 4 3 2 1 0; do
+        for consonant in p m b; do
+            [ "$consonant" = m ] && [ "$days" -gt 5 ] && continue
+            [ "$consonant" = b ] && [ "$days" -gt 2 ] && continue
+            for tile in 0 4 6 7; do
+                for n in 1 2; do
+                    vowels=aąeęioóuy
+                    asked=$consonant${vowels:$tile:1}
+                    first=$tile
+                    [ "$asked" = bu ] && [ "$n" = 1 ] && first=6
+                    [ "$asked" = mó ] && [ "$days" = 4 ] && first=7
+                    at="(strftime('%s', date('now', 'localtime', '-$days days'), '+17 hours', '+$n minutes', 'utc') * 1000)"
+                    day="CAST(julianday(date('now', 'localtime', '-$days days')) + 0.5 AS INTEGER)"
+                    echo "INSERT INTO rounds (child, at, day, activity, tile, asked, tries, first_right)" \
+                         "VALUES (4, $at, $day, 2, $tile, '$asked', $([ $first = $tile ] && echo 1 || echo 2), $([ $first = $tile ] && echo 1 || echo 0));"
+                    echo "INSERT INTO answers (round, try, tile, text) VALUES (last_insert_rowid(), 1, $first, '$consonant${vowels:$first:1}');"
+                    if [ "$first" != "$tile" ]; then
+                        echo "INSERT INTO answers (round, try, tile, text) SELECT max(id), 2, $tile, '$asked' FROM rounds;"
+                    fi
+                done
+            done
+        done
+    done
     echo "COMMIT;"
 } | sqlite3 -bail "$record"
 TIRNELA_ARGS=--rodzic SCREENSHOT_SIZE=1024x768 $shot /tmp/tirnela-rodzic.png
 convert /tmp/tirnela-rodzic.png -trim +repage docs/rodzic.png
+# The page opens on the child last chosen: Kuba, on his syllables.
+sed -i 's/^nastepny=5$/&\nostatnie=4/' "$conf"
+TIRNELA_ARGS=--rodzic SCREENSHOT_SIZE=1024x768 $shot /tmp/tirnela-rodzic-sylaby.png
+convert /tmp/tirnela-rodzic-sylaby.png -trim +repage docs/rodzic-sylaby.png

@@ -14,6 +14,7 @@ namespace {
 
 const QString kList = QStringLiteral("dzieci/lista");
 const QString kNextId = QStringLiteral("dzieci/nastepny");
+const QString kLast = QStringLiteral("dzieci/ostatnie");
 
 QString key(int id, const char *what)
 {
@@ -174,6 +175,19 @@ bool setPlan(int id, const Plan &plan)
     settings.setValue(key(id, "kolor"), plan.look.colour);
     settings.sync();
     return settings.status() == QSettings::NoError;
+}
+
+int lastChild()
+{
+    return QSettings(choices::file(), QSettings::IniFormat).value(kLast, 0).toInt();
+}
+
+void setLastChild(int id)
+{
+    QSettings settings(choices::file(), QSettings::IniFormat);
+    // Choosing the same child again leaves the file as it is.
+    if (settings.value(kLast, 0).toInt() != id)
+        settings.setValue(kLast, id);
 }
 
 } // namespace family

@@ -69,4 +69,8 @@ bool rename(int id, const QString &name);
 bool remove(int id);
 bool setPlan(int id, const Plan &plan);
 
+/// The child last chosen on the name cards or on the parent's page, or 0 before any was.
+int lastChild();
+void setLastChild(int id);
+
 } // namespace family

@@ -3,6 +3,7 @@
 #include "results.h"
 
 #include "sounds.h"
+#include "syllables.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -140,6 +141,65 @@ QString quoted(const QString &field)
     QString inner = field;
     inner.replace(QLatin1String("\""), QLatin1String("\"\""));
     return QLatin1Char('"') + inner + QLatin1Char('"');
+}
+
+// Decides a letter's or a syllable's level from its rounds, fed newest first, and says when the
+// older ones can no longer change it.
+class KnownRule
+{
+public:
+    void add(qint64 day, bool firstRight)
+    {
+        if (m_decided)
+            return;
+        ++m_rounds;
+        if (!firstRight) {
+            m_decided = true;
+            return;
+        }
+        // The right answers since the newest miss: five of them running over two days once made
+        // it known, and the right answers after never undo that.
+        m_rightDays << day;
+        const qsizetype n = m_rightDays.size();
+        if (n >= kKnownRounds && m_rightDays[n - kKnownRounds] != day) {
+            m_known = true;
+            m_decided = true;
+        }
+    }
+    bool decided() const { return m_decided; }
+    Level level() const
+    {
+        return m_known ? Level::Known : m_rounds ? Level::Practising : Level::New;
+    }
+
+private:
+    QList<qint64> m_rightDays;
+    int m_rounds = 0;
+    bool m_known = false;
+    bool m_decided = false;
+};
+
+QList<DayPoint> daysOf(QSqlDatabase &database, int child, qint64 todayDay, const QString &which)
+{
+    QList<DayPoint> found;
+    QSqlQuery days(database);
+    // As isRight: a round kept as wrong is looked at again where its first answer sounds as what
+    // was asked.
+    days.prepare(QStringLiteral("SELECT day, count(*), sum(CASE WHEN first_right THEN 1 WHEN "
+                                "EXISTS (SELECT 1 FROM answers a WHERE a.round = rounds.id AND "
+                                "a.try = 1 AND a.tile >= 0 AND a.text != '' AND %2 = %3) THEN 1 "
+                                "ELSE 0 END) FROM rounds WHERE child = ? AND day > ? AND %1 "
+                                "GROUP BY day ORDER BY day")
+                         .arg(which, sounds::heardInSql(QStringLiteral("a.text")),
+                              sounds::heardInSql(QStringLiteral("rounds.asked"))));
+    days.addBindValue(child);
+    days.addBindValue(todayDay - kPlotDays);
+    if (days.exec()) {
+        while (days.next())
+            found << DayPoint {QDate::fromJulianDay(days.value(0).toLongLong()),
+                               days.value(1).toInt(), days.value(2).toInt()};
+    }
+    return found;
 }
 
 } // namespace
@@ -311,14 +371,14 @@ Summary summary(QSqlDatabase &database, int child, QDate today)
     result.letters.resize(9);
     const qint64 todayDay = today.toJulianDay();
     QSqlQuery rounds(database);
-    // A round kept before it counted an answer of the same sound as wrong: its first answer is
-    // read again.
+    // Read newest first only as far as the level or the mix-ups need. A round kept before it
+    // counted an answer of the same sound as wrong: its first answer is read again.
+    rounds.setForwardOnly(true);
     rounds.prepare(QStringLiteral("SELECT r.id, r.day, r.first_right, r.asked, a.tile, a.text "
                                   "FROM rounds r LEFT JOIN answers a ON a.round = r.id AND "
                                   "a.try = 1 WHERE r.child = ? AND r.tile = ? AND %1 "
-                                  "ORDER BY r.at DESC LIMIT %2")
-                           .arg(kLetterRounds)
-                           .arg(kMixRounds));
+                                  "ORDER BY r.at DESC")
+                           .arg(kLetterRounds));
     for (int tile = 0; tile < int(result.letters.size()); ++tile) {
         LetterProgress &letter = result.letters[tile];
         rounds.addBindValue(child);
@@ -326,30 +386,26 @@ Summary summary(QSqlDatabase &database, int child, QDate today)
         if (!rounds.exec())
             continue;
         QStringList ids;
-        QList<qint64> knownDays;
-        int firstTries = 0;
-        while (rounds.next()) {
+        KnownRule rule;
+        while ((ids.size() < kMixRounds || !rule.decided()) && rounds.next()) {
             const qint64 day = rounds.value(1).toLongLong();
             const bool firstRight
                     = rounds.value(2).toBool()
                       || isRight(tile, rounds.value(3).toString(),
                                  {rounds.value(4).toInt(), rounds.value(5).toString()});
+            rule.add(day, firstRight);
+            if (ids.size() >= kMixRounds)
+                continue;
             if (ids.isEmpty())
                 letter.lastDay = QDate::fromJulianDay(day);
-            if (ids.size() < kKnownRounds && firstRight) {
-                ++firstTries;
-                if (!knownDays.contains(day))
-                    knownDays << day;
-            }
             if (!firstRight && day < todayDay)
                 letter.missedBefore = true;
             ids << rounds.value(0).toString();
         }
+        rounds.finish();
         if (ids.isEmpty())
             continue;
-        letter.level = firstTries == kKnownRounds && knownDays.size() >= kKnownDays
-                               ? Level::Known
-                               : Level::Practising;
+        letter.level = rule.level();
         QSqlQuery chosen(database);
         chosen.prepare(QStringLiteral("SELECT a.round, a.tile, a.text, r.asked FROM answers a "
                                       "JOIN rounds r ON r.id = a.round WHERE a.round IN (%1) "
@@ -371,24 +427,48 @@ Summary summary(QSqlDatabase &database, int child, QDate today)
                              [&](int a, int b) { return wrongIn[a].size() > wrongIn[b].size(); });
         }
     }
+    result.days = daysOf(database, child, todayDay, kLetterRounds);
 
-    QSqlQuery days(database);
-    // As isRight: a round kept as wrong is looked at again where its first answer sounds as what
-    // was asked.
-    days.prepare(QStringLiteral("SELECT day, count(*), sum(CASE WHEN first_right THEN 1 WHEN "
-                                "EXISTS (SELECT 1 FROM answers a WHERE a.round = rounds.id AND "
-                                "a.try = 1 AND a.tile >= 0 AND a.text != '' AND %2 = %3) THEN 1 "
-                                "ELSE 0 END) FROM rounds WHERE child = ? AND day > ? AND %1 "
-                                "GROUP BY day ORDER BY day")
-                         .arg(kLetterRounds, sounds::heardInSql(QStringLiteral("a.text")),
-                              sounds::heardInSql(QStringLiteral("rounds.asked"))));
-    days.addBindValue(child);
-    days.addBindValue(todayDay - kPlotDays);
-    if (days.exec()) {
-        while (days.next())
-            result.days << DayPoint {QDate::fromJulianDay(days.value(0).toLongLong()),
-                                     days.value(1).toInt(), days.value(2).toInt()};
+    // A syllable is known by the same rule as a letter, from the rounds that asked it.
+    const QString syllableRounds = QStringLiteral("activity = %1").arg(activityCode(kFindSyllable));
+    QSqlQuery asked(database);
+    asked.setForwardOnly(true);
+    asked.prepare(QStringLiteral("SELECT r.asked, r.tile, r.day, r.first_right, a.tile, a.text "
+                                 "FROM rounds r LEFT JOIN answers a ON a.round = r.id AND "
+                                 "a.try = 1 WHERE r.child = ? AND %1 ORDER BY r.at DESC")
+                          .arg(syllableRounds));
+    asked.addBindValue(child);
+    QMap<QString, QList<KnownRule>> rules; // by consonant, then tile
+    if (asked.exec()) {
+        while (asked.next()) {
+            const int tile = asked.value(1).toInt();
+            const QString text = asked.value(0).toString();
+            const QString vowel = syllables::vowel(tile);
+            if (vowel.isEmpty() || !text.endsWith(vowel) || text.size() <= vowel.size())
+                continue;
+            QList<KnownRule> &consonant = rules[text.chopped(vowel.size())];
+            consonant.resize(kTileCount);
+            consonant[tile].add(asked.value(2).toLongLong(),
+                                asked.value(3).toBool()
+                                        || isRight(tile, text,
+                                                   {asked.value(4).toInt(),
+                                                    asked.value(5).toString()}));
+        }
     }
+    const QStringList &order = syllables::consonants();
+    QStringList played = rules.keys();
+    std::stable_sort(played.begin(), played.end(), [&order](const QString &a, const QString &b) {
+        // A consonant the board no longer has goes last.
+        return quint64(order.indexOf(a)) < quint64(order.indexOf(b));
+    });
+    for (const QString &consonant : std::as_const(played)) {
+        ConsonantProgress progress {consonant, {}};
+        for (const KnownRule &rule : std::as_const(rules[consonant]))
+            progress.syllables << rule.level();
+        result.consonants << progress;
+    }
+    result.syllableDays = daysOf(database, child, todayDay, syllableRounds);
+
     QSqlQuery earlier(database);
     earlier.prepare(QStringLiteral("SELECT 1 FROM rounds WHERE child = ? AND day < ? LIMIT 1"));
     earlier.addBindValue(child);

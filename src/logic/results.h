@@ -50,9 +50,10 @@ bool isRight(int askedTile, const QString &asked, const Answer &answer);
 /// Where a child stands with a letter.
 enum class Level { New, Practising, Known };
 
-/// A letter is known once the last five of its rounds were right at the first try and lie on two
-/// days at least; a letter chosen wrongly for it twice among its last twenty rounds is one it
-/// mixes up (one of its sound never is).
+/// A letter (or a syllable) is known once five of its rounds running were right at the first try
+/// and lay on two days at least, and stays known through every right answer after them: only a
+/// round not right at the first try makes it practising again. A letter chosen wrongly for it
+/// twice among its last twenty rounds is one it mixes up (one of its sound never is).
 inline constexpr int kKnownRounds = 5;
 inline constexpr int kKnownDays = 2;
 inline constexpr int kMixRounds = 20;
@@ -75,11 +76,21 @@ struct DayPoint
     int firstTry = 0; // rounds right at the first try
 };
 
-/// A child's letters, by tile, and its days with letter rounds in the plot's reach, oldest first.
+/// The syllables of one consonant that "Znajdź sylabę" asked, by their vowel's tile.
+struct ConsonantProgress
+{
+    QString consonant;
+    QList<Level> syllables; // New for those never asked and those Polish does not write
+};
+
+/// A child's letters, by tile, and its days with letter rounds in the plot's reach, oldest first;
+/// the same for its syllables, the consonants in the order a child meets them.
 struct Summary
 {
     QList<LetterProgress> letters;
     QList<DayPoint> days;
+    QList<ConsonantProgress> consonants;
+    QList<DayPoint> syllableDays;
     bool earlierDays = false; // rounds on a day before the one asked about
 };
 

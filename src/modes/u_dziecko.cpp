@@ -439,6 +439,8 @@ void ChildMode::openGate()
 {
     gate()->BRodzic->setVisible(bool(onParentPage));
     gate()->BImiona->setVisible(bool(onNames));
+    gate()->LGra->setText(QStringLiteral("Teraz gra: %1").arg(playing));
+    gate()->LGra->setVisible(!playing.isEmpty());
     switch (gate()->ask(m_soundNotice)) {
     case TFBramka::Choice::Settings: {
         const QRect screen = m_board->geometry();

@@ -123,6 +123,9 @@ public:
     /// gate does not offer them.
     std::function<void()> onParentPage;
     std::function<void()> onNames;
+    /// The child playing, named in the gate's menu so that the parent knows whose plan runs;
+    /// empty where only one child is named.
+    QString playing;
 
     /// A tile's sound that cannot be played: no box a child would have to read, but the crossed
     /// loudspeaker on the big letter, and a notice for the parent behind the gate that says what

@@ -131,7 +131,10 @@ void ChildRoom::begin(int id)
     if (!chosen.id || m_playing)
         return;
     m_playing = chosen.id;
+    if (m_child && family::children().size() > 1)
+        m_child->playing = chosen.name;
     if (m_names) {
+        family::setLastChild(chosen.id);
         m_names->hide();
         m_names->deleteLater();
     }

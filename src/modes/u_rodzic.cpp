@@ -3,6 +3,7 @@
 #include "u_rodzic.h"
 
 #include "logic/choices.h"
+#include "logic/syllables.h"
 #include "platform/messages.h"
 #include "platform/windowsystem.h"
 
@@ -16,6 +17,8 @@
 #include <QPainter>
 #include <QPointer>
 #include <QStandardPaths>
+
+#include <algorithm>
 
 namespace {
 
@@ -47,12 +50,16 @@ QString dayName(QDate day, QDate today)
     return QLocale(QLocale::Polish).toString(day, QStringLiteral("d MMMM yyyy"));
 }
 
+const QString kNoSyllablesYet
+        = QStringLiteral("Tu pokażą się sylaby z „Znajdź sylabę”, spółgłoska po spółgłosce.");
+
 } // namespace
 
 FirstTryPlot::FirstTryPlot(QWidget *parent)
     : QWidget(parent)
+    , m_emptyText(QStringLiteral("W ostatnich tygodniach nie ma jeszcze odpowiedzi."))
 {
-    setMinimumHeight(110);
+    setMinimumHeight(120);
     setAccessibleName(QStringLiteral("Odpowiedzi za pierwszym razem, dzień po dniu"));
 }
 
@@ -63,49 +70,149 @@ void FirstTryPlot::setDays(const QList<results::DayPoint> &days, QDate today)
     update();
 }
 
+void FirstTryPlot::setEmptyText(const QString &text)
+{
+    m_emptyText = text;
+    update();
+}
+
+QRectF FirstTryPlot::area() const
+{
+    // Room for the counts on the left, the shares on the right, the bars' counts above and the
+    // days below.
+    return QRectF(rect()).adjusted(30, 16, -38, -20);
+}
+
+qreal FirstTryPlot::countsHeight(const QRectF &area)
+{
+    // The bars leave the top fifth to their counts, below the line's 100%.
+    return area.height() * 0.8;
+}
+
+QList<int> FirstTryPlot::axisCounts() const
+{
+    int most = 1;
+    for (const results::DayPoint &d : m_days)
+        most = std::max(most, d.rounds);
+    // A round step (1, 2, 5, 10, 20, 50…) that marks the axis four times at most.
+    int step = 1;
+    for (int scale = 1; step * 4 < most; scale *= 10) {
+        for (int s : {1, 2, 5}) {
+            step = s * scale;
+            if (step * 4 >= most)
+                break;
+        }
+    }
+    QList<int> counts;
+    for (int count = 0; count < most + step; count += step)
+        counts << count;
+    return counts;
+}
+
+QList<FirstTryPlot::Bar> FirstTryPlot::bars() const
+{
+    const QRectF place = area();
+    const int n = results::kPlotDays;
+    const qreal slot = place.width() / n;
+    const qreal top = axisCounts().constLast();
+    const QDate first = m_today.addDays(-n + 1);
+    const qreal height = countsHeight(place);
+    QList<Bar> list;
+    for (const results::DayPoint &d : m_days) {
+        const qint64 index = first.daysTo(d.day);
+        if (index < 0 || index >= n || d.rounds <= 0)
+            continue;
+        const qreal x = place.left() + index * slot + slot * 0.15;
+        const qreal w = slot * 0.7;
+        const qreal all = height * d.rounds / top;
+        const qreal right = height * d.firstTry / top;
+        list << Bar {d, QRectF(x, place.bottom() - all, w, all),
+                     QRectF(x, place.bottom() - right, w, right),
+                     QPointF(x + w / 2, place.bottom() - place.height() * d.firstTry / d.rounds)};
+    }
+    return list;
+}
+
 void FirstTryPlot::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRect area = rect().adjusted(4, 4, -4, -22);
     p.fillRect(rect(), palette().base());
-    p.setPen(palette().color(QPalette::Mid));
-    p.drawLine(area.bottomLeft(), area.bottomRight());
-    int most = 1;
-    for (const results::DayPoint &d : m_days)
-        most = std::max(most, d.rounds);
-    const int n = results::kPlotDays;
-    const qreal slot = area.width() / qreal(n);
-    const QDate first = m_today.addDays(-n + 1);
-    for (const results::DayPoint &d : m_days) {
-        const qint64 index = first.daysTo(d.day);
-        if (index < 0 || index >= n)
-            continue;
-        const qreal x = area.left() + index * slot + slot * 0.15;
-        const qreal w = slot * 0.7;
-        const qreal all = area.height() * d.rounds / qreal(most);
-        const qreal right = area.height() * d.firstTry / qreal(most);
-        p.fillRect(QRectF(x, area.bottom() - all, w, all), QColor(0xd8, 0xd8, 0xd8));
-        p.fillRect(QRectF(x, area.bottom() - right, w, right), QColor(0x2e, 0x9e, 0x44));
+    const QRectF place = area();
+    QFont small = font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    p.setFont(small);
+    const QColor text = palette().color(QPalette::Text);
+    const QColor share(0x1f, 0x5f, 0xbf);
+
+    // The counts on the left, with a faint line each; the shares on the right. An empty plot
+    // has the baseline alone.
+    const QList<Bar> drawn = bars();
+    const QList<int> counts = drawn.isEmpty() ? QList<int> {0} : axisCounts();
+    for (int count : counts) {
+        const qreal y
+                = place.bottom() - countsHeight(place) * count / std::max(1, counts.constLast());
+        p.setPen(count ? QColor(0xe6, 0xe6, 0xe6) : palette().color(QPalette::Mid));
+        p.drawLine(QPointF(place.left(), y), QPointF(place.right(), y));
+        p.setPen(text);
+        if (!drawn.isEmpty())
+            p.drawText(QRectF(0, y - 9, place.left() - 4, 18), Qt::AlignRight | Qt::AlignVCenter,
+                       QString::number(count));
     }
+    p.setPen(share);
+    for (int percent : drawn.isEmpty() ? QList<int>() : QList<int> {0, 50, 100}) {
+        const qreal y = place.bottom() - place.height() * percent / 100;
+        p.drawText(QRectF(place.right() + 4, y - 9, 34, 18), Qt::AlignLeft | Qt::AlignVCenter,
+                   QStringLiteral("%1%").arg(percent));
+    }
+
+    // The days' counts a size smaller still, so that two days side by side stay apart.
+    small.setPointSizeF(font().pointSizeF() * 0.75);
+    p.setFont(small);
+    QPolygonF line;
+    for (const Bar &bar : drawn) {
+        p.fillRect(bar.all, QColor(0xd0, 0xd0, 0xd0));
+        p.fillRect(bar.firstTry, QColor(0x2e, 0x9e, 0x44));
+        line << bar.share;
+    }
+    p.setPen(QPen(share, 1.5));
+    p.drawPolyline(line);
+    p.setBrush(share);
+    for (const QPointF &at : std::as_const(line))
+        p.drawEllipse(at, 2.5, 2.5);
+    // The counts over the line, each on a patch of the background, so that a share near the top
+    // hides none.
+    p.setPen(text);
+    for (const Bar &bar : drawn) {
+        const QString count = QString::number(bar.point.rounds);
+        const QRectF at(bar.all.center().x() - 20, bar.all.top() - 15, 40, 14);
+        p.fillRect(p.boundingRect(at, Qt::AlignHCenter | Qt::AlignBottom, count), palette().base());
+        p.drawText(at, Qt::AlignHCenter | Qt::AlignBottom, count);
+    }
+
     // A week's mark under the axis, the newest day at the right.
-    p.setPen(palette().color(QPalette::Text));
+    small.setPointSizeF(font().pointSizeF() * 0.85);
+    p.setFont(small);
+    p.setPen(text);
+    const int n = results::kPlotDays;
+    const qreal slot = place.width() / n;
+    const QDate first = m_today.addDays(-n + 1);
     const QLocale polish(QLocale::Polish);
     for (int week = 0; week < n / 7; ++week) {
         const int index = n - 1 - week * 7;
-        const qreal x = area.left() + index * slot + slot / 2;
-        const QString text
+        const qreal x = place.left() + index * slot + slot / 2;
+        const QString day
                 = week == 0 ? QStringLiteral("dziś")
                             : polish.toString(first.addDays(index), QStringLiteral("d MMM"));
         // The newest day's mark ends at the plot's edge.
-        const QRectF place = week == 0 ? QRectF(area.right() - 80, area.bottom() + 3, 80, 18)
-                                       : QRectF(x - 40, area.bottom() + 3, 80, 18);
-        p.drawText(place, (week == 0 ? Qt::AlignRight : Qt::AlignHCenter) | Qt::AlignVCenter, text);
+        const QRectF at = week == 0 ? QRectF(place.right() - 80, place.bottom() + 2, 80, 18)
+                                    : QRectF(x - 40, place.bottom() + 2, 80, 18);
+        p.drawText(at, (week == 0 ? Qt::AlignRight : Qt::AlignHCenter) | Qt::AlignVCenter, day);
     }
-    if (m_days.isEmpty()) {
+    if (drawn.isEmpty()) {
+        p.setFont(font());
         p.setPen(palette().color(QPalette::PlaceholderText));
-        p.drawText(area, Qt::AlignCenter,
-                   QStringLiteral("W ostatnich tygodniach nie ma jeszcze odpowiedzi."));
+        p.drawText(place, Qt::AlignCenter | Qt::TextWordWrap, m_emptyText);
     }
 }
 
@@ -116,11 +223,11 @@ TFRodzic::TFRodzic(results::Store *store, QWidget *parent)
     setupUi(this);
     Wykres = new FirstTryPlot(this);
     MiejsceWykresu->addWidget(Wykres);
-    auto *legend = new QLabel(QStringLiteral("Jeden słupek to jeden dzień ćwiczeń liter. Zielona "
-                                             "część: znalezione albo nazwane za pierwszym razem; "
-                                             "szara: pozostałe."),
+    // Two lines of their own: a wrapped label would leave the layout unsure of its height.
+    auto *legend = new QLabel(QStringLiteral("Jeden słupek to jeden dzień, nad nim liczba pytań.\n"
+                                             "Zielona część: dobrze za pierwszym razem, niebieska "
+                                             "linia: jaka to część wszystkich (prawa oś)."),
                               this);
-    legend->setWordWrap(true);
     QFont small = legend->font();
     small.setPointSizeF(small.pointSizeF() * 0.9);
     legend->setFont(small);
@@ -154,10 +261,25 @@ TFRodzic::TFRodzic(results::Store *store, QWidget *parent)
     TPostepy->setColumnCount(4);
     TPostepy->setHorizontalHeaderLabels({QStringLiteral("Litera"), QStringLiteral("Stan"),
                                          QStringLiteral("Myli"), QStringLiteral("Ostatnio")});
-    TPostepy->verticalHeader()->hide();
-    TPostepy->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    TSylaby->setRowCount(kTileCount);
+    LSylaby->setText(kNoSyllablesYet);
+    // Nine rows in view, the letters' and the syllables' alike, with no scroll bar. The
+    // syllables' header has no column yet to size itself by.
+    const int header = TPostepy->horizontalHeader()->sizeHint().height();
+    for (QTableWidget *table : {TPostepy, TSylaby}) {
+        table->verticalHeader()->hide();
+        table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+        const int row = table->fontMetrics().height() + 8;
+        table->verticalHeader()->setDefaultSectionSize(row);
+        table->verticalHeader()->setMinimumSectionSize(row);
+        table->setMinimumHeight(header + kTileCount * row + 2 * table->frameWidth());
+    }
+    connect(ZakladkiPostepow, &QTabWidget::currentChanged, this, &TFRodzic::showPlot);
 
-    connect(LDzieci, &QListWidget::currentRowChanged, this, &TFRodzic::showPlan);
+    connect(LDzieci, &QListWidget::currentRowChanged, this, [this] {
+        family::setLastChild(currentChild());
+        showPlan();
+    });
     connect(CBZajecie, &QComboBox::currentIndexChanged, this, &TFRodzic::planEdited);
     for (QCheckBox *box : {CBBezGlosu, CBPowtorz})
         connect(box, &QCheckBox::toggled, this, &TFRodzic::planEdited);
@@ -173,7 +295,7 @@ TFRodzic::TFRodzic(results::Store *store, QWidget *parent)
         askSummary();
     });
 
-    fillChildren(0);
+    fillChildren(family::lastChild());
     showStatus();
 }
 
@@ -383,8 +505,82 @@ void TFRodzic::showSummary(int child, const results::Summary &summary)
                                                           ? QColor(0xd4, 0xed, 0xda)
                                                           : QColor(0xff, 0xf0, 0xc2));
     }
-    Wykres->setDays(summary.days, today());
+    m_summary = summary;
+    showSyllables(summary, plan);
+    if (m_tabChosenFor != child) {
+        // The child's own activity first, or whatever it has played.
+        m_tabChosenFor = child;
+        const bool syllables = plan.activity == family::Activity::Syllables
+                               || plan.activity == family::Activity::FindSyllable
+                               || (!summary.consonants.isEmpty()
+                                   && std::all_of(summary.letters.cbegin(), summary.letters.cend(),
+                                                  [](const results::LetterProgress &letter) {
+                                                      return letter.level == results::Level::New;
+                                                  }));
+        const QSignalBlocker quiet(ZakladkiPostepow);
+        ZakladkiPostepow->setCurrentWidget(syllables ? StronaSylab : StronaLiter);
+    }
+    showPlot();
     emit summaryShown();
+}
+
+void TFRodzic::showSyllables(const results::Summary &summary, const family::Plan &plan)
+{
+    const bool kept = m_store->status().kept;
+    TSylaby->clear();
+    TSylaby->setColumnCount(int(summary.consonants.size()));
+    TSylaby->setRowCount(kTileCount);
+    const QStringList &consonants = syllables::consonants();
+    for (int column = 0; column < summary.consonants.size(); ++column) {
+        const results::ConsonantProgress &progress = summary.consonants[column];
+        TSylaby->setHorizontalHeaderItem(column, new QTableWidgetItem(progress.consonant));
+        const int consonant = int(consonants.indexOf(progress.consonant));
+        for (int tile = 0; tile < kTileCount; ++tile) {
+            const QString text = consonant >= 0 ? syllables::syllable(consonant, tile)
+                                                : progress.consonant + syllables::vowel(tile);
+            if (text.isEmpty())
+                continue; // Polish does not write it
+            const results::Level level = progress.syllables.value(tile);
+            auto *item = new QTableWidgetItem(text);
+            item->setTextAlignment(Qt::AlignCenter);
+            item->setToolTip(QStringLiteral("%1: %2").arg(text, levelName(level)));
+            if (kept && level != results::Level::New)
+                item->setBackground(level == results::Level::Known ? QColor(0xd4, 0xed, 0xda)
+                                                                   : QColor(0xff, 0xf0, 0xc2));
+            if (level == results::Level::Known) {
+                QFont bold = item->font();
+                bold.setBold(true);
+                item->setFont(bold);
+            }
+            TSylaby->setItem(tile, column, item);
+        }
+    }
+    // A vowel's row while it is in play, or once one of its syllables was asked.
+    for (int tile = 0; tile < kTileCount; ++tile) {
+        bool shown = plan.inPlay[size_t(tile)];
+        for (const results::ConsonantProgress &progress : summary.consonants)
+            shown = shown || progress.syllables.value(tile) != results::Level::New;
+        TSylaby->setRowHidden(tile, !shown);
+    }
+    LSylaby->setText(summary.consonants.isEmpty()
+                             ? kNoSyllablesYet
+                             : QStringLiteral("Zielone: umie, żółte: ćwiczy, białe: jeszcze nie "
+                                              "pytane."));
+}
+
+void TFRodzic::showPlot()
+{
+    const bool syllables = ZakladkiPostepow->currentWidget() == StronaSylab;
+    const QList<results::DayPoint> &shown = syllables ? m_summary.syllableDays : m_summary.days;
+    const QList<results::DayPoint> &other = syllables ? m_summary.days : m_summary.syllableDays;
+    Wykres->setDays(shown, today());
+    if (!other.isEmpty())
+        Wykres->setEmptyText(syllables ? QStringLiteral("W ostatnich tygodniach dziecko ćwiczyło "
+                                                        "tylko litery (zakładka „Litery”).")
+                                       : QStringLiteral("W ostatnich tygodniach dziecko ćwiczyło "
+                                                        "tylko sylaby (zakładka „Sylaby”)."));
+    else
+        Wykres->setEmptyText(QStringLiteral("W ostatnich tygodniach nie ma jeszcze odpowiedzi."));
 }
 
 void TFRodzic::showStatus()

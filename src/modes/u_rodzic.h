@@ -13,26 +13,46 @@
 
 class QCheckBox;
 
-/// Bars of a child's letter rounds per day over the last weeks: the whole bar every round, its
-/// green part those right at the first try.
+/// Bars of a child's rounds per day over the last weeks: the whole bar every round, its count
+/// above it and its green part those right at the first try, whose share the line follows.
 class FirstTryPlot : public QWidget
 {
     Q_OBJECT
 
 public:
+    /// A day as the plot draws it.
+    struct Bar
+    {
+        results::DayPoint point;
+        QRectF all;
+        QRectF firstTry;
+        QPointF share; // on the line, against the right axis
+    };
+
     explicit FirstTryPlot(QWidget *parent = nullptr);
 
     void setDays(const QList<results::DayPoint> &days, QDate today);
     const QList<results::DayPoint> &days() const { return m_days; }
+    /// What the plot says while it has no bar.
+    void setEmptyText(const QString &text);
+    QString emptyText() const { return m_emptyText; }
 
-    QSize sizeHint() const override { return {560, 130}; }
+    /// The round counts the left axis marks, from 0 to its top.
+    QList<int> axisCounts() const;
+    QList<Bar> bars() const;
+
+    QSize sizeHint() const override { return {560, 140}; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    QRectF area() const;
+    static qreal countsHeight(const QRectF &area);
+
     QList<results::DayPoint> m_days;
     QDate m_today;
+    QString m_emptyText;
 };
 
 /// The parent's page: the children by name, each one's plan (the activity, the letters in play,
@@ -80,10 +100,14 @@ private:
     void removeChild();
     void askSummary();
     void showSummary(int child, const results::Summary &summary);
+    void showSyllables(const results::Summary &summary, const family::Plan &plan);
+    void showPlot();
     void showStatus();
     void saveCsv();
 
     results::Store *m_store;
+    results::Summary m_summary;
+    int m_tabChosenFor = 0; // the child whose figures chose the tab; a later refresh keeps it
     QList<QCheckBox *> m_letters;
     QList<QPushButton *> m_groups;
     bool m_filling = false;
