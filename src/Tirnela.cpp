@@ -16,10 +16,10 @@
 #include "u_operacje.h"
 
 #include <QCommandLineParser>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
-#include <QSqlError>
-#include <QTextStream>
 #include <QTimer>
 
 #include <algorithm>
@@ -128,32 +128,45 @@ QCommandLineOption resultsOption()
 }
 
 // Every stored answer on standard output, with no display and nothing written to the store.
+// 0: printed (a store not made yet prints the header alone), 1: the store cannot be read, 3: the
+// output could not be written; 2 stays a wrong command line's.
 int printResults(int argc, char *argv[])
 {
     QCoreApplication core(argc, argv);
-    QTextStream out(stdout);
+    QFile out;
+    if (!out.open(fileno(stdout), QIODevice::WriteOnly))
+        return 3;
     QMap<int, QString> names;
     for (const family::Child &child : family::children())
         names[child.id] = child.name;
     const QString file = results::defaultFile();
-    if (!QFile::exists(file)) {
-        results::db::writeCsvHeader(out);
-        return 0;
-    }
+    QString why;
     int result = 0;
-    {
-        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
-        const results::Status status = results::db::open(database, file);
-        if (!status.kept) {
-            std::fprintf(stderr, "tirnela: %s\n", qPrintable(status.why));
+    if (!QFileInfo::exists(file)) {
+        results::db::writeCsvHeader(out);
+    } else {
+        QSqlDatabase database
+                = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("wyniki"));
+        const results::db::Reading reading = results::db::openForReading(database, file);
+        if (!reading.status.kept) {
+            why = reading.status.why;
             result = 1;
-        } else if (!results::db::writeCsv(database, names, out)) {
-            std::fprintf(stderr, "tirnela: %s\n",
-                         qPrintable(database.lastError().text()));
+        } else if (reading.empty) {
+            results::db::writeCsvHeader(out);
+        } else if (!results::db::writeCsv(database, names, out, &why)) {
+            why = QStringLiteral("nie da się odczytać wyników z pliku %1: %2")
+                          .arg(QDir::toNativeSeparators(file), why);
             result = 1;
         }
+        database.close();
     }
-    QSqlDatabase::removeDatabase(QLatin1String(QSqlDatabase::defaultConnection));
+    QSqlDatabase::removeDatabase(QStringLiteral("wyniki"));
+    if (!out.flush() || out.error() != QFileDevice::NoError) {
+        why = QStringLiteral("nie da się wypisać wyników: %1").arg(out.errorString());
+        result = 3;
+    }
+    if (result != 0)
+        std::fprintf(stderr, "tirnela: %s\n", why.toLocal8Bit().constData());
     return result;
 }
 

@@ -1006,9 +1006,9 @@ void TestRodzic::spreadsheetSavedWhereTheParentChose()
     QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
     const QStringList lines = QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"));
     QCOMPARE(lines.size(), 4);
-    QCOMPARE(lines[0], QStringLiteral("data;godzina;dziecko;zajęcie;pytanie;próba;wybrane;dobrze"));
-    QVERIFY(lines[1].endsWith(QStringLiteral(";Dziecko;Znajdź literę;ę;1;e;nie")));
-    QVERIFY(lines[2].endsWith(QStringLiteral(";Dziecko;Znajdź literę;ę;2;ę;tak")));
+    QCOMPARE(lines[0], QStringLiteral("data;godzina;dziecko;zajęcie;pytanie;próba;wybrane;dobrze;spółgłoska"));
+    QVERIFY(lines[1].endsWith(QStringLiteral(";Dziecko;Znajdź literę;ę;1;e;nie;")));
+    QVERIFY(lines[2].endsWith(QStringLiteral(";Dziecko;Znajdź literę;ę;2;ę;tak;")));
     page.close();
 }
 

@@ -219,12 +219,12 @@ void TestWyniki::roundsComeBackAsASpreadsheet()
     const QString day = kToday.toString(Qt::ISODate);
     const QString before = kToday.addDays(-1).toString(Qt::ISODate);
     const QStringList expected {
-            QStringLiteral("data;godzina;dziecko;zajęcie;pytanie;próba;wybrane;dobrze"),
-            before + QStringLiteral(";10:05:00;Dziecko;Znajdź literę;ę;1;e;nie"),
-            before + QStringLiteral(";10:05:00;Dziecko;Znajdź literę;ę;2;e;nie"),
-            before + QStringLiteral(";10:05:00;Dziecko;Znajdź literę;ę;3;ę;tak"),
-            day + QStringLiteral(";10:07:00;\"Zoë; \"\"Mała\"\"\";Powiedz;ó;1;;nie"),
-            day + QStringLiteral(";10:08:00;\"Zoë; \"\"Mała\"\"\";Powiedz;ó;1;ó;tak"),
+            QStringLiteral("data;godzina;dziecko;zajęcie;pytanie;próba;wybrane;dobrze;spółgłoska"),
+            before + QStringLiteral(";10:05:00;Dziecko;Znajdź literę;ę;1;e;nie;"),
+            before + QStringLiteral(";10:05:00;Dziecko;Znajdź literę;ę;2;e;nie;"),
+            before + QStringLiteral(";10:05:00;Dziecko;Znajdź literę;ę;3;ę;tak;"),
+            day + QStringLiteral(";10:07:00;\"Zoë; \"\"Mała\"\"\";Powiedz;ó;1;;nie;"),
+            day + QStringLiteral(";10:08:00;\"Zoë; \"\"Mała\"\"\";Powiedz;ó;1;ó;tak;"),
             QString(),
     };
     QCOMPARE(lines, expected);

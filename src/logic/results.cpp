@@ -11,24 +11,28 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QSaveFile>
 #include <QSet>
 #include <QSqlDatabase>
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
-#include <QTextStream>
 #include <QThread>
 #include <QTimer>
+#include <QUrl>
 #include <QVariant>
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
 
 namespace results {
 
 namespace {
 
-constexpr int kSchema = 1;
+// 2: each answer has its own time.
+constexpr int kSchema = 2;
 constexpr int kCheckAfterMs = 2000;
 
 const char *const kCreate[] = {
@@ -47,6 +51,7 @@ const char *const kCreate[] = {
         " try INTEGER NOT NULL,"
         " tile INTEGER NOT NULL," // -1: a parent's "✗"
         " text TEXT NOT NULL,"
+        " at INTEGER," // ms since the epoch; NULL, as answers from before it was kept, the round's
         " PRIMARY KEY (round, try)) WITHOUT ROWID",
         "CREATE INDEX rounds_by_letter ON rounds (child, tile, at)",
         // Holds all the plot reads, so that a day of rounds is counted without the rows.
@@ -133,14 +138,29 @@ QString notNull(const QString &text)
     return text.isNull() ? QStringLiteral("") : text;
 }
 
-QString quoted(const QString &field)
+int userVersion(QSqlDatabase &database)
 {
-    if (!field.contains(QLatin1Char(';')) && !field.contains(QLatin1Char('"'))
-        && !field.contains(QLatin1Char('\n')))
-        return field;
-    QString inner = field;
-    inner.replace(QLatin1String("\""), QLatin1String("\"\""));
-    return QLatin1Char('"') + inner + QLatin1Char('"');
+    QSqlQuery version(database);
+    if (!version.exec(QStringLiteral("PRAGMA user_version")) || !version.next())
+        return -1;
+    return version.value(0).toInt();
+}
+
+// A file of the first version gets the answers' own time with the first round written into it,
+// in that round's transaction: only then has the file been read whole for damage. Its older
+// answers keep no time of their own and show their round's.
+bool upgradeInTransaction(QSqlDatabase &database, QString *why)
+{
+    const int schema = userVersion(database);
+    if (schema == kSchema)
+        return true;
+    if (schema != 1) {
+        if (why)
+            *why = QStringLiteral("nieznana wersja pliku: %1").arg(schema);
+        return false;
+    }
+    return exec(database, QStringLiteral("ALTER TABLE answers ADD COLUMN at INTEGER"), why)
+           && exec(database, QStringLiteral("PRAGMA user_version = %1").arg(kSchema), why);
 }
 
 // Decides a letter's or a syllable's level from its rounds, fed newest first, and says when the
@@ -320,6 +340,10 @@ bool write(QSqlDatabase &database, const Round &round, QString *why)
         return true;
     if (!exec(database, QStringLiteral("BEGIN IMMEDIATE"), why))
         return false;
+    if (!upgradeInTransaction(database, why)) {
+        exec(database, QStringLiteral("ROLLBACK"));
+        return false;
+    }
     QSqlQuery insert(database);
     insert.prepare(QStringLiteral("INSERT INTO rounds (child, at, day, activity, tile, asked, "
                                   "tries, first_right) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
@@ -336,13 +360,14 @@ bool write(QSqlDatabase &database, const Round &round, QString *why)
         *why = lastError(insert);
     const QVariant id = insert.lastInsertId();
     QSqlQuery answer(database);
-    answer.prepare(QStringLiteral("INSERT INTO answers (round, try, tile, text) "
-                                  "VALUES (?, ?, ?, ?)"));
+    answer.prepare(QStringLiteral("INSERT INTO answers (round, try, tile, text, at) "
+                                  "VALUES (?, ?, ?, ?, ?)"));
     for (int i = 0; ok && i < round.answers.size(); ++i) {
         answer.addBindValue(id);
         answer.addBindValue(i + 1);
         answer.addBindValue(round.answers[i].tile);
         answer.addBindValue(notNull(round.answers[i].text));
+        answer.addBindValue(round.answers[i].at ? round.answers[i].at : round.at);
         ok = answer.exec();
         if (!ok && why)
             *why = lastError(answer);
@@ -477,36 +502,286 @@ Summary summary(QSqlDatabase &database, int child, QDate today)
     return result;
 }
 
-void writeCsvHeader(QTextStream &out)
+namespace {
+
+constexpr char kHeader[] = "data;godzina;dziecko;zajęcie;pytanie;próba;wybrane;dobrze;spółgłoska\r\n";
+// The mark tells a spreadsheet the file is UTF-8; without it some read it as Windows-1250.
+constexpr char kMark[] = "\xEF\xBB\xBF";
+
+qint64 floorDiv(qint64 a, qint64 b)
 {
-    // The mark tells a spreadsheet the file is UTF-8; without it some read it as Windows-1250.
-    out.setEncoding(QStringConverter::Utf8);
-    out.setGenerateByteOrderMark(true);
-    out << "data;godzina;dziecko;zajęcie;pytanie;próba;wybrane;dobrze\r\n";
-    out.flush();
+    return a / b - (a % b < 0 ? 1 : 0);
 }
 
-bool writeCsv(QSqlDatabase &database, const QMap<int, QString> &names, QTextStream &out)
+// The local day and time of many moments in order. The zone's offset is asked once a quarter of an
+// hour, as every zone changes it on one: asked for each row, the C library looked at the zone's
+// file each time, a million times for a million answers.
+class LocalClock
+{
+public:
+    void set(qint64 ms)
+    {
+        constexpr qint64 kQuarterMs = 15 * 60 * 1000;
+        constexpr qint64 kDayMs = 24 * 3600 * 1000;
+        constexpr qint64 kEpochJulianDay = 2440588; // 1970-01-01
+        const qint64 quarter = floorDiv(ms, kQuarterMs);
+        if (quarter != m_quarter) {
+            m_quarter = quarter;
+            m_offsetMs = QDateTime::fromMSecsSinceEpoch(quarter * kQuarterMs).offsetFromUtc()
+                         * qint64(1000);
+        }
+        const qint64 local = ms + m_offsetMs;
+        const qint64 day = floorDiv(local, kDayMs);
+        if (day != m_day) {
+            m_day = day;
+            m_date = QDate::fromJulianDay(kEpochJulianDay + day).toString(Qt::ISODate).toLatin1();
+        }
+        const int seconds = int((local - day * kDayMs) / 1000);
+        const int parts[] = {seconds / 3600, seconds / 60 % 60, seconds % 60};
+        for (int i = 0; i < 3; ++i) {
+            m_time[i * 3] = char('0' + parts[i] / 10);
+            m_time[i * 3 + 1] = char('0' + parts[i] % 10);
+        }
+    }
+    const QByteArray &date() const { return m_date; }
+    const char *time() const { return m_time; }
+
+private:
+    qint64 m_quarter = std::numeric_limits<qint64>::min();
+    qint64 m_offsetMs = 0;
+    qint64 m_day = std::numeric_limits<qint64>::min();
+    QByteArray m_date;
+    char m_time[9] = "00:00:00";
+};
+
+// SQLite's reason, in words for a parent, with SQLite's own words after it for whoever helps.
+QString readFailure(const QSqlError &error)
+{
+    QString words;
+    switch (error.nativeErrorCode().toInt() & 0xff) {
+    case 11: // SQLITE_CORRUPT
+    case 26: // SQLITE_NOTADB
+        words = QStringLiteral("plik jest uszkodzony");
+        break;
+    case 5: // SQLITE_BUSY
+    case 6: // SQLITE_LOCKED
+        words = QStringLiteral("plik jest zajęty przez inny program");
+        break;
+    case 7: // SQLITE_NOMEM
+        words = QStringLiteral("zabrakło pamięci");
+        break;
+    case 8: // SQLITE_READONLY
+    case 14: // SQLITE_CANTOPEN
+        words = QStringLiteral("nie da się otworzyć pliku");
+        break;
+    case 10: // SQLITE_IOERR
+        words = QStringLiteral("błąd odczytu z dysku");
+        break;
+    default:
+        words = QStringLiteral("błąd bazy SQLite nr %1").arg(error.nativeErrorCode());
+    }
+    const QString own = error.databaseText().isEmpty() ? error.driverText() : error.databaseText();
+    return own.isEmpty() ? words : QStringLiteral("%1 (%2)").arg(words, own);
+}
+
+QString readingFailed(const QString &file, const QSqlError &error)
+{
+    return QStringLiteral("nie da się odczytać wyników z pliku %1: %2")
+            .arg(QDir::toNativeSeparators(file), readFailure(error));
+}
+
+bool isCorrupt(const QSqlError &error)
+{
+    const int code = error.nativeErrorCode().toInt() & 0xff;
+    return code == 11 || code == 26;
+}
+
+void setReadOnly(QSqlDatabase &database, const QString &file, bool immutable)
+{
+    database.close();
+    if (immutable) {
+        // Read as it lies, with no locks and no log: a read-only medium or folder, where the log's
+        // index cannot be made, or a file with no log beside it, which holds everything then.
+        database.setDatabaseName(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath())
+                                         .toString(QUrl::FullyEncoded)
+                                 + QStringLiteral("?immutable=1"));
+        database.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+    } else {
+        database.setDatabaseName(file);
+        database.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1")
+                                           .arg(kWaitMs));
+    }
+}
+
+} // namespace
+
+Reading openForReading(QSqlDatabase &database, const QString &file)
+{
+    const QString shown = QDir::toNativeSeparators(file);
+    QFile bytes(file);
+    if (!QFileInfo(file).isFile())
+        return {notKept(QStringLiteral("%1 nie jest plikiem").arg(shown))};
+    if (!bytes.open(QIODevice::ReadOnly))
+        return {notKept(QStringLiteral("nie da się odczytać pliku z wynikami %1: %2")
+                                .arg(shown, bytes.errorString()))};
+    // SQLite would take it for an empty database; the program makes its tables at the first write.
+    if (bytes.size() == 0)
+        return {{true, {}}, true};
+    const QString notOurs = QStringLiteral("plik %1 jest uszkodzony albo nie jest plikiem wyników "
+                                           "tego programu")
+                                    .arg(shown);
+    if (bytes.read(16) != QByteArray("SQLite format 3", 16))
+        return {notKept(notOurs)};
+    bytes.close();
+
+    const bool logged = QFile::exists(file + QStringLiteral("-wal"))
+                        || QFile::exists(file + QStringLiteral("-journal"));
+    bool immutable = !logged;
+    int schema = -1;
+    int tables = 0;
+    for (;;) {
+        setReadOnly(database, file, immutable);
+        QSqlError error;
+        if (database.open()) {
+            QSqlQuery state(database);
+            if (state.exec(QStringLiteral(
+                        "SELECT (SELECT user_version FROM pragma_user_version), (SELECT count(*) "
+                        "FROM sqlite_schema WHERE name IN ('rounds', 'answers'))"))
+                && state.next()) {
+                schema = state.value(0).toInt();
+                tables = state.value(1).toInt();
+                break;
+            }
+            error = state.lastError();
+        } else {
+            error = database.lastError();
+        }
+        if (immutable || isCorrupt(error))
+            return {notKept(readingFailed(file, error))};
+        immutable = true;
+    }
+    if (schema > kSchema)
+        return {notKept(QStringLiteral("plik z wynikami %1 zapisała nowsza wersja programu; "
+                                       "odczyta go nowsza")
+                                .arg(shown))};
+    if (schema == 0) {
+        QSqlQuery any(database);
+        if (any.exec(QStringLiteral("SELECT count(*) FROM sqlite_schema")) && any.next()
+            && any.value(0).toInt() == 0)
+            return {{true, {}}, true};
+        return {notKept(notOurs)};
+    }
+    if (tables != 2)
+        return {notKept(notOurs)};
+    return {{true, {}}, false};
+}
+
+void writeCsvHeader(QIODevice &out)
+{
+    out.write(kMark);
+    out.write(kHeader);
+}
+
+QByteArray csvCell(const QString &text)
+{
+    QString cell = text;
+    // What a spreadsheet would take for a formula, whatever follows (OWASP's advice).
+    if (!cell.isEmpty() && QStringView(u"=+-@\t\r").contains(cell.front()))
+        cell.prepend(QLatin1Char('\''));
+    if (cell.contains(QLatin1Char(';')) || cell.contains(QLatin1Char('"'))
+        || cell.contains(QLatin1Char('\n')) || cell.contains(QLatin1Char('\r'))) {
+        cell.replace(QLatin1String("\""), QLatin1String("\"\""));
+        cell = QLatin1Char('"') + cell + QLatin1Char('"');
+    }
+    return cell.toUtf8();
+}
+
+bool writeCsv(QSqlDatabase &database, const QMap<int, QString> &names, QIODevice &out,
+              QString *why, int child)
 {
     writeCsvHeader(out);
+    const int schema = userVersion(database);
     QSqlQuery query(database);
     query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("SELECT r.at, r.child, r.activity, r.asked, a.try, a.text, "
-                                   "a.tile = r.tile FROM rounds r JOIN answers a ON a.round = "
-                                   "r.id ORDER BY r.at, r.id, a.try")))
+    // A first version's answers have no time of their own.
+    const QString when = schema >= 2 ? QStringLiteral("coalesce(a.at, r.at)") : QStringLiteral("r.at");
+    // The small numbers come packed in one column: Qt makes a QVariant of every column of every
+    // row, which cost more than SQLite's own reading of a large store.
+    const QString sql = QStringLiteral("SELECT %1, (r.child << 24) | (r.activity << 16) | "
+                                       "(a.try << 1) | (a.tile = r.tile), r.asked, a.text FROM rounds r JOIN "
+                                       "answers a ON a.round = r.id %2 ORDER BY r.at, r.id, a.try")
+                                .arg(when, child == kEveryChild ? QString()
+                                                                : QStringLiteral("WHERE r.child = ?"));
+    const bool prepared = query.prepare(sql);
+    if (child != kEveryChild)
+        query.addBindValue(child);
+    if (!prepared || !query.exec()) {
+        if (why)
+            *why = readFailure(query.lastError());
         return false;
-    while (query.next()) {
-        const QDateTime at = QDateTime::fromMSecsSinceEpoch(query.value(0).toLongLong());
-        const int child = query.value(1).toInt();
-        const QString name = names.value(child, QStringLiteral("dziecko %1").arg(child));
-        out << at.date().toString(Qt::ISODate) << ';' << at.time().toString(Qt::ISODate) << ';'
-            << quoted(name) << ';' << kActivities.value(query.value(2).toInt() - 1) << ';'
-            << quoted(query.value(3).toString()) << ';' << query.value(4).toInt() << ';'
-            << quoted(query.value(5).toString()) << ';' << (query.value(6).toBool() ? "tak" : "nie")
-            << "\r\n";
     }
-    out.flush();
-    return out.status() == QTextStream::Ok;
+    QHash<int, QByteArray> childCells;
+    // The letters and syllables are few, and each comes back a million times in a large store.
+    QHash<QString, QByteArray> textCells;
+    const auto cellOf = [&textCells](const QString &text) -> const QByteArray & {
+        auto cell = textCells.find(text);
+        if (cell == textCells.end())
+            cell = textCells.insert(text, csvCell(text));
+        return *cell;
+    };
+    QList<QByteArray> activityCells;
+    for (const QString &activity : kActivities)
+        activityCells << csvCell(activity);
+    const int syllableCode = activityCode(kFindSyllable);
+    LocalClock clock;
+    QByteArray rows;
+    constexpr qsizetype kChunk = 1 << 16;
+    rows.reserve(kChunk + 1024);
+    while (query.next()) {
+        clock.set(query.value(0).toLongLong());
+        const qint64 packed = query.value(1).toLongLong();
+        const int who = int(packed >> 24);
+        const int activity = int(packed >> 16 & 0xff);
+        const int attempt = int(packed >> 1 & 0x7fff);
+        const bool right = packed & 1;
+        auto name = childCells.find(who);
+        if (name == childCells.end())
+            name = childCells.insert(
+                    who, csvCell(names.value(who, QStringLiteral("dziecko %1").arg(who))));
+        const QString asked = query.value(2).toString();
+        rows += clock.date();
+        rows += ';';
+        rows.append(clock.time(), 8);
+        rows += ';';
+        rows += *name;
+        rows += ';';
+        rows += activityCells.value(activity - 1);
+        rows += ';';
+        rows += cellOf(asked);
+        rows += ';';
+        if (attempt >= 0 && attempt < 10)
+            rows += char('0' + attempt);
+        else
+            rows += QByteArray::number(attempt);
+        rows += ';';
+        rows += cellOf(query.value(3).toString());
+        rows += right ? ";tak;" : ";nie;";
+        // The vowel is the syllable's last letter.
+        if (activity == syllableCode && asked.size() > 1)
+            rows += cellOf(asked.chopped(1));
+        rows += "\r\n";
+        if (rows.size() >= kChunk) {
+            out.write(rows);
+            rows.clear();
+        }
+    }
+    out.write(rows);
+    if (query.lastError().isValid()) {
+        if (why)
+            *why = readFailure(query.lastError());
+        return false;
+    }
+    return true;
 }
 
 } // namespace db
@@ -661,22 +936,23 @@ void Store::summary(int child, QDate today, std::function<void(const Summary &)>
     });
 }
 
-void Store::exportCsv(const QString &path, const QMap<int, QString> &names,
+void Store::exportCsv(const QString &path, const QMap<int, QString> &names, int child,
                       std::function<void(bool, const QString &)> done)
 {
-    QMetaObject::invokeMethod(m_worker, [this, path, names, done] {
+    QMetaObject::invokeMethod(m_worker, [this, path, names, child, done] {
         bool ok = false;
         QString why;
-        QFile out(path);
+        // Whole or not at all: a spreadsheet the parent had saved there before is not cut short.
+        QSaveFile out(path);
         if (!m_worker->m_status.kept) {
             why = m_worker->m_status.why;
-        } else if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        } else if (!out.open(QIODevice::WriteOnly)) {
             why = out.errorString();
         } else {
-            QTextStream stream(&out);
             QSqlDatabase database = m_worker->database();
-            ok = db::writeCsv(database, names, stream) && out.flush();
-            if (!ok)
+            if (!db::writeCsv(database, names, out, &why, child))
+                out.cancelWriting();
+            else if (!(ok = out.commit()))
                 why = out.errorString();
         }
         QMetaObject::invokeMethod(this, [ok, why, done] { done(ok, why); });

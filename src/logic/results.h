@@ -13,8 +13,8 @@
 
 #include <functional>
 
+class QIODevice;
 class QSqlDatabase;
-class QTextStream;
 class QThread;
 
 namespace results {
@@ -29,6 +29,7 @@ struct Answer
 {
     int tile = -1;
     QString text;
+    qint64 at = 0; // ms since the epoch; 0 takes the round's
 };
 
 /// A question and every answer to it, in order; the last is right, unless the round is a "✗".
@@ -113,6 +114,9 @@ struct Status
     QString why;
 };
 
+/// Every child's answers, where a child's id would say one child's.
+inline constexpr int kEveryChild = 0;
+
 // The store's work, for one connection on one thread. `--wyniki` runs it directly.
 namespace db {
 /// Opens the file, making it if it does not exist; a file that is not this program's, or is
@@ -124,11 +128,26 @@ Status check(QSqlDatabase &database, const QString &file);
 bool write(QSqlDatabase &database, const Round &round, QString *why);
 bool removeChild(QSqlDatabase &database, int child, QString *why);
 Summary summary(QSqlDatabase &database, int child, QDate today);
+/// Opens the file for reading only, as `--wyniki` does: nothing is made or changed, and no log is
+/// left beside it that was not there. `empty` for a file of no bytes, which holds no answers yet.
+struct Reading
+{
+    Status status;
+    bool empty = false;
+};
+Reading openForReading(QSqlDatabase &database, const QString &file);
+
 /// Every answer, one row each, as a Polish spreadsheet opens it: UTF-8 with its mark, semicolons,
-/// a header row. Children by name; a child no longer named shows by number.
-bool writeCsv(QSqlDatabase &database, const QMap<int, QString> &names, QTextStream &out);
+/// a header row, and no cell a spreadsheet would run as a formula. Children by name; a child no
+/// longer named shows by number. False, with the reason in words, when the file could not be
+/// read to its end; a failed write shows on `out`.
+bool writeCsv(QSqlDatabase &database, const QMap<int, QString> &names, QIODevice &out,
+              QString *why = nullptr, int child = kEveryChild);
 /// The header row alone, for a store that has no file yet.
-void writeCsvHeader(QTextStream &out);
+void writeCsvHeader(QIODevice &out);
+/// A cell as the spreadsheet gets it: text that begins like a formula keeps an apostrophe in
+/// front, and a cell with a semicolon, a quote or a line break is quoted.
+QByteArray csvCell(const QString &text);
 } // namespace db
 
 class Worker;
@@ -152,7 +171,8 @@ public:
     void record(const Round &round);
     void removeChild(int child);
     void summary(int child, QDate today, std::function<void(const Summary &)> done);
-    void exportCsv(const QString &path, const QMap<int, QString> &names,
+    /// One child's answers into the file at `path`, or every child's with `kEveryChild`.
+    void exportCsv(const QString &path, const QMap<int, QString> &names, int child,
                    std::function<void(bool ok, const QString &why)> done);
     /// Calls back once everything asked before has been done.
     void flush(std::function<void()> done);

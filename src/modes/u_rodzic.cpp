@@ -607,7 +607,7 @@ void TFRodzic::saveCsv()
     QMap<int, QString> names;
     for (const family::Child &c : family::children())
         names[c.id] = c.name;
-    m_store->exportCsv(path, names, [path](bool ok, const QString &why) {
+    m_store->exportCsv(path, names, results::kEveryChild, [path](bool ok, const QString &why) {
         if (!ok)
             showErrorBox(QStringLiteral("Nie da się zapisać pliku %1: %2")
                                  .arg(QDir::toNativeSeparators(path), why));
