@@ -179,11 +179,13 @@ void ChildRoom::begin(int id)
     m_find->setNotInPlay(out);
     const QString name = syllables ? results::kFindSyllable : results::kFindLetter;
     connect(m_find, &FindLetter::roundEnded, this,
-            [this, name](int asked, const QList<int> &chosenTiles) {
+            [this, name](int asked, const QList<int> &chosenTiles, const QList<qint64> &at) {
                 QList<results::Answer> answers;
-                for (int tile : chosenTiles)
+                for (int i = 0; i < chosenTiles.size(); ++i) {
+                    const int tile = chosenTiles[i];
                     answers << results::Answer {
-                            tile, FOperacje->tilesByNumber()[tile]->caption().toLower()};
+                            tile, FOperacje->tilesByNumber()[tile]->caption().toLower(), at.value(i)};
+                }
                 record(name, asked, answers);
             });
     if (syllables) {

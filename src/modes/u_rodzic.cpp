@@ -598,18 +598,39 @@ void TFRodzic::showStatus()
 
 void TFRodzic::saveCsv()
 {
-    const QString suggested = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
-                              + QStringLiteral("/wyniki.csv");
+    const bool everyChild = CBCzyje->currentIndex() == 1 || currentChild() == 0;
+    const int child = everyChild ? results::kEveryChild : currentChild();
+    QString suggested = QStringLiteral("wyniki.csv");
+    if (!everyChild) {
+        // A name is no file name: what a folder or a system refuses in one becomes "_".
+        QString name = family::child(child).name;
+        for (QChar &c : name) {
+            if (c.category() == QChar::Other_Control || QStringView(u"/\\:*?\"<>|").contains(c))
+                c = QLatin1Char('_');
+        }
+        suggested = QStringLiteral("wyniki %1.csv").arg(name);
+    }
     const QString path = QFileDialog::getSaveFileName(
-            this, QStringLiteral("Zapisz wyniki"), suggested, QStringLiteral("Arkusz CSV (*.csv)"));
+            this, QStringLiteral("Zapisz wyniki"),
+            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QLatin1Char('/')
+                    + suggested,
+            QStringLiteral("Arkusz CSV (*.csv)"));
     if (path.isEmpty())
         return;
     QMap<int, QString> names;
     for (const family::Child &c : family::children())
         names[c.id] = c.name;
-    m_store->exportCsv(path, names, results::kEveryChild, [path](bool ok, const QString &why) {
-        if (!ok)
-            showErrorBox(QStringLiteral("Nie da się zapisać pliku %1: %2")
-                                 .arg(QDir::toNativeSeparators(path), why));
-    });
+    const QString whose = everyChild ? QStringLiteral("Wyniki wszystkich dzieci")
+                                     : QStringLiteral("Wyniki dziecka „%1”").arg(names.value(child));
+    LZapisano->clear();
+    m_store->exportCsv(path, names, child,
+                       [page = QPointer<TFRodzic>(this), path, whose](bool ok, const QString &why) {
+                           const QString shown = QDir::toNativeSeparators(path);
+                           if (!ok)
+                               showErrorBox(QStringLiteral("Nie da się zapisać pliku %1: %2")
+                                                    .arg(shown, why));
+                           else if (page)
+                               page->LZapisano->setText(
+                                       QStringLiteral("%1 zapisane w pliku %2").arg(whose, shown));
+                       });
 }

@@ -13,6 +13,7 @@
 #include "u_parametry.h"
 #include "widgets/marks.h"
 
+#include <QDateTime>
 #include <QTimer>
 
 const QByteArray FindLetter::kQuestion = QByteArrayLiteral("Zasoby/Gdzie.wav");
@@ -187,6 +188,7 @@ void FindLetter::nextRound()
     endFeedback();
     m_tries = 0;
     m_chosen.clear();
+    m_chosenAt.clear();
     // Letters left out since the set was drawn are skipped.
     do {
         if (++m_round >= m_set.size()) {
@@ -318,7 +320,8 @@ void FindLetter::right(Panel *tile, Qt::MouseButton button, Qt::KeyboardModifier
     endFeedback();
     m_order.answered(askedLetter, m_tries + 1);
     m_chosen << letter;
-    emit roundEnded(askedLetter, m_chosen);
+    m_chosenAt << QDateTime::currentMSecsSinceEpoch();
+    emit roundEnded(askedLetter, m_chosen, m_chosenAt);
     Pasek->Gwiazdki->setCount(stars() + 1);
     m_state = State::Presenting;
     m_board->P1MouseDown(tile, button, modifiers, x, y);
@@ -331,6 +334,7 @@ void FindLetter::wrong(Panel *tile)
     const int letter = letterOf(tile);
     ++m_tries;
     m_chosen << letter;
+    m_chosenAt << QDateTime::currentMSecsSinceEpoch();
     heard();
     undim();
     m_dimmed = tile;

@@ -104,8 +104,8 @@ signals:
     /// Nine stars were celebrated; the next set begins once this returns.
     void setDone();
     /// The tile asked was found; the tiles clicked for it, in order, the right one last (the
-    /// asked tile or one of its sound).
-    void roundEnded(int asked, const QList<int> &chosen);
+    /// asked tile or one of its sound), and when each was clicked (ms since the epoch).
+    void roundEnded(int asked, const QList<int> &chosen, const QList<qint64> &at);
 
 private:
     void placeStrip();
@@ -158,6 +158,7 @@ private:
     QSet<int> m_told;
     QList<int> m_notInPlay;
     QList<int> m_chosen; // in the round in play
+    QList<qint64> m_chosenAt;
     // What the strip's messages call what is asked, in the genitive plural.
     QString m_asked = QStringLiteral("liter");
 };
