@@ -157,6 +157,9 @@ int printResults(int argc, char *argv[])
             why = QStringLiteral("nie da się odczytać wyników z pliku %1: %2")
                           .arg(QDir::toNativeSeparators(file), why);
             result = 1;
+        } else if (!reading.unreadLog.isEmpty()) {
+            why = reading.unreadLog;
+            result = 1;
         }
         database.close();
     }

@@ -192,6 +192,8 @@ private slots:
     void gateNamesTheChildPlaying();
     void resultsNotKeptAreSaidAndTheChildPlaysOn();
     void spreadsheetSavedWhereTheParentChose();
+    void spreadsheetOfThisChildOrEvery_data();
+    void spreadsheetOfThisChildOrEvery();
     void pageHoldsUnderStorm();
     void programEndsAfterItsThreads();
     void threadsInChild();
@@ -1009,6 +1011,62 @@ void TestRodzic::spreadsheetSavedWhereTheParentChose()
     QCOMPARE(lines[0], QStringLiteral("data;godzina;dziecko;zajęcie;pytanie;próba;wybrane;dobrze;spółgłoska"));
     QVERIFY(lines[1].endsWith(QStringLiteral(";Dziecko;Znajdź literę;ę;1;e;nie;")));
     QVERIFY(lines[2].endsWith(QStringLiteral(";Dziecko;Znajdź literę;ę;2;ę;tak;")));
+    page.close();
+}
+
+void TestRodzic::spreadsheetOfThisChildOrEvery_data()
+{
+    QTest::addColumn<int>("whose");
+    QTest::addColumn<QString>("suggested");
+    QTest::addColumn<QStringList>("children");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("this child") << 0 << "wyniki Staś_Ola.csv" << QStringList {"Staś/Ola"}
+                                << "Wyniki dziecka „Staś/Ola” zapisane w pliku ";
+    QTest::newRow("every child") << 1 << "wyniki.csv" << QStringList {"Dziecko", "Staś/Ola"}
+                                 << "Wyniki wszystkich dzieci zapisane w pliku ";
+}
+
+void TestRodzic::spreadsheetOfThisChildOrEvery()
+{
+    QFETCH(int, whose);
+    QFETCH(QString, suggested);
+    QFETCH(QStringList, children);
+    QFETCH(QString, said);
+    const int second = family::add(QStringLiteral("Staś/Ola"));
+    results::Store store;
+    for (int child : {1, second})
+        store.record({QDateTime::currentMSecsSinceEpoch(),
+                      child,
+                      results::kFindLetter,
+                      0,
+                      QStringLiteral("a"),
+                      {{0, QStringLiteral("a")}}});
+    settle(store);
+    TFRodzic page(&store);
+    page.show();
+    page.chooseChild(second);
+    QTRY_VERIFY(page.BZapisz->isEnabled());
+    page.CBCzyje->setCurrentIndex(whose);
+    const QString chosen = m_home->filePath(QStringLiteral("dla nauczycielki.csv"));
+    QString offered;
+    whenModal([&](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        QVERIFY(dialog);
+        offered = dialog->selectedFiles().value(0);
+        dialog->selectFile(chosen);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    page.BZapisz->click();
+    QCOMPARE(QFileInfo(offered).fileName(), suggested);
+    settle(store);
+    QTRY_COMPARE(page.LZapisano->text(), said + QDir::toNativeSeparators(chosen));
+    QFile saved(chosen);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QStringList named;
+    const QStringList lines = QString::fromUtf8(saved.readAll().mid(3)).split(QStringLiteral("\r\n"));
+    for (const QString &line : lines.mid(1, lines.size() - 2))
+        named << line.section(QLatin1Char(';'), 2, 2);
+    QCOMPARE(named, children);
     page.close();
 }
 

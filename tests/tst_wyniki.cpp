@@ -12,7 +12,10 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcess>
+#include <QSettings>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -22,6 +25,7 @@
 #include <QThread>
 
 #include <cstdio>
+#include <cstdlib>
 
 using results::Answer;
 using results::Level;
@@ -116,9 +120,13 @@ int runWriter(int argc, char *argv[])
                     qPrintable(store.status().why));
         std::fflush(stdout);
     });
+    // As at a power cut: the log is left beside the file, unmerged.
+    const bool leaveLog = argc > 5 && qstrcmp(argv[5], "leave-log") == 0;
     int written = 0;
     std::function<void()> next = [&] {
         if (written == rounds) {
+            if (leaveLog)
+                std::_Exit(0);
             app.quit();
             return;
         }
@@ -150,6 +158,89 @@ int roundsWritten(const QByteArray &out)
     return lastLine(out, "round ").section(QLatin1Char(' '), 1).toInt();
 }
 
+// The real program's `--wyniki` on the store and the children of a data and a config folder.
+struct Printed
+{
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Printed printResults(const QString &data, const QString &config)
+{
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), data);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(TIRNELA_EXECUTABLE), {QStringLiteral("--wyniki")});
+    if (!program.waitForFinished(30000) || program.exitStatus() != QProcess::NormalExit)
+        return {};
+    return {program.exitCode(), program.readAllStandardOutput(), program.readAllStandardError()};
+}
+
+// The spreadsheet as a real CSV reader reads it: Python's, with semicolons, row by row.
+QList<QStringList> readCsv(const QByteArray &bytes)
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("read.csv")));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return {};
+    file.close();
+    QProcess python;
+    python.start(QStringLiteral("python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import csv, json, sys\n"
+                                 "with open(sys.argv[1], newline='', encoding='utf-8-sig') as f:\n"
+                                 "    print(json.dumps(list(csv.reader(f, delimiter=';'))))"),
+                  file.fileName()});
+    if (!python.waitForFinished(20000) || python.exitCode() != 0)
+        return {};
+    QList<QStringList> rows;
+    for (const QJsonValue &row : QJsonDocument::fromJson(python.readAllStandardOutput()).array()) {
+        QStringList cells;
+        for (const QJsonValue &cell : row.toArray())
+            cells << cell.toString();
+        rows << cells;
+    }
+    return rows;
+}
+
+// The files of a folder with their bytes' hashes.
+QStringList folderState(const QString &folder)
+{
+    QStringList state;
+    for (const QFileInfo &info : QDir(folder).entryInfoList(QDir::NoDotAndDotDot | QDir::AllEntries
+                                                            | QDir::Hidden | QDir::System,
+                                                            QDir::Name))
+        state << info.fileName() + QLatin1Char(' ')
+                         + QString::fromLatin1(hashOf(info.filePath()).toHex());
+    return state;
+}
+
+// A store of the first version, as the program wrote it before the answers had their own time.
+bool makeFirstVersion(const QString &file, qint64 at)
+{
+    QDir().mkpath(QFileInfo(file).path());
+    const QString sql = QStringLiteral(
+            "CREATE TABLE rounds (id INTEGER PRIMARY KEY, child INTEGER NOT NULL, at INTEGER NOT "
+            "NULL, day INTEGER NOT NULL, activity INTEGER NOT NULL, tile INTEGER NOT NULL, asked "
+            "TEXT NOT NULL, tries INTEGER NOT NULL, first_right INTEGER NOT NULL);"
+            "CREATE TABLE answers (round INTEGER NOT NULL REFERENCES rounds(id) ON DELETE CASCADE, "
+            "try INTEGER NOT NULL, tile INTEGER NOT NULL, text TEXT NOT NULL, PRIMARY KEY (round, "
+            "try)) WITHOUT ROWID;"
+            "CREATE INDEX rounds_by_letter ON rounds (child, tile, at);"
+            "CREATE INDEX rounds_by_day ON rounds (child, day, activity, first_right);"
+            "INSERT INTO rounds VALUES (1, 1, %1, %2, 1, 3, 'ę', 2, 0);"
+            "INSERT INTO answers VALUES (1, 1, 2, 'e'), (1, 2, 3, 'ę');"
+            "PRAGMA journal_mode = WAL; PRAGMA user_version = 1;")
+                                .arg(at)
+                                .arg(QDateTime::fromMSecsSinceEpoch(at).date().toJulianDay());
+    QProcess p;
+    p.start(QStringLiteral("sqlite3"), {file, sql});
+    return p.waitForFinished(10000) && p.exitCode() == 0;
+}
+
 bool canUnshare()
 {
     QProcess p;
@@ -178,6 +269,13 @@ private slots:
     void readOnlyOrFullFolder();
     void twoCopiesKeepEveryAnswer();
     void removingAChildRemovesOnlyItsResults();
+    void printingWritesNothing_data();
+    void printingWritesNothing();
+    void unreadableStoreSaysWhy_data();
+    void unreadableStoreSaysWhy();
+    void hostileTextStaysText_data();
+    void hostileTextStaysText();
+    void firstVersionIsReadAsItIsAndUpgradedByAWriter();
 
 private:
     QScopedPointer<QTemporaryDir> m_dir;
@@ -632,6 +730,299 @@ void TestWyniki::removingAChildRemovesOnlyItsResults()
     QCOMPARE(reader.one(QStringLiteral("SELECT count(*) FROM rounds")).toInt(), 8);
     // Their answers go with them.
     QCOMPARE(reader.one(QStringLiteral("SELECT count(*) FROM answers")).toInt(), 16);
+}
+
+void TestWyniki::printingWritesNothing_data()
+{
+    QTest::addColumn<QString>("mount");
+    QTest::addColumn<bool>("leaveLog");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("words");
+    const QString roMount = QStringLiteral("mount -o remount,ro \"$1\"");
+    const QString roFolder = QStringLiteral("mount --bind \"$1/tirnela\" \"$1/tirnela\" && "
+                                            "mount -o remount,bind,ro \"$1/tirnela\"");
+    // 30 rounds of one, two and three answers: 60 rows.
+    QTest::newRow("read-only mount") << roMount << false << QString() << 0 << 60 << QString();
+    QTest::newRow("read-only mount, the log beside it")
+            << roMount << true << QString() << 0 << 60 << QString();
+    // The rounds are all in the log, which cannot be read without its index.
+    QTest::newRow("read-only mount, the log without its index")
+            << roMount << true << QStringLiteral("rm \"$1/tirnela/wyniki.sqlite-shm\"") << 1 << 0
+            << QStringLiteral("dziennika");
+    QTest::newRow("read-only folder") << roFolder << false << QString() << 0 << 60 << QString();
+    QTest::newRow("read-only folder, the log beside it")
+            << roFolder << true << QString() << 0 << 60 << QString();
+    QTest::newRow("writable folder") << QString() << false << QString() << 0 << 60 << QString();
+    QTest::newRow("writable folder, the log beside it")
+            << QString() << true << QString() << 0 << 60 << QString();
+}
+
+void TestWyniki::printingWritesNothing()
+{
+    QFETCH(QString, mount);
+    QFETCH(bool, leaveLog);
+    QFETCH(QString, before);
+    QFETCH(int, status);
+    QFETCH(int, rows);
+    QFETCH(QString, words);
+    if (!mount.isEmpty() && !canUnshare())
+        QSKIP("no user namespaces here: a private tmpfs cannot be mounted");
+    // The store's folder as it is before and after, the log's index aside: a reader of the log
+    // marks in it what it reads, as SQLite's readers do.
+    const QString state = QStringLiteral(
+            "(cd \"$1/tirnela\" && ls -A | sort && sha256sum wyniki.sqlite && "
+            "{ [ ! -e wyniki.sqlite-wal ] || sha256sum wyniki.sqlite-wal; })");
+    const QString script
+            = QStringLiteral("set -e\n")
+              + (mount.isEmpty() ? QString()
+                                 : QStringLiteral("mount -t tmpfs -o size=4m tmpfs \"$1\"\n"))
+              + QStringLiteral("\"$2\" --writer \"$1/tirnela/wyniki.sqlite\" 30 1 %1 >/dev/null\n")
+                        .arg(leaveLog ? QStringLiteral("leave-log") : QString())
+              + before + QLatin1Char('\n') + mount + QLatin1Char('\n') + state
+              + QStringLiteral(" > \"$3/before\"\nset +e\n"
+                               "XDG_DATA_HOME=\"$1\" \"$4\" --wyniki > \"$3/out\" 2> \"$3/err\"\n"
+                               "echo $? > \"$3/status\"\n")
+              + state + QStringLiteral(" > \"$3/after\"\n");
+    const QString data = m_dir->filePath(QStringLiteral("data"));
+    const QString outside = m_dir->filePath(QStringLiteral("seen"));
+    QVERIFY(QDir().mkpath(data) && QDir().mkpath(outside));
+    QStringList command {QStringLiteral("sh"), QStringLiteral("-c"), script, QStringLiteral("sh"),
+                         data, QCoreApplication::applicationFilePath(), outside,
+                         QStringLiteral(TIRNELA_EXECUTABLE)};
+    if (!mount.isEmpty())
+        command.prepend(QStringLiteral("-rm"));
+    QProcess run;
+    run.start(mount.isEmpty() ? command.takeFirst() : QStringLiteral("unshare"), command);
+    QVERIFY(run.waitForFinished(60000));
+    QVERIFY2(run.exitCode() == 0, run.readAllStandardError().constData());
+    const auto read = [&](const char *name) {
+        QFile f(outside + QLatin1Char('/') + QLatin1String(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
+    };
+    const QByteArray err = read("err");
+    QCOMPARE(read("status").trimmed().toInt(), status);
+    QCOMPARE(read("after"), read("before"));
+    if (leaveLog)
+        QVERIFY2(read("before").contains("wyniki.sqlite-wal\n"), read("before").constData());
+    else
+        QVERIFY2(!read("after").contains("-wal") && !read("after").contains("-shm"),
+                 read("after").constData());
+    const QList<QStringList> csv = readCsv(read("out"));
+    QCOMPARE(csv.size(), 1 + rows);
+    if (status == 0) {
+        QVERIFY2(err.isEmpty(), err.constData());
+    } else {
+        QVERIFY2(err.startsWith("tirnela: ") && err.count('\n') == 1, err.constData());
+        QVERIFY2(QString::fromUtf8(err).contains(words), err.constData());
+    }
+}
+
+void TestWyniki::unreadableStoreSaysWhy_data()
+{
+    QTest::addColumn<QString>("make");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("a damaged page") << "damaged page" << 1 << "jest uszkodzony";
+    QTest::newRow("no bytes") << "empty" << 0 << QString();
+    QTest::newRow("not SQLite") << "text" << 1 << "nie jest plikiem wyników";
+    QTest::newRow("another program's database") << "foreign" << 1 << "nie jest plikiem wyników";
+    QTest::newRow("from a newer version") << "newer" << 1 << "nowsza wersja";
+    QTest::newRow("a folder in its place") << "folder" << 1 << "nie jest plikiem";
+}
+
+void TestWyniki::unreadableStoreSaysWhy()
+{
+    QFETCH(QString, make);
+    QFETCH(int, status);
+    QFETCH(QString, words);
+    QDir().mkpath(QFileInfo(file()).path());
+    const auto sqlite = [this](const QString &sql) {
+        QProcess p;
+        p.start(QStringLiteral("sqlite3"), {file(), sql});
+        return p.waitForFinished(10000) && p.exitCode() == 0 ? p.readAllStandardOutput() : QByteArray();
+    };
+    if (make == QLatin1String("damaged page")) {
+        {
+            results::Store store(file());
+            for (int i = 0; i < 600; ++i)
+                store.record(round(1, i % 9, 0, {(i + 1) % 9}));
+            settle(store);
+        }
+        // One leaf of the rounds in the middle of the file, overwritten.
+        const int page = sqlite(QStringLiteral(
+                                        "SELECT pageno FROM dbstat WHERE name = 'rounds' AND "
+                                        "pagetype = 'leaf' ORDER BY pageno LIMIT 1 OFFSET "
+                                        "(SELECT count(*) / 2 FROM dbstat WHERE name = 'rounds' "
+                                        "AND pagetype = 'leaf')"))
+                                 .trimmed()
+                                 .toInt();
+        QVERIFY(page > 1);
+        QFile f(file());
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.seek(qint64(page - 1) * 4096));
+        QCOMPARE(f.write(QByteArray(4096, '\x5a')), qint64(4096));
+    } else if (make == QLatin1String("empty")) {
+        QFile f(file());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    } else if (make == QLatin1String("text")) {
+        QFile f(file());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("data;godzina\nnot a database at all\n");
+    } else if (make == QLatin1String("foreign")) {
+        sqlite(QStringLiteral("CREATE TABLE cards (front TEXT, back TEXT)"));
+    } else if (make == QLatin1String("newer")) {
+        sqlite(QStringLiteral("CREATE TABLE rounds (id INTEGER PRIMARY KEY); "
+                              "PRAGMA user_version = 9"));
+    } else {
+        QVERIFY(QDir().mkpath(file()));
+    }
+    const QStringList before = folderState(QFileInfo(file()).path());
+    const Printed printed = printResults(m_dir->path(), m_dir->filePath(QStringLiteral("config")));
+    QCOMPARE(printed.status, status);
+    QCOMPARE(folderState(QFileInfo(file()).path()), before);
+    if (status == 0) {
+        QVERIFY2(printed.err.isEmpty(), printed.err.constData());
+        QCOMPARE(readCsv(printed.out).size(), 1); // the header
+        return;
+    }
+    const QString err = QString::fromUtf8(printed.err);
+    QVERIFY2(err.startsWith(QLatin1String("tirnela: ")) && err.count(QLatin1Char('\n')) == 1
+                     && err.endsWith(QLatin1Char('\n')),
+             printed.err.constData());
+    QVERIFY2(err.contains(words), printed.err.constData());
+    QVERIFY2(!err.contains(QLatin1String("Unable to")), printed.err.constData());
+}
+
+void TestWyniki::hostileTextStaysText_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("cell");
+    // The children's list gives a name without the white space around it.
+    QTest::addColumn<QString>("listedCell");
+    QTest::newRow("a sum") << "=1+1" << "'=1+1" << "'=1+1";
+    QTest::newRow("a telephone number") << "+48 600 100 200" << "'+48 600 100 200"
+                                        << "'+48 600 100 200";
+    QTest::newRow("a difference") << "-2+3" << "'-2+3" << "'-2+3";
+    QTest::newRow("a function") << "@SUM(1;2)" << "'@SUM(1;2)" << "'@SUM(1;2)";
+    QTest::newRow("a tab first") << "\t=1+1" << "'\t=1+1" << "'=1+1";
+    QTest::newRow("a carriage return first") << "\r=1+1" << "'\r=1+1" << "'=1+1";
+    QTest::newRow("quotes and a semicolon") << "Ola \"Mała\"; Kasia" << "Ola \"Mała\"; Kasia"
+                                            << "Ola \"Mała\"; Kasia";
+    QTest::newRow("a line break inside") << "Ja\r\nś" << "Ja\r\nś" << "Ja\r\nś";
+    QTest::newRow("a carriage return inside") << "Ja\rś" << "Ja\rś" << "Ja\rś";
+    QTest::newRow("a plain name") << "Zoë" << "Zoë" << "Zoë";
+}
+
+void TestWyniki::hostileTextStaysText()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, cell);
+    QFETCH(QString, listedCell);
+    // Written as the name dialog never would: straight into the settings.
+    const QString config = m_dir->filePath(QStringLiteral("config"));
+    {
+        QSettings settings(config + QStringLiteral("/tirnela/tirnela.conf"), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("dzieci/lista"), QStringList {"1", "2"});
+        settings.setValue(QStringLiteral("dziecko_1/imie"), QStringLiteral("Ola"));
+        settings.setValue(QStringLiteral("dziecko_2/imie"), name);
+        settings.sync();
+        QCOMPARE(settings.status(), QSettings::NoError);
+    }
+    const QString data = m_dir->filePath(QStringLiteral("data"));
+    const QString store = data + QStringLiteral("/tirnela/wyniki.sqlite");
+    {
+        results::Store writer(store);
+        writer.record(round(1, 0, 1));
+        writer.record(round(2, 3, 1, {2}));
+        // The texts asked and chosen are cells too.
+        Round say {at(0), 2, results::kSay, 6, name, {{6, name}}};
+        writer.record(say);
+        settle(writer);
+        QVERIFY2(writer.status().kept, qPrintable(writer.status().why));
+
+        // The page's spreadsheet of this child alone.
+        const QString saved = m_dir->filePath(QStringLiteral("jedno.csv"));
+        bool done = false;
+        bool ok = false;
+        QMap<int, QString> names {{1, QStringLiteral("Ola")}, {2, name}};
+        writer.exportCsv(saved, names, 2, [&](bool written, const QString &) {
+            ok = written;
+            done = true;
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
+        QVERIFY(ok);
+        QFile f(saved);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QList<QStringList> rows = readCsv(f.readAll());
+        QCOMPARE(rows.size(), 4);
+        for (const QStringList &row : rows.mid(1))
+            QCOMPARE(row.value(2), cell);
+    }
+    const Printed printed = printResults(data, config);
+    QCOMPARE(printed.status, 0);
+    const QList<QStringList> rows = readCsv(printed.out);
+    const QStringList expected[] = {
+            {"data", "godzina", "dziecko", "zajęcie", "pytanie", "próba", "wybrane", "dobrze",
+             "spółgłoska"},
+            {kToday.addDays(-1).toString(Qt::ISODate), "10:00:00", "Ola", results::kFindLetter, "a",
+             "1", "a", "tak", ""},
+            {kToday.addDays(-1).toString(Qt::ISODate), "10:00:00", listedCell, results::kFindLetter,
+             "ę", "1", "e", "nie", ""},
+            {kToday.addDays(-1).toString(Qt::ISODate), "10:00:00", listedCell, results::kFindLetter,
+             "ę", "2", "ę", "tak", ""},
+            {kToday.toString(Qt::ISODate), "10:00:00", listedCell, results::kSay, cell, "1", cell,
+             "tak", ""},
+    };
+    QCOMPARE(rows.size(), qsizetype(std::size(expected)));
+    for (int i = 0; i < rows.size(); ++i)
+        QCOMPARE(rows[i], expected[i]);
+}
+
+void TestWyniki::firstVersionIsReadAsItIsAndUpgradedByAWriter()
+{
+    const QString config = m_dir->filePath(QStringLiteral("config"));
+    const QString store = m_dir->filePath(QStringLiteral("tirnela/wyniki.sqlite"));
+    QVERIFY(makeFirstVersion(store, at(1, 5)));
+    const QStringList before = folderState(QFileInfo(store).path());
+    const QString yesterday = kToday.addDays(-1).toString(Qt::ISODate);
+    const QStringList old[] = {
+            {yesterday, "10:05:00", "Dziecko", results::kFindLetter, "ę", "1", "e", "nie", ""},
+            {yesterday, "10:05:00", "Dziecko", results::kFindLetter, "ę", "2", "ę", "tak", ""},
+    };
+    // Its answers take their round's time, and the file stays the first version's.
+    Printed printed = printResults(m_dir->path(), config);
+    QCOMPARE(printed.status, 0);
+    QList<QStringList> rows = readCsv(printed.out);
+    QCOMPARE(rows.size(), 3);
+    QCOMPARE(rows[1], old[0]);
+    QCOMPARE(rows[2], old[1]);
+    QCOMPARE(folderState(QFileInfo(store).path()), before);
+
+    // The first round written upgrades it; each answer of a new round keeps its own time, and a
+    // syllable's row its consonant.
+    {
+        results::Store writer(store);
+        Round syllable {at(0, 30), 1, results::kFindSyllable, 1, QStringLiteral("pą"), {}};
+        syllable.answers = {{0, QStringLiteral("pa"), at(0, 20) + 1500},
+                            {1, QStringLiteral("pą"), at(0, 29) + 59999}};
+        writer.record(syllable);
+        settle(writer);
+        QVERIFY2(writer.status().kept, qPrintable(writer.status().why));
+    }
+    QCOMPARE(Reader(store).one(QStringLiteral("PRAGMA user_version")).toInt(), 2);
+    printed = printResults(m_dir->path(), config);
+    QCOMPARE(printed.status, 0);
+    rows = readCsv(printed.out);
+    const QString today = kToday.toString(Qt::ISODate);
+    QCOMPARE(rows.size(), 5);
+    QCOMPARE(rows[1], old[0]);
+    QCOMPARE(rows[2], old[1]);
+    QCOMPARE(rows[3], (QStringList {today, "10:20:01", "Dziecko", results::kFindSyllable, "pą",
+                                    "1", "pa", "nie", "p"}));
+    QCOMPARE(rows[4], (QStringList {today, "10:29:59", "Dziecko", results::kFindSyllable, "pą",
+                                    "2", "pą", "tak", "p"}));
 }
 
 int main(int argc, char *argv[])

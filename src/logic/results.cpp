@@ -613,6 +613,21 @@ void setReadOnly(QSqlDatabase &database, const QString &file, bool immutable)
     }
 }
 
+Reading failedReading(const QString &why)
+{
+    Reading reading;
+    reading.status = notKept(why);
+    return reading;
+}
+
+Reading emptyReading()
+{
+    Reading reading;
+    reading.status = {true, {}};
+    reading.empty = true;
+    return reading;
+}
+
 } // namespace
 
 Reading openForReading(QSqlDatabase &database, const QString &file)
@@ -620,18 +635,18 @@ Reading openForReading(QSqlDatabase &database, const QString &file)
     const QString shown = QDir::toNativeSeparators(file);
     QFile bytes(file);
     if (!QFileInfo(file).isFile())
-        return {notKept(QStringLiteral("%1 nie jest plikiem").arg(shown))};
+        return failedReading(QStringLiteral("%1 nie jest plikiem").arg(shown));
     if (!bytes.open(QIODevice::ReadOnly))
-        return {notKept(QStringLiteral("nie da się odczytać pliku z wynikami %1: %2")
-                                .arg(shown, bytes.errorString()))};
+        return failedReading(QStringLiteral("nie da się odczytać pliku z wynikami %1: %2")
+                                .arg(shown, bytes.errorString()));
     // SQLite would take it for an empty database; the program makes its tables at the first write.
     if (bytes.size() == 0)
-        return {{true, {}}, true};
+        return emptyReading();
     const QString notOurs = QStringLiteral("plik %1 jest uszkodzony albo nie jest plikiem wyników "
                                            "tego programu")
                                     .arg(shown);
     if (bytes.read(16) != QByteArray("SQLite format 3", 16))
-        return {notKept(notOurs)};
+        return failedReading(notOurs);
     bytes.close();
 
     const bool logged = QFile::exists(file + QStringLiteral("-wal"))
@@ -657,23 +672,31 @@ Reading openForReading(QSqlDatabase &database, const QString &file)
             error = database.lastError();
         }
         if (immutable || isCorrupt(error))
-            return {notKept(readingFailed(file, error))};
+            return failedReading(readingFailed(file, error));
         immutable = true;
     }
+    QString unreadLog;
+    if (immutable && QFileInfo(file + QStringLiteral("-wal")).size() > 0)
+        unreadLog = QStringLiteral("odpowiedzi z dziennika %1 nie dało się odczytać (%2 leży tam, "
+                                   "gdzie nie da się zapisać); wypisano tylko te z samego pliku")
+                            .arg(QDir::toNativeSeparators(file + QStringLiteral("-wal")), shown);
     if (schema > kSchema)
-        return {notKept(QStringLiteral("plik z wynikami %1 zapisała nowsza wersja programu; "
+        return failedReading(QStringLiteral("plik z wynikami %1 zapisała nowsza wersja programu; "
                                        "odczyta go nowsza")
-                                .arg(shown))};
+                                .arg(shown));
     if (schema == 0) {
         QSqlQuery any(database);
         if (any.exec(QStringLiteral("SELECT count(*) FROM sqlite_schema")) && any.next()
             && any.value(0).toInt() == 0)
-            return {{true, {}}, true};
-        return {notKept(notOurs)};
+            return emptyReading();
+        return failedReading(notOurs);
     }
     if (tables != 2)
-        return {notKept(notOurs)};
-    return {{true, {}}, false};
+        return failedReading(notOurs);
+    Reading reading;
+    reading.status = {true, {}};
+    reading.unreadLog = unreadLog;
+    return reading;
 }
 
 void writeCsvHeader(QIODevice &out)

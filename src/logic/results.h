@@ -129,11 +129,13 @@ bool write(QSqlDatabase &database, const Round &round, QString *why);
 bool removeChild(QSqlDatabase &database, int child, QString *why);
 Summary summary(QSqlDatabase &database, int child, QDate today);
 /// Opens the file for reading only, as `--wyniki` does: nothing is made or changed, and no log is
-/// left beside it that was not there. `empty` for a file of no bytes, which holds no answers yet.
+/// left beside it that was not there. `empty` for a file of no bytes, which holds no answers yet;
+/// `unreadLog` says why the answers in the log beside the file cannot be read with it.
 struct Reading
 {
     Status status;
     bool empty = false;
+    QString unreadLog;
 };
 Reading openForReading(QSqlDatabase &database, const QString &file);
 
