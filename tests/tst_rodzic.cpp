@@ -1008,7 +1008,9 @@ void TestRodzic::spreadsheetSavedWhereTheParentChose()
     QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
     const QStringList lines = QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"));
     QCOMPARE(lines.size(), 4);
-    QCOMPARE(lines[0], QStringLiteral("data;godzina;dziecko;zajęcie;pytanie;próba;wybrane;dobrze;spółgłoska"));
+    QCOMPARE(
+            lines[0],
+            QStringLiteral("data;godzina;dziecko;zajęcie;pytanie;próba;wybrane;dobrze;spółgłoska"));
     QVERIFY(lines[1].endsWith(QStringLiteral(";Dziecko;Znajdź literę;ę;1;e;nie;")));
     QVERIFY(lines[2].endsWith(QStringLiteral(";Dziecko;Znajdź literę;ę;2;ę;tak;")));
     page.close();
@@ -1063,7 +1065,8 @@ void TestRodzic::spreadsheetOfThisChildOrEvery()
     QFile saved(chosen);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QStringList named;
-    const QStringList lines = QString::fromUtf8(saved.readAll().mid(3)).split(QStringLiteral("\r\n"));
+    const QStringList lines
+            = QString::fromUtf8(saved.readAll().mid(3)).split(QStringLiteral("\r\n"));
     for (const QString &line : lines.mid(1, lines.size() - 2))
         named << line.section(QLatin1Char(';'), 2, 2);
     QCOMPARE(named, children);

@@ -15,8 +15,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
-#include <QSettings>
 #include <QRandomGenerator>
+#include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -210,9 +210,8 @@ QList<QStringList> readCsv(const QByteArray &bytes)
 QStringList folderState(const QString &folder)
 {
     QStringList state;
-    for (const QFileInfo &info : QDir(folder).entryInfoList(QDir::NoDotAndDotDot | QDir::AllEntries
-                                                            | QDir::Hidden | QDir::System,
-                                                            QDir::Name))
+    for (const QFileInfo &info : QDir(folder).entryInfoList(
+                 QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden | QDir::System, QDir::Name))
         state << info.fileName() + QLatin1Char(' ')
                          + QString::fromLatin1(hashOf(info.filePath()).toHex());
     return state;
@@ -222,20 +221,25 @@ QStringList folderState(const QString &folder)
 bool makeFirstVersion(const QString &file, qint64 at)
 {
     QDir().mkpath(QFileInfo(file).path());
-    const QString sql = QStringLiteral(
-            "CREATE TABLE rounds (id INTEGER PRIMARY KEY, child INTEGER NOT NULL, at INTEGER NOT "
-            "NULL, day INTEGER NOT NULL, activity INTEGER NOT NULL, tile INTEGER NOT NULL, asked "
-            "TEXT NOT NULL, tries INTEGER NOT NULL, first_right INTEGER NOT NULL);"
-            "CREATE TABLE answers (round INTEGER NOT NULL REFERENCES rounds(id) ON DELETE CASCADE, "
-            "try INTEGER NOT NULL, tile INTEGER NOT NULL, text TEXT NOT NULL, PRIMARY KEY (round, "
-            "try)) WITHOUT ROWID;"
-            "CREATE INDEX rounds_by_letter ON rounds (child, tile, at);"
-            "CREATE INDEX rounds_by_day ON rounds (child, day, activity, first_right);"
-            "INSERT INTO rounds VALUES (1, 1, %1, %2, 1, 3, 'ę', 2, 0);"
-            "INSERT INTO answers VALUES (1, 1, 2, 'e'), (1, 2, 3, 'ę');"
-            "PRAGMA journal_mode = WAL; PRAGMA user_version = 1;")
-                                .arg(at)
-                                .arg(QDateTime::fromMSecsSinceEpoch(at).date().toJulianDay());
+    const QString sql
+            = QStringLiteral(
+                      "CREATE TABLE rounds (id INTEGER PRIMARY KEY, child INTEGER NOT NULL, at "
+                      "INTEGER NOT "
+                      "NULL, day INTEGER NOT NULL, activity INTEGER NOT NULL, tile INTEGER NOT "
+                      "NULL, asked "
+                      "TEXT NOT NULL, tries INTEGER NOT NULL, first_right INTEGER NOT NULL);"
+                      "CREATE TABLE answers (round INTEGER NOT NULL REFERENCES rounds(id) ON "
+                      "DELETE CASCADE, "
+                      "try INTEGER NOT NULL, tile INTEGER NOT NULL, text TEXT NOT NULL, PRIMARY "
+                      "KEY (round, "
+                      "try)) WITHOUT ROWID;"
+                      "CREATE INDEX rounds_by_letter ON rounds (child, tile, at);"
+                      "CREATE INDEX rounds_by_day ON rounds (child, day, activity, first_right);"
+                      "INSERT INTO rounds VALUES (1, 1, %1, %2, 1, 3, 'ę', 2, 0);"
+                      "INSERT INTO answers VALUES (1, 1, 2, 'e'), (1, 2, 3, 'ę');"
+                      "PRAGMA journal_mode = WAL; PRAGMA user_version = 1;")
+                      .arg(at)
+                      .arg(QDateTime::fromMSecsSinceEpoch(at).date().toJulianDay());
     QProcess p;
     p.start(QStringLiteral("sqlite3"), {file, sql});
     return p.waitForFinished(10000) && p.exitCode() == 0;
@@ -771,9 +775,9 @@ void TestWyniki::printingWritesNothing()
         QSKIP("no user namespaces here: a private tmpfs cannot be mounted");
     // The store's folder as it is before and after, the log's index aside: a reader of the log
     // marks in it what it reads, as SQLite's readers do.
-    const QString state = QStringLiteral(
-            "(cd \"$1/tirnela\" && ls -A | sort && sha256sum wyniki.sqlite && "
-            "{ [ ! -e wyniki.sqlite-wal ] || sha256sum wyniki.sqlite-wal; })");
+    const QString state
+            = QStringLiteral("(cd \"$1/tirnela\" && ls -A | sort && sha256sum wyniki.sqlite && "
+                             "{ [ ! -e wyniki.sqlite-wal ] || sha256sum wyniki.sqlite-wal; })");
     const QString script
             = QStringLiteral("set -e\n")
               + (mount.isEmpty() ? QString()
@@ -788,8 +792,13 @@ void TestWyniki::printingWritesNothing()
     const QString data = m_dir->filePath(QStringLiteral("data"));
     const QString outside = m_dir->filePath(QStringLiteral("seen"));
     QVERIFY(QDir().mkpath(data) && QDir().mkpath(outside));
-    QStringList command {QStringLiteral("sh"), QStringLiteral("-c"), script, QStringLiteral("sh"),
-                         data, QCoreApplication::applicationFilePath(), outside,
+    QStringList command {QStringLiteral("sh"),
+                         QStringLiteral("-c"),
+                         script,
+                         QStringLiteral("sh"),
+                         data,
+                         QCoreApplication::applicationFilePath(),
+                         outside,
                          QStringLiteral(TIRNELA_EXECUTABLE)};
     if (!mount.isEmpty())
         command.prepend(QStringLiteral("-rm"));
@@ -841,7 +850,8 @@ void TestWyniki::unreadableStoreSaysWhy()
     const auto sqlite = [this](const QString &sql) {
         QProcess p;
         p.start(QStringLiteral("sqlite3"), {file(), sql});
-        return p.waitForFinished(10000) && p.exitCode() == 0 ? p.readAllStandardOutput() : QByteArray();
+        return p.waitForFinished(10000) && p.exitCode() == 0 ? p.readAllStandardOutput()
+                                                             : QByteArray();
     };
     if (make == QLatin1String("damaged page")) {
         {
@@ -851,13 +861,13 @@ void TestWyniki::unreadableStoreSaysWhy()
             settle(store);
         }
         // One leaf of the rounds in the middle of the file, overwritten.
-        const int page = sqlite(QStringLiteral(
-                                        "SELECT pageno FROM dbstat WHERE name = 'rounds' AND "
+        const int page
+                = sqlite(QStringLiteral("SELECT pageno FROM dbstat WHERE name = 'rounds' AND "
                                         "pagetype = 'leaf' ORDER BY pageno LIMIT 1 OFFSET "
                                         "(SELECT count(*) / 2 FROM dbstat WHERE name = 'rounds' "
                                         "AND pagetype = 'leaf')"))
-                                 .trimmed()
-                                 .toInt();
+                          .trimmed()
+                          .toInt();
         QVERIFY(page > 1);
         QFile f(file());
         QVERIFY(f.open(QIODevice::ReadWrite));
@@ -901,18 +911,36 @@ void TestWyniki::hostileTextStaysText_data()
     QTest::addColumn<QString>("cell");
     // The children's list gives a name without the white space around it.
     QTest::addColumn<QString>("listedCell");
-    QTest::newRow("a sum") << "=1+1" << "'=1+1" << "'=1+1";
-    QTest::newRow("a telephone number") << "+48 600 100 200" << "'+48 600 100 200"
+    QTest::newRow("a sum") << "=1+1"
+                           << "'=1+1"
+                           << "'=1+1";
+    QTest::newRow("a telephone number") << "+48 600 100 200"
+                                        << "'+48 600 100 200"
                                         << "'+48 600 100 200";
-    QTest::newRow("a difference") << "-2+3" << "'-2+3" << "'-2+3";
-    QTest::newRow("a function") << "@SUM(1;2)" << "'@SUM(1;2)" << "'@SUM(1;2)";
-    QTest::newRow("a tab first") << "\t=1+1" << "'\t=1+1" << "'=1+1";
-    QTest::newRow("a carriage return first") << "\r=1+1" << "'\r=1+1" << "'=1+1";
-    QTest::newRow("quotes and a semicolon") << "Ola \"Mała\"; Kasia" << "Ola \"Mała\"; Kasia"
+    QTest::newRow("a difference") << "-2+3"
+                                  << "'-2+3"
+                                  << "'-2+3";
+    QTest::newRow("a function") << "@SUM(1;2)"
+                                << "'@SUM(1;2)"
+                                << "'@SUM(1;2)";
+    QTest::newRow("a tab first") << "\t=1+1"
+                                 << "'\t=1+1"
+                                 << "'=1+1";
+    QTest::newRow("a carriage return first") << "\r=1+1"
+                                             << "'\r=1+1"
+                                             << "'=1+1";
+    QTest::newRow("quotes and a semicolon") << "Ola \"Mała\"; Kasia"
+                                            << "Ola \"Mała\"; Kasia"
                                             << "Ola \"Mała\"; Kasia";
-    QTest::newRow("a line break inside") << "Ja\r\nś" << "Ja\r\nś" << "Ja\r\nś";
-    QTest::newRow("a carriage return inside") << "Ja\rś" << "Ja\rś" << "Ja\rś";
-    QTest::newRow("a plain name") << "Zoë" << "Zoë" << "Zoë";
+    QTest::newRow("a line break inside") << "Ja\r\nś"
+                                         << "Ja\r\nś"
+                                         << "Ja\r\nś";
+    QTest::newRow("a carriage return inside") << "Ja\rś"
+                                              << "Ja\rś"
+                                              << "Ja\rś";
+    QTest::newRow("a plain name") << "Zoë"
+                                  << "Zoë"
+                                  << "Zoë";
 }
 
 void TestWyniki::hostileTextStaysText()
@@ -1019,10 +1047,10 @@ void TestWyniki::firstVersionIsReadAsItIsAndUpgradedByAWriter()
     QCOMPARE(rows.size(), 5);
     QCOMPARE(rows[1], old[0]);
     QCOMPARE(rows[2], old[1]);
-    QCOMPARE(rows[3], (QStringList {today, "10:20:01", "Dziecko", results::kFindSyllable, "pą",
-                                    "1", "pa", "nie", "p"}));
-    QCOMPARE(rows[4], (QStringList {today, "10:29:59", "Dziecko", results::kFindSyllable, "pą",
-                                    "2", "pą", "tak", "p"}));
+    QCOMPARE(rows[3], (QStringList {today, "10:20:01", "Dziecko", results::kFindSyllable, "pą", "1",
+                                    "pa", "nie", "p"}));
+    QCOMPARE(rows[4], (QStringList {today, "10:29:59", "Dziecko", results::kFindSyllable, "pą", "2",
+                                    "pą", "tak", "p"}));
 }
 
 int main(int argc, char *argv[])

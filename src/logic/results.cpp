@@ -10,11 +10,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QPointer>
 #include <QSaveFile>
 #include <QSet>
 #include <QSqlDatabase>
-#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -504,7 +504,8 @@ Summary summary(QSqlDatabase &database, int child, QDate today)
 
 namespace {
 
-constexpr char kHeader[] = "data;godzina;dziecko;zajęcie;pytanie;próba;wybrane;dobrze;spółgłoska\r\n";
+constexpr char kHeader[]
+        = "data;godzina;dziecko;zajęcie;pytanie;próba;wybrane;dobrze;spółgłoska\r\n";
 // The mark tells a spreadsheet the file is UTF-8; without it some read it as Windows-1250.
 constexpr char kMark[] = "\xEF\xBB\xBF";
 
@@ -602,14 +603,14 @@ void setReadOnly(QSqlDatabase &database, const QString &file, bool immutable)
     if (immutable) {
         // Read as it lies, with no locks and no log: a read-only medium or folder, where the log's
         // index cannot be made, or a file with no log beside it, which holds everything then.
-        database.setDatabaseName(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath())
-                                         .toString(QUrl::FullyEncoded)
-                                 + QStringLiteral("?immutable=1"));
+        database.setDatabaseName(
+                QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toString(QUrl::FullyEncoded)
+                + QStringLiteral("?immutable=1"));
         database.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
     } else {
         database.setDatabaseName(file);
-        database.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1")
-                                           .arg(kWaitMs));
+        database.setConnectOptions(
+                QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1").arg(kWaitMs));
     }
 }
 
@@ -638,7 +639,7 @@ Reading openForReading(QSqlDatabase &database, const QString &file)
         return failedReading(QStringLiteral("%1 nie jest plikiem").arg(shown));
     if (!bytes.open(QIODevice::ReadOnly))
         return failedReading(QStringLiteral("nie da się odczytać pliku z wynikami %1: %2")
-                                .arg(shown, bytes.errorString()));
+                                     .arg(shown, bytes.errorString()));
     // SQLite would take it for an empty database; the program makes its tables at the first write.
     if (bytes.size() == 0)
         return emptyReading();
@@ -682,8 +683,8 @@ Reading openForReading(QSqlDatabase &database, const QString &file)
                             .arg(QDir::toNativeSeparators(file + QStringLiteral("-wal")), shown);
     if (schema > kSchema)
         return failedReading(QStringLiteral("plik z wynikami %1 zapisała nowsza wersja programu; "
-                                       "odczyta go nowsza")
-                                .arg(shown));
+                                            "odczyta go nowsza")
+                                     .arg(shown));
     if (schema == 0) {
         QSqlQuery any(database);
         if (any.exec(QStringLiteral("SELECT count(*) FROM sqlite_schema")) && any.next()
@@ -719,22 +720,24 @@ QByteArray csvCell(const QString &text)
     return cell.toUtf8();
 }
 
-bool writeCsv(QSqlDatabase &database, const QMap<int, QString> &names, QIODevice &out,
-              QString *why, int child)
+bool writeCsv(QSqlDatabase &database, const QMap<int, QString> &names, QIODevice &out, QString *why,
+              int child)
 {
     writeCsvHeader(out);
     const int schema = userVersion(database);
     QSqlQuery query(database);
     query.setForwardOnly(true);
     // A first version's answers have no time of their own.
-    const QString when = schema >= 2 ? QStringLiteral("coalesce(a.at, r.at)") : QStringLiteral("r.at");
+    const QString when
+            = schema >= 2 ? QStringLiteral("coalesce(a.at, r.at)") : QStringLiteral("r.at");
     // The small numbers come packed in one column: Qt makes a QVariant of every column of every
     // row, which cost more than SQLite's own reading of a large store.
-    const QString sql = QStringLiteral("SELECT %1, (r.child << 24) | (r.activity << 16) | "
-                                       "(a.try << 1) | (a.tile = r.tile), r.asked, a.text FROM rounds r JOIN "
-                                       "answers a ON a.round = r.id %2 ORDER BY r.at, r.id, a.try")
-                                .arg(when, child == kEveryChild ? QString()
-                                                                : QStringLiteral("WHERE r.child = ?"));
+    const QString sql
+            = QStringLiteral("SELECT %1, (r.child << 24) | (r.activity << 16) | "
+                             "(a.try << 1) | (a.tile = r.tile), r.asked, a.text FROM rounds r JOIN "
+                             "answers a ON a.round = r.id %2 ORDER BY r.at, r.id, a.try")
+                      .arg(when,
+                           child == kEveryChild ? QString() : QStringLiteral("WHERE r.child = ?"));
     const bool prepared = query.prepare(sql);
     if (child != kEveryChild)
         query.addBindValue(child);

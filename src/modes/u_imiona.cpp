@@ -184,7 +184,8 @@ void ChildRoom::begin(int id)
                 for (int i = 0; i < chosenTiles.size(); ++i) {
                     const int tile = chosenTiles[i];
                     answers << results::Answer {
-                            tile, FOperacje->tilesByNumber()[tile]->caption().toLower(), at.value(i)};
+                            tile, FOperacje->tilesByNumber()[tile]->caption().toLower(),
+                            at.value(i)};
                 }
                 record(name, asked, answers);
             });

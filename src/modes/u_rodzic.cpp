@@ -620,17 +620,18 @@ void TFRodzic::saveCsv()
     QMap<int, QString> names;
     for (const family::Child &c : family::children())
         names[c.id] = c.name;
-    const QString whose = everyChild ? QStringLiteral("Wyniki wszystkich dzieci")
-                                     : QStringLiteral("Wyniki dziecka „%1”").arg(names.value(child));
+    const QString whose = everyChild
+                                  ? QStringLiteral("Wyniki wszystkich dzieci")
+                                  : QStringLiteral("Wyniki dziecka „%1”").arg(names.value(child));
     LZapisano->clear();
-    m_store->exportCsv(path, names, child,
-                       [page = QPointer<TFRodzic>(this), path, whose](bool ok, const QString &why) {
-                           const QString shown = QDir::toNativeSeparators(path);
-                           if (!ok)
-                               showErrorBox(QStringLiteral("Nie da się zapisać pliku %1: %2")
-                                                    .arg(shown, why));
-                           else if (page)
-                               page->LZapisano->setText(
-                                       QStringLiteral("%1 zapisane w pliku %2").arg(whose, shown));
-                       });
+    m_store->exportCsv(
+            path, names, child,
+            [page = QPointer<TFRodzic>(this), path, whose](bool ok, const QString &why) {
+                const QString shown = QDir::toNativeSeparators(path);
+                if (!ok)
+                    showErrorBox(QStringLiteral("Nie da się zapisać pliku %1: %2").arg(shown, why));
+                else if (page)
+                    page->LZapisano->setText(
+                            QStringLiteral("%1 zapisane w pliku %2").arg(whose, shown));
+            });
 }
