@@ -41,8 +41,8 @@ int make(const QString &file, qint64 answers)
         round.prepare(QStringLiteral("INSERT INTO rounds (child, at, day, activity, tile, asked, "
                                      "tries, first_right) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
         QSqlQuery answer(db);
-        answer.prepare(QStringLiteral("INSERT INTO answers (round, try, tile, text) "
-                                      "VALUES (?, ?, ?, ?)"));
+        answer.prepare(QStringLiteral("INSERT INTO answers (round, try, tile, text, at) "
+                                      "VALUES (?, ?, ?, ?, ?)"));
         while (written < answers) {
             const int child = int(random.bounded(3)) + 1;
             // The child who plays in the benchmark has only today's rounds, so that the order
@@ -68,6 +68,8 @@ int make(const QString &file, qint64 answers)
                 answer.addBindValue(t);
                 answer.addBindValue(chosen);
                 answer.addBindValue(letters.mid(chosen, 1));
+                // A few seconds a try, the last one at the round's end.
+                answer.addBindValue(at - (tries - t) * 3000);
                 answer.exec();
                 ++written;
             }

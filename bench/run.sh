@@ -168,6 +168,26 @@ XDG_DATA_HOME=$record/data XDG_CONFIG_HOME=$record/config \
     ./bench/bench_wyniki page "$record/data/tirnela/wyniki.sqlite" "$runs" >"$tmp/record-page"
 printf "  the parent's page open, figures and plot  %s\n" "$(stats page "$tmp/record-page")"
 
+# --wyniki beside the sqlite3 shell's CSV of the same rows, taking turns (ms).
+query="SELECT coalesce(a.at, r.at), r.child, r.activity, r.asked, a.try, a.text, a.tile = r.tile \
+FROM rounds r JOIN answers a ON a.round = r.id ORDER BY r.at, r.id, a.try"
+elapsed() {
+    local from
+    from=$(date +%s%N)
+    "$@" >/dev/null
+    echo "print $(( ($(date +%s%N) - from) / 1000000 ))"
+}
+for _ in $(seq "$(( (runs + 1) / 2 ))"); do
+    elapsed env XDG_DATA_HOME="$record/data" XDG_CONFIG_HOME="$record/config" ./tirnela --wyniki \
+        >>"$tmp/record-print"
+    elapsed sqlite3 -csv "$record/data/tirnela/wyniki.sqlite" "$query" >>"$tmp/record-print-floor"
+done
+printf '  tirnela --wyniki, every answer as CSV       %s\n' "$(stats print "$tmp/record-print")"
+printf '  sqlite3 -csv, the same rows                 %s\n' "$(stats print "$tmp/record-print-floor")"
+median() { grep "^$1 " "$2" | awk '{print $2}' | sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
+echo "  --wyniki / sqlite3, the medians: $(awk -v a="$(median print "$tmp/record-print")" \
+    -v b="$(median print "$tmp/record-print-floor")" 'BEGIN {printf "%.2f", a / b}')"
+
 echo "== Znajdź literę: a press on the tile asked to the next frame and to the first sound (ms)"
 # The seed gives xbench the program's order, so that each press finds the right tile.
 # The big letter is dismissed 2.3 s after the press: a 2.05 s press now and then fell within a
