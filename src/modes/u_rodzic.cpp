@@ -594,6 +594,7 @@ void TFRodzic::showStatus()
                                  : status.why);
     LWyniki->setToolTip(QDir::toNativeSeparators(m_store->file()));
     BZapisz->setEnabled(status.kept);
+    CBCzyje->setEnabled(status.kept);
 }
 
 void TFRodzic::saveCsv()
