@@ -280,6 +280,7 @@ private slots:
     void hostileTextStaysText_data();
     void hostileTextStaysText();
     void firstVersionIsReadAsItIsAndUpgradedByAWriter();
+    void outputThatCannotBeWrittenIsSaid();
 
 private:
     QScopedPointer<QTemporaryDir> m_dir;
@@ -1051,6 +1052,30 @@ void TestWyniki::firstVersionIsReadAsItIsAndUpgradedByAWriter()
                                     "pa", "nie", "p"}));
     QCOMPARE(rows[4], (QStringList {today, "10:29:59", "Dziecko", results::kFindSyllable, "pą", "2",
                                     "pą", "tak", "p"}));
+}
+
+void TestWyniki::outputThatCannotBeWrittenIsSaid()
+{
+    {
+        results::Store writer(file());
+        for (int i = 0; i < 2000; ++i)
+            writer.record(round(1, i % 9, 0, {(i + 1) % 9}));
+        settle(writer);
+    }
+    for (const bool empty : {false, true}) {
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QTemporaryDir none;
+        env.insert(QStringLiteral("XDG_DATA_HOME"), empty ? none.path() : m_dir->path());
+        program.setProcessEnvironment(env);
+        program.setStandardOutputFile(QStringLiteral("/dev/full"));
+        program.start(QStringLiteral(TIRNELA_EXECUTABLE), {QStringLiteral("--wyniki")});
+        QVERIFY(program.waitForFinished(30000));
+        QCOMPARE(program.exitCode(), 3);
+        const QByteArray err = program.readAllStandardError();
+        QVERIFY2(err.startsWith("tirnela: nie da się wypisać wyników") && err.count('\n') == 1,
+                 err.constData());
+    }
 }
 
 int main(int argc, char *argv[])

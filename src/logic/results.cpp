@@ -797,7 +797,9 @@ bool writeCsv(QSqlDatabase &database, const QMap<int, QString> &names, QIODevice
             rows += cellOf(asked.chopped(1));
         rows += "\r\n";
         if (rows.size() >= kChunk) {
-            out.write(rows);
+            // A full disk: the failure stays on `out`, and the rest need not be read.
+            if (out.write(rows) < 0)
+                return true;
             rows.clear();
         }
     }
