@@ -378,6 +378,8 @@ void TestRodzic::roundsAreKeptForTheChildPlaying()
     Panel *wrong = asked == FOperacje->P1 ? FOperacje->P5 : FOperacje->P1;
     click(wrong);
     QCOMPARE(find->state(), FindLetter::State::Asking);
+    // Apart on the clock, so that the answers' own times show.
+    QThread::msleep(5);
     click(asked);
     tick(FOperacje->Timer1);
     click(FOperacje->PFull);
@@ -393,6 +395,13 @@ void TestRodzic::roundsAreKeptForTheChildPlaying()
     QCOMPARE(rowsOf(QStringLiteral("SELECT count(*) FROM answers a JOIN rounds r ON r.id = "
                                    "a.round WHERE a.try = r.tries AND a.tile = r.tile")),
              2);
+    // Each tile chosen keeps the moment it was chosen, in order, by the round's end.
+    QCOMPARE(rowsOf(QStringLiteral("SELECT count(*) FROM answers a JOIN rounds r ON r.id = a.round "
+                                   "WHERE a.at IS NULL OR a.at > r.at OR a.at < r.at - 60000")),
+             0);
+    QCOMPARE(rowsOf(QStringLiteral("SELECT count(*) FROM answers a JOIN answers b ON b.round = "
+                                   "a.round AND b.try = a.try + 1 WHERE b.at <= a.at + 4")),
+             0);
 
     // "Powiedz": the parent's ✓ and ✗, each held beside the parent's mark.
     m_room.reset();
