@@ -51,7 +51,7 @@ const char *const kCreate[] = {
         " try INTEGER NOT NULL,"
         " tile INTEGER NOT NULL," // -1: a parent's "✗"
         " text TEXT NOT NULL,"
-        " at INTEGER," // ms since the epoch; NULL, as answers from before it was kept, the round's
+        " at INTEGER," // ms since the epoch; NULL in answers kept before it was: the round's
         " PRIMARY KEY (round, try)) WITHOUT ROWID",
         "CREATE INDEX rounds_by_letter ON rounds (child, tile, at)",
         // Holds all the plot reads, so that a day of rounds is counted without the rows.
@@ -733,7 +733,7 @@ bool writeCsv(QSqlDatabase &database, const QMap<int, QString> &names, QIODevice
     // The small numbers come packed in one column: Qt makes a QVariant of every column of every
     // row, which cost more than SQLite's own reading of a large store.
     const QString sql
-            = QStringLiteral("SELECT %1, (r.child << 24) | (r.activity << 16) | "
+            = QStringLiteral("SELECT %1, (r.child << 32) | (r.activity << 24) | "
                              "(a.try << 1) | (a.tile = r.tile), r.asked, a.text FROM rounds r JOIN "
                              "answers a ON a.round = r.id %2 ORDER BY r.at, r.id, a.try")
                       .arg(when,
@@ -766,9 +766,9 @@ bool writeCsv(QSqlDatabase &database, const QMap<int, QString> &names, QIODevice
     while (query.next()) {
         clock.set(query.value(0).toLongLong());
         const qint64 packed = query.value(1).toLongLong();
-        const int who = int(packed >> 24);
-        const int activity = int(packed >> 16 & 0xff);
-        const int attempt = int(packed >> 1 & 0x7fff);
+        const int who = int(packed >> 32);
+        const int activity = int(packed >> 24 & 0xff);
+        const int attempt = int(packed >> 1 & 0x7fffff);
         const bool right = packed & 1;
         auto name = childCells.find(who);
         if (name == childCells.end())
@@ -972,6 +972,8 @@ void Store::exportCsv(const QString &path, const QMap<int, QString> &names, int 
         QString why;
         // Whole or not at all: a spreadsheet the parent had saved there before is not cut short.
         QSaveFile out(path);
+        // Unless the folder takes no file beside it: then straight into the file.
+        out.setDirectWriteFallback(true);
         if (!m_worker->m_status.kept) {
             why = m_worker->m_status.why;
         } else if (!out.open(QIODevice::WriteOnly)) {
