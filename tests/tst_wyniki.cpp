@@ -23,6 +23,7 @@
 #include <QTest>
 #include <QTextStream>
 #include <QThread>
+#include <QTimeZone>
 
 #include <cstdio>
 #include <cstdlib>
@@ -281,6 +282,7 @@ private slots:
     void hostileTextStaysText();
     void firstVersionIsReadAsItIsAndUpgradedByAWriter();
     void outputThatCannotBeWrittenIsSaid();
+    void timesAreLocalAcrossTheClockChanges();
 
 private:
     QScopedPointer<QTemporaryDir> m_dir;
@@ -1075,6 +1077,45 @@ void TestWyniki::outputThatCannotBeWrittenIsSaid()
         const QByteArray err = program.readAllStandardError();
         QVERIFY2(err.startsWith("tirnela: nie da się wypisać wyników") && err.count('\n') == 1,
                  err.constData());
+    }
+}
+
+void TestWyniki::timesAreLocalAcrossTheClockChanges()
+{
+    // Around Poland's changes of 2026, on both sides of each and at odd moments within the hour.
+    const QTimeZone poland("Europe/Warsaw");
+    QVERIFY(poland.isValid());
+    QList<qint64> moments;
+    for (const QDateTime &change : {QDateTime(QDate(2026, 3, 29), QTime(1, 0), Qt::UTC),
+                                    QDateTime(QDate(2026, 10, 25), QTime(1, 0), Qt::UTC)}) {
+        for (qint64 ms : {-3600001LL, -900000LL, -1LL, 0LL, 1LL, 899999LL, 900000LL, 3599999LL,
+                          86400000LL})
+            moments << change.toMSecsSinceEpoch() + ms;
+    }
+    {
+        results::Store writer(file());
+        for (qint64 moment : moments) {
+            Round r = round(1, 0, 0);
+            r.at = moment;
+            writer.record(r);
+        }
+        settle(writer);
+    }
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), m_dir->path());
+    env.insert(QStringLiteral("TZ"), QStringLiteral("Europe/Warsaw"));
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(TIRNELA_EXECUTABLE), {QStringLiteral("--wyniki")});
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitCode(), 0);
+    const QList<QStringList> rows = readCsv(program.readAllStandardOutput());
+    QCOMPARE(rows.size(), moments.size() + 1);
+    for (int i = 0; i < moments.size(); ++i) {
+        const QDateTime local = QDateTime::fromMSecsSinceEpoch(moments[i], poland);
+        QCOMPARE(rows[i + 1].mid(0, 2),
+                 (QStringList {local.date().toString(Qt::ISODate),
+                               local.time().toString(QStringLiteral("hh:mm:ss"))}));
     }
 }
 
