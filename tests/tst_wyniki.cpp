@@ -1088,8 +1088,8 @@ void TestWyniki::timesAreLocalAcrossTheClockChanges()
     QList<qint64> moments;
     for (const QDateTime &change : {QDateTime(QDate(2026, 3, 29), QTime(1, 0), Qt::UTC),
                                     QDateTime(QDate(2026, 10, 25), QTime(1, 0), Qt::UTC)}) {
-        for (qint64 ms : {-3600001LL, -900000LL, -1LL, 0LL, 1LL, 899999LL, 900000LL, 3599999LL,
-                          86400000LL})
+        for (qint64 ms :
+             {-3600001LL, -900000LL, -1LL, 0LL, 1LL, 899999LL, 900000LL, 3599999LL, 86400000LL})
             moments << change.toMSecsSinceEpoch() + ms;
     }
     {
