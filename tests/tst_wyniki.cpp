@@ -499,6 +499,23 @@ void TestWyniki::oneSoundIsOneAnswer()
         plotted += point.firstTry;
     QCOMPARE(plotted, firstTry);
     QCOMPARE(results::weightsFrom(summary).missed.contains(7), firstTry < 5);
+
+    // The spreadsheet says the same of every answer.
+    const QString saved = m_dir->filePath(QStringLiteral("alike.csv"));
+    bool done = false;
+    store.exportCsv(saved, {}, results::kEveryChild, [&](bool, const QString &) { done = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
+    QFile f(saved);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QList<QStringList> rows = readCsv(f.readAll()).mid(1);
+    qsizetype answers = 0;
+    for (const Round &r : rounds)
+        answers += r.answers.size();
+    QCOMPARE(rows.size(), answers);
+    for (const QStringList &row : rows) {
+        const bool right = row.value(6) == u"u" || row.value(6) == u"ó";
+        QCOMPARE(row.value(7), right ? QStringLiteral("tak") : QStringLiteral("nie"));
+    }
 }
 
 void TestWyniki::earlierDaysWeightTheSets()

@@ -734,7 +734,8 @@ bool writeCsv(QSqlDatabase &database, const QMap<int, QString> &names, QIODevice
     // row, which cost more than SQLite's own reading of a large store.
     const QString sql
             = QStringLiteral("SELECT %1, (r.child << 32) | (r.activity << 24) | "
-                             "(a.try << 1) | (a.tile = r.tile), r.asked, a.text FROM rounds r JOIN "
+                             "(a.try << 2) | ((a.tile >= 0) << 1) | (a.tile = r.tile), r.asked, a.text "
+                             "FROM rounds r JOIN "
                              "answers a ON a.round = r.id %2 ORDER BY r.at, r.id, a.try")
                       .arg(when,
                            child == kEveryChild ? QString() : QStringLiteral("WHERE r.child = ?"));
@@ -755,6 +756,15 @@ bool writeCsv(QSqlDatabase &database, const QMap<int, QString> &names, QIODevice
             cell = textCells.insert(text, csvCell(text));
         return *cell;
     };
+    // As isRight, from the texts: a tile of the asked one's sound is a right answer too.
+    QHash<QString, bool> alike;
+    const auto soundsAlike = [&alike](const QString &asked, const QString &chosen) {
+        const QString pair = asked + QChar(0x1f) + chosen;
+        auto found = alike.find(pair);
+        if (found == alike.end())
+            found = alike.insert(pair, sounds::soundAlike(asked, chosen));
+        return *found;
+    };
     QList<QByteArray> activityCells;
     for (const QString &activity : kActivities)
         activityCells << csvCell(activity);
@@ -768,8 +778,7 @@ bool writeCsv(QSqlDatabase &database, const QMap<int, QString> &names, QIODevice
         const qint64 packed = query.value(1).toLongLong();
         const int who = int(packed >> 32);
         const int activity = int(packed >> 24 & 0xff);
-        const int attempt = int(packed >> 1 & 0x7fffff);
-        const bool right = packed & 1;
+        const int attempt = int(packed >> 2 & 0x3fffff);
         auto name = childCells.find(who);
         if (name == childCells.end())
             name = childCells.insert(
@@ -790,8 +799,9 @@ bool writeCsv(QSqlDatabase &database, const QMap<int, QString> &names, QIODevice
         else
             rows += QByteArray::number(attempt);
         rows += ';';
-        rows += cellOf(query.value(3).toString());
-        rows += right ? ";tak;" : ";nie;";
+        const QString chosen = query.value(3).toString();
+        rows += cellOf(chosen);
+        rows += (packed & 1) || ((packed & 2) && soundsAlike(asked, chosen)) ? ";tak;" : ";nie;";
         // The vowel is the syllable's last letter.
         if (activity == syllableCode && asked.size() > 1)
             rows += cellOf(asked.chopped(1));
