@@ -27,6 +27,11 @@
 #include <cstring>
 #include <memory>
 
+#ifdef Q_OS_WIN
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 namespace {
 
 // What the chosen modes have made, for those chosen after them and for main.
@@ -133,6 +138,10 @@ QCommandLineOption resultsOption()
 int printResults(int argc, char *argv[])
 {
     QCoreApplication core(argc, argv);
+#ifdef Q_OS_WIN
+    // The rows end in CR LF already, which the C library's text mode would make CR CR LF.
+    _setmode(fileno(stdout), _O_BINARY);
+#endif
     QFile out;
     if (!out.open(fileno(stdout), QIODevice::WriteOnly))
         return 3;

@@ -262,6 +262,11 @@ done
 start "$installed" --dziecko >/dev/null
 stop
 [ -f "$user_dir/tirnela/wyniki.sqlite" ] || fail "the installed child's mode made no record"
+# The spreadsheet's rows end in CR LF, not in the C library's text-mode CR CR LF.
+wine "$installed/tirnela.exe" --wyniki >"$tmp/wyniki.csv" 2>/dev/null ||
+    fail "--wyniki could not read the installed child's mode's record"
+grep -q $'\r\r' "$tmp/wyniki.csv" && fail "--wyniki ended its rows in CR CR LF"
+grep -q $'spółgłoska\r$' "$tmp/wyniki.csv" || fail "--wyniki printed no header ending in CR LF"
 echo kept >"$user_dir/tirnela/own.wav"
 
 uninstall() {
