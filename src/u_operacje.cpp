@@ -295,7 +295,7 @@ void TFOperacje::FormKeyPress(QObject *, char &Key)
         return;
     }
     if (!P1->isHidden()) {
-        if (P1->caption() == upperAscii(P1->caption()))
+        if (m_capitals)
             PomniejszLitery_na_9_panelach();
         else
             PowiekszLitery_na_9_panelach();
@@ -340,6 +340,7 @@ void leaveOutOfPlay(TFOperacje *board, const QList<int> &tiles)
 
 void TFOperacje::PowiekszLitery_na_9_panelach()
 {
+    m_capitals = true;
     P1->setCaption(upperAscii(P1->caption()));
     setCaptionUnlessBlank(P2, QStringLiteral("Ą"));
     P3->setCaption(upperAscii(P3->caption()));
@@ -353,6 +354,7 @@ void TFOperacje::PowiekszLitery_na_9_panelach()
 
 void TFOperacje::PomniejszLitery_na_9_panelach()
 {
+    m_capitals = false;
     P1->setCaption(lowerAscii(P1->caption()));
     setCaptionUnlessBlank(P2, QStringLiteral("ą"));
     P3->setCaption(lowerAscii(P3->caption()));

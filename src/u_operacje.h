@@ -81,6 +81,9 @@ protected:
 
 private:
     Layout m_layout;
+    // The tiles' case, kept apart from their captions: a tile the parent's plan left blank
+    // shows none.
+    bool m_capitals = false;
 
     void beginLock(QTimer *timer);
     void endLock();

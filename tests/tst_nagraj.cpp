@@ -350,15 +350,9 @@ void TestNagraj::syllablesAreRecordedWhereTheSyllableBoardFindsThem()
     QVERIFY(!QFileInfo::exists(own));
     QCOMPARE(resolveSoundFile("Zasoby/Sylaby/ką.wav"), before);
 
-    // The choice for "Znajdź sylabę" is kept at once, for the next run of the activity.
-    QVERIFY(!m_window->CBDalej->isChecked());
-    click(m_window->CBDalej);
-    QVERIFY(choices::nextConsonantAfterASet());
-    QVERIFY(QFileInfo::exists(choices::file()));
-    m_window.reset(new TFNagraj);
-    QVERIFY(m_window->CBDalej->isChecked());
-    m_window->CBDalej->setChecked(false);
-    QVERIFY(!choices::nextConsonantAfterASet());
+    // What "Znajdź sylabę" does after a set is each child's, on the parent's page: recording
+    // keeps no choice.
+    QVERIFY(!QFileInfo::exists(choices::file()));
 }
 
 void TestNagraj::silentMicrophoneIsRefusedAndOldFileKept()

@@ -300,15 +300,16 @@ void TestPrezentacja::otherKeysDoNothing()
 
 void TestPrezentacja::captionsOutsideTheLetters()
 {
-    // P1 decides the direction: with no a-z in it the board goes to lower case.
+    // The board's own case decides the direction, whatever P1 shows: with no a-z in it, or in
+    // capitals while the board is in small letters.
     FOperacje->P1->setCaption(QStringLiteral("1ß"));
-    FOperacje->P3->setCaption(QStringLiteral("Xy"));
+    FOperacje->P3->setCaption(QStringLiteral("xY"));
     FOperacje->P2->setCaption(QStringLiteral("q"));
     space();
-    QCOMPARE(captions(), QStringList({"1ß", "ą", "xy", "ę", "i", "o", "ó", "u", "y"}));
-    FOperacje->P1->setCaption(QStringLiteral("Ab"));
+    QCOMPARE(captions(), QStringList({"1ß", "Ą", "XY", "Ę", "I", "O", "Ó", "U", "Y"}));
+    FOperacje->P1->setCaption(QStringLiteral("aB"));
     space();
-    QCOMPARE(captions(), QStringList({"AB", "Ą", "XY", "Ę", "I", "O", "Ó", "U", "Y"}));
+    QCOMPARE(captions(), QStringList({"ab", "ą", "xy", "ę", "i", "o", "ó", "u", "y"}));
 
     // On the big letter a caption outside the table stays as it is...
     play("P5:L");

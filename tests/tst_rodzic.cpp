@@ -352,7 +352,8 @@ void TestRodzic::nameCardsStartTheChildsPlan()
     clickCard(m_room->names()->cards()[1]);
     QCOMPARE(m_room->playing(), staś);
     QVERIFY(!m_room->find());
-    QCOMPARE(FOperacje->P2->caption(), QStringLiteral("ą"));
+    // A child the parent named begins in capitals.
+    QCOMPARE(FOperacje->P2->caption(), QStringLiteral("Ą"));
 
     // The syllables, chosen on a board already up, come with their consonant keys.
     m_room->child()->onNames();
@@ -562,16 +563,11 @@ void TestRodzic::parentPageKeepsEveryChangeAtOnce()
     QVERIFY(told);
     QCOMPARE(family::children().size(), qsizetype(2));
 
-    // The method's groups, then a single letter more: kept at once.
-    page.groupButton(2)->click(); // ą ę
-    QCOMPARE(family::child(ola).plan.leftOut(), (QList<int> {0, 2, 4, 5, 6, 7, 8}));
-    page.letterBox(0)->click();
-    QCOMPARE(family::child(ola).plan.leftOut(), (QList<int> {2, 4, 5, 6, 7, 8}));
-    // No letter at all would leave the child nothing: all come back.
-    page.letterBox(0)->click();
+    // The method's first group, then a single letter more: kept at once.
+    page.groupButton(0)->click(); // A U I
+    QCOMPARE(family::child(ola).plan.leftOut(), (QList<int> {1, 2, 3, 5, 6, 8}));
     page.letterBox(1)->click();
-    page.letterBox(3)->click();
-    QCOMPARE(family::child(ola).plan.leftOut(), QList<int>());
+    QCOMPARE(family::child(ola).plan.leftOut(), (QList<int> {2, 3, 5, 6, 8}));
     page.CBZajecie->setCurrentIndex(int(Activity::Say));
     page.CBKolor->setCurrentIndex(4);
     QCOMPARE(family::child(ola).plan.activity, Activity::Say);

@@ -4,7 +4,6 @@
 // child's mode and in "Znajdź", heard through SDL's disk driver.
 #include "diskaudio.h"
 #include "fixture.h"
-#include "logic/choices.h"
 #include "logic/sounds.h"
 #include "logic/syllables.h"
 #include "modes/u_dziecko.h"
@@ -509,9 +508,9 @@ void TestSylaby::findingMovesOnAfterASetOnlyWhereTheParentChose()
 {
     QFETCH(bool, chosen);
     QFETCH(QString, next);
-    QVERIFY(choices::setNextConsonantAfterASet(chosen));
     FindLetter *find = nullptr;
     startSyllables(nullptr, &find);
+    m_syllables->setNextConsonantAfterASet(chosen);
     for (int round = 0; round < FindLetter::kStarsToCelebrate; ++round) {
         tick(find->TimerPytanie);
         Panel *tile = find->asked();
@@ -527,7 +526,6 @@ void TestSylaby::findingMovesOnAfterASetOnlyWhereTheParentChose()
     tick(find->TimerPytanie);
     QVERIFY(find->asked());
     QVERIFY(find->asked()->caption().startsWith(next));
-    QVERIFY(choices::setNextConsonantAfterASet(false));
 }
 
 TIRNELA_TEST_MAIN(TestSylaby)

@@ -11,9 +11,4 @@ namespace choices {
 /// The file the choices are kept in.
 QString file();
 
-/// "Znajdź sylabę": after a set of nine, the next set asks the next consonant's syllables.
-bool nextConsonantAfterASet();
-/// Written at once; false when the file could not be written.
-bool setNextConsonantAfterASet(bool on);
-
 } // namespace choices

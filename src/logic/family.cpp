@@ -3,6 +3,7 @@
 #include "family.h"
 
 #include "choices.h"
+#include "syllables.h"
 
 #include <QSettings>
 
@@ -23,6 +24,8 @@ QString key(int id, const char *what)
 
 // The letters in play as the letters themselves, which a parent reading the file understands.
 const QString kLetters = QStringLiteral("aąeęioóuy");
+// Where "next consonant after a set" was kept for every child at once.
+const QString kOldNextConsonant = QStringLiteral("sylaby/nastepna_spolgloska");
 
 QList<int> ids(const QSettings &settings)
 {
@@ -55,7 +58,16 @@ Plan readPlan(const QSettings &settings, int id)
         const QString letters = settings.value(key(id, "litery")).toString();
         for (int tile = 0; tile < kTileCount; ++tile)
             plan.inPlay[size_t(tile)] = letters.contains(kLetters[tile]);
+        // A file edited by hand down to no letter would leave the child nothing to do.
+        if (plan.leftOut().size() == kTileCount)
+            plan.inPlay.fill(true);
     }
+    plan.capitals = settings.value(key(id, "wielkie"), plan.capitals).toBool();
+    plan.consonant = std::max(0, int(syllables::consonants().indexOf(
+                                         settings.value(key(id, "spolgloska")).toString())));
+    plan.nextConsonant = settings.value(key(id, "nastepna_spolgloska"),
+                                        settings.value(kOldNextConsonant, plan.nextConsonant))
+                                 .toBool();
     Look &look = plan.look;
     look.silent = settings.value(key(id, "bez_glosu"), look.silent).toBool();
     look.replay = settings.value(key(id, "powtorz"), look.replay).toBool();
@@ -78,12 +90,21 @@ const QStringList &activityNames()
 const QList<Group> &groups()
 {
     static const QList<Group> list {
-            {QStringLiteral("a u ó i"), {0, 7, 6, 4}},
-            {QStringLiteral("o e y"), {5, 2, 8}},
-            {QStringLiteral("ą ę"), {1, 3}},
-            {QStringLiteral("wszystkie"), {0, 1, 2, 3, 4, 5, 6, 7, 8}},
+            {QStringLiteral("A U I"), {0, 7, 4}, false},
+            {QStringLiteral("+ O E Y"), {5, 2, 8}},
+            {QStringLiteral("+ Ó"), {6}},
+            {QStringLiteral("+ Ą Ę"), {1, 3}},
     };
     return list;
+}
+
+std::array<bool, kTileCount> withGroup(const std::array<bool, kTileCount> &inPlay,
+                                       const Group &group)
+{
+    std::array<bool, kTileCount> after = inPlay;
+    for (int tile = 0; tile < kTileCount; ++tile)
+        after[size_t(tile)] = group.tiles.contains(tile) || (group.adds && inPlay[size_t(tile)]);
+    return after;
 }
 
 QList<int> Plan::leftOut() const
@@ -132,6 +153,7 @@ int add(const QString &name)
                             *std::max_element(list.cbegin(), list.cend()) + 1);
     settings.setValue(kNextId, id + 1);
     settings.setValue(key(id, "imie"), name.trimmed());
+    settings.setValue(key(id, "wielkie"), true);
     list << id;
     return writeIds(settings, list) ? id : 0;
 }
@@ -173,6 +195,10 @@ bool setPlan(int id, const Plan &plan)
     settings.setValue(key(id, "rozmiar"), plan.look.size);
     settings.setValue(key(id, "czcionka"), plan.look.font);
     settings.setValue(key(id, "kolor"), plan.look.colour);
+    settings.setValue(key(id, "wielkie"), plan.capitals);
+    settings.setValue(key(id, "spolgloska"),
+                      syllables::consonants().value(plan.consonant, syllables::consonants()[0]));
+    settings.setValue(key(id, "nastepna_spolgloska"), plan.nextConsonant);
     settings.sync();
     return settings.status() == QSettings::NoError;
 }
@@ -188,6 +214,23 @@ void setLastChild(int id)
     // Choosing the same child again leaves the file as it is.
     if (settings.value(kLast, 0).toInt() != id)
         settings.setValue(kLast, id);
+}
+
+void adoptOldChoices()
+{
+    QSettings settings(choices::file(), QSettings::IniFormat);
+    if (!settings.contains(kOldNextConsonant))
+        return;
+    const bool old = settings.value(kOldNextConsonant).toBool();
+    QList<int> list = ids(settings);
+    if (list.isEmpty())
+        list << 1;
+    for (int id : std::as_const(list)) {
+        if (!settings.contains(key(id, "nastepna_spolgloska")))
+            settings.setValue(key(id, "nastepna_spolgloska"), old);
+    }
+    settings.remove(kOldNextConsonant);
+    settings.sync();
 }
 
 } // namespace family

@@ -36,19 +36,31 @@ struct Plan
     Activity activity = Activity::Board;
     std::array<bool, kTileCount> inPlay {true, true, true, true, true, true, true, true, true};
     Look look;
+    /// The board starts in capitals; the space key still switches.
+    bool capitals = false;
+    /// "Sylaby" and "Znajdź sylabę": the consonant, by its place in `syllables::consonants()`,
+    /// that the child played last.
+    int consonant = 0;
+    /// "Znajdź sylabę": after a set of nine, the next set asks the next consonant's syllables.
+    bool nextConsonant = false;
 
     /// The tiles, from 0, not in play.
     QList<int> leftOut() const;
     bool operator==(const Plan &) const = default;
 };
 
-/// The method's groups of letters, in the order it brings them, each with its caption.
+/// The method's groups of letters, in the order it brings them, each with its caption: the first
+/// is where a child begins, each one after it is added to what the child has.
 struct Group
 {
     QString caption;
     QList<int> tiles;
+    bool adds = true;
 };
 const QList<Group> &groups();
+/// The letters in play after the group is chosen on top of those given.
+std::array<bool, kTileCount> withGroup(const std::array<bool, kTileCount> &inPlay,
+                                       const Group &group);
 
 struct Child
 {
@@ -62,7 +74,8 @@ inline const QString kFirstName = QStringLiteral("Dziecko");
 /// The children in the order they were named; never empty.
 QList<Child> children();
 Child child(int id);
-/// The new child's id, or 0 when the choices could not be written.
+/// The new child's id, or 0 when the choices could not be written. A new child begins in
+/// capitals, as the method shows them first.
 int add(const QString &name);
 bool rename(int id, const QString &name);
 /// The last child is never removed.
@@ -72,5 +85,8 @@ bool setPlan(int id, const Plan &plan);
 /// The child last chosen on the name cards or on the parent's page, or 0 before any was.
 int lastChild();
 void setLastChild(int id);
+/// Once: the choice "next consonant after a set", which was one for every child, becomes each
+/// child's own where the child has none. Only the parent's windows and the child's room call it.
+void adoptOldChoices();
 
 } // namespace family

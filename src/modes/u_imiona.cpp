@@ -81,6 +81,7 @@ ChildRoom::~ChildRoom() = default;
 
 void ChildRoom::start()
 {
+    family::adoptOldChoices();
     createWindows();
     const QList<family::Child> all = family::children();
     if (m_lock == Lock::ChildsMode) {
@@ -159,8 +160,19 @@ void ChildRoom::begin(int id)
     if (syllables) {
         m_syllables = new Syllables(FOperacje, m_child);
         m_syllables->setNotInPlay(out);
+        m_syllables->setCapitals(chosen.plan.capitals);
+        m_syllables->choose(chosen.plan.consonant);
+        m_syllables->setNextConsonantAfterASet(chosen.plan.nextConsonant);
+        // The child comes back to the consonant it left.
+        connect(m_syllables, &Syllables::consonantChosen, this, [this](int consonant) {
+            family::Plan plan = family::child(m_playing).plan;
+            plan.consonant = consonant;
+            family::setPlan(m_playing, plan);
+        });
     } else {
         leaveOutOfPlay(FOperacje, out);
+        if (chosen.plan.capitals)
+            FOperacje->PowiekszLitery_na_9_panelach();
     }
     if (activity == Activity::Say) {
         m_say = new SayLetter(FOperacje, m_child, FindLetter::seedFromEnvironment());

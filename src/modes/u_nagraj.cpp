@@ -41,13 +41,6 @@ TFNagraj::TFNagraj(QWidget *parent)
         showState(row);
     }
     connect(BZamknij, &QPushButton::clicked, this, &QDialog::close);
-    // Remembered for the syllables' activity, which reads it after each set.
-    CBDalej->setChecked(choices::nextConsonantAfterASet());
-    connect(CBDalej, &QCheckBox::toggled, this, [this](bool on) {
-        if (!choices::setNextConsonantAfterASet(on))
-            LKomunikat->setText(QStringLiteral("Nie udało się zapamiętać wyboru (%1).")
-                                        .arg(QDir::toNativeSeparators(choices::file())));
-    });
     // The rows stay where they are when the question's row hides for the syllables.
     Litery->setColumnMinimumWidth(0, LLitera10->sizeHint().width());
     CBCo->addItem(QStringLiteral("litery i pytanie"));

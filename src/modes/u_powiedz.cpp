@@ -161,10 +161,10 @@ void SayLetter::next()
     if (m_set.isEmpty())
         return;
     Panel *big = m_board->PFull;
-    // The case the child last switched to stays.
-    const bool capitals = big->isVisible() && big->caption() == big->caption().toUpper()
-                          && big->caption() != big->caption().toLower();
     const QString letter = m_board->tilesByNumber()[m_set[m_round]]->caption();
+    // The case the child last switched to stays; the first letter comes in the tiles' case.
+    const QString inCase = big->isVisible() ? big->caption() : letter;
+    const bool capitals = inCase == inCase.toUpper() && inCase != inCase.toLower();
     m_board->UkryjWszystkie();
     m_board->UkryjMenu();
     big->show();

@@ -240,7 +240,7 @@ TFRodzic::TFRodzic(results::Store *store, QWidget *parent)
         box->setFont(f);
         Litery->addWidget(box);
         m_letters << box;
-        connect(box, &QCheckBox::toggled, this, &TFRodzic::planEdited);
+        connect(box, &QCheckBox::toggled, this, [this, box](bool on) { letterToggled(box, on); });
     }
     Litery->addStretch();
     for (const family::Group &group : family::groups()) {
@@ -248,15 +248,21 @@ TFRodzic::TFRodzic(results::Store *store, QWidget *parent)
         button->setAutoDefault(false);
         Grupy->addWidget(button);
         m_groups << button;
-        connect(button, &QPushButton::clicked, this, [this, tiles = group.tiles] {
+        connect(button, &QPushButton::clicked, this, [this, group] {
+            std::array<bool, kTileCount> inPlay;
+            for (int tile = 0; tile < kTileCount; ++tile)
+                inPlay[size_t(tile)] = m_letters[tile]->isChecked();
+            inPlay = family::withGroup(inPlay, group);
             m_filling = true;
             for (int tile = 0; tile < kTileCount; ++tile)
-                m_letters[tile]->setChecked(tiles.contains(tile));
+                m_letters[tile]->setChecked(inPlay[size_t(tile)]);
             m_filling = false;
             planEdited();
         });
     }
     Grupy->addStretch();
+    for (const QString &consonant : syllables::consonants())
+        CBSpolgloska->addItem(consonant.toUpper());
 
     TPostepy->setColumnCount(4);
     TPostepy->setHorizontalHeaderLabels({QStringLiteral("Litera"), QStringLiteral("Stan"),
@@ -281,9 +287,9 @@ TFRodzic::TFRodzic(results::Store *store, QWidget *parent)
         showPlan();
     });
     connect(CBZajecie, &QComboBox::currentIndexChanged, this, &TFRodzic::planEdited);
-    for (QCheckBox *box : {CBBezGlosu, CBPowtorz})
+    for (QCheckBox *box : {CBBezGlosu, CBPowtorz, CBWielkie, CBDalej})
         connect(box, &QCheckBox::toggled, this, &TFRodzic::planEdited);
-    for (QComboBox *box : {CBRozmiar, CBCzcionka, CBKolor})
+    for (QComboBox *box : {CBRozmiar, CBCzcionka, CBKolor, CBSpolgloska})
         connect(box, &QComboBox::currentIndexChanged, this, &TFRodzic::planEdited);
     connect(BDodaj, &QPushButton::clicked, this, &TFRodzic::addChild);
     connect(BZmienImie, &QPushButton::clicked, this, &TFRodzic::renameChild);
@@ -295,6 +301,7 @@ TFRodzic::TFRodzic(results::Store *store, QWidget *parent)
         askSummary();
     });
 
+    family::adoptOldChoices();
     fillChildren(family::lastChild());
     showStatus();
 }
@@ -341,7 +348,11 @@ void TFRodzic::showPlan()
     CBRozmiar->setCurrentIndex(child.plan.look.size);
     CBCzcionka->setCurrentIndex(child.plan.look.font);
     CBKolor->setCurrentIndex(child.plan.look.colour);
+    CBWielkie->setChecked(child.plan.capitals);
+    CBSpolgloska->setCurrentIndex(child.plan.consonant);
+    CBDalej->setChecked(child.plan.nextConsonant);
     m_filling = false;
+    LZostaje->clear();
     GPlan->setTitle(QStringLiteral("Plan: %1").arg(child.name));
     GPostepy->setTitle(QStringLiteral("Co umie: %1").arg(child.name));
     if (isVisible())
@@ -366,28 +377,38 @@ void TFRodzic::planEdited()
 {
     if (m_filling)
         return;
+    LZostaje->clear();
     family::Plan plan;
     plan.activity = family::Activity(std::max(0, CBZajecie->currentIndex()));
-    bool any = false;
-    for (int tile = 0; tile < kTileCount; ++tile) {
+    for (int tile = 0; tile < kTileCount; ++tile)
         plan.inPlay[size_t(tile)] = m_letters[tile]->isChecked();
-        any = any || plan.inPlay[size_t(tile)];
-    }
-    if (!any) {
-        // A board with no letter would leave the child nothing to do.
-        m_filling = true;
-        for (QCheckBox *box : std::as_const(m_letters))
-            box->setChecked(true);
-        m_filling = false;
-        plan.inPlay.fill(true);
-    }
     plan.look = {CBBezGlosu->isChecked(), CBPowtorz->isChecked(), CBRozmiar->currentIndex(),
                  CBCzcionka->currentIndex(), CBKolor->currentIndex()};
+    plan.capitals = CBWielkie->isChecked();
+    plan.consonant = std::max(0, CBSpolgloska->currentIndex());
+    plan.nextConsonant = CBDalej->isChecked();
     if (!family::setPlan(currentChild(), plan))
         showErrorBox(QStringLiteral("Nie da się zapisać planu w pliku %1.")
                              .arg(QDir::toNativeSeparators(choices::file())));
     askSummary();
     emit changed();
+}
+
+void TFRodzic::letterToggled(QCheckBox *box, bool on)
+{
+    if (m_filling)
+        return;
+    const bool last = std::none_of(m_letters.cbegin(), m_letters.cend(),
+                                   [](const QCheckBox *b) { return b->isChecked(); });
+    if (!on && last) {
+        // A board with no letter would leave the child nothing to do.
+        m_filling = true;
+        box->setChecked(true);
+        m_filling = false;
+        LZostaje->setText(QStringLiteral("Zostaje co najmniej jedna litera."));
+        return;
+    }
+    planEdited();
 }
 
 bool TFRodzic::nameTaken(const QString &name, int except) const

@@ -55,8 +55,8 @@ private:
     QString m_emptyText;
 };
 
-/// The parent's page: the children by name, each one's plan (the activity, the letters in play,
-/// the look), and what the record says the child knows. Every change is kept at once. Opened with
+/// The parent's page: the children by name, each one's plan (the activity, the letters in play
+/// and their case, the syllables' consonant, the look), and what the record says the child knows. Every change is kept at once. Opened with
 /// `tirnela --rodzic`, or behind the gate of the child's board.
 class TFRodzic : public QDialog, public Ui::TFRodzic
 {
@@ -93,6 +93,8 @@ private:
     void fillChildren(int select);
     void showPlan();
     void planEdited();
+    // The last letter ticked stays ticked.
+    void letterToggled(QCheckBox *box, bool on);
     // Says so when another child than `except` has the name.
     bool nameTaken(const QString &name, int except) const;
     void addChild();

@@ -2,7 +2,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "u_sylaby.h"
 
-#include "logic/choices.h"
 #include "logic/syllables.h"
 #include "platform/windowsystem.h"
 #include "u_dziecko.h"
@@ -15,8 +14,9 @@
 namespace {
 
 const QColor kKeyColor(192, 192, 192);
-// The consonant in play, as a highlighter marks a word.
+// The consonant in play, as a highlighter marks a word; the one to come, paler.
 const QColor kMarkedKeyColor(255, 221, 87);
+const QColor kNextKeyColor(255, 240, 184);
 
 } // namespace
 
@@ -37,10 +37,12 @@ TFSylaby::TFSylaby(QWidget *parent)
     }
 }
 
-void TFSylaby::mark(int consonant)
+void TFSylaby::mark(int consonant, int next)
 {
     for (int i = 0; i < m_keys.size(); ++i) {
-        m_keys[i]->setColor(i == consonant ? kMarkedKeyColor : kKeyColor);
+        m_keys[i]->setColor(i == consonant ? kMarkedKeyColor
+                            : i == next    ? kNextKeyColor
+                                           : kKeyColor);
         m_keys[i]->setFrameShadow(i == consonant ? QFrame::Sunken : QFrame::Raised);
     }
 }
@@ -62,6 +64,7 @@ void TFSylaby::resizeEvent(QResizeEvent *event)
 Syllables::Syllables(TFOperacje *board, ChildMode *child)
     : QObject(board)
     , m_board(board)
+    , m_child(child)
 {
     Spolgloski = new TFSylaby(board->centralWidget());
     // The big letter fills the window as it does on the board: the keys go with the tiles.
@@ -111,6 +114,7 @@ QList<int> Syllables::unwritten() const
 void Syllables::choose(int consonant)
 {
     m_consonant = consonant;
+    m_waiting = -1;
     Spolgloski->mark(consonant);
     showSyllables();
     emit consonantChosen(consonant);
@@ -118,13 +122,26 @@ void Syllables::choose(int consonant)
 
 void Syllables::askedBy(FindLetter *find)
 {
+    m_find = find;
     find->askForSyllables();
-    connect(this, &Syllables::consonantChosen, find,
-            [this, find] { find->startOver(unwritten()); });
+    // Only the plan's letters stay out for good; a consonant's dead tiles go with it.
+    find->setNotInPlay(unwritten());
+    connect(this, &Syllables::consonantChosen, find, [this, find] {
+        find->setNotInPlay(m_notInPlay);
+        find->startOver(unwritten());
+    });
     connect(find, &FindLetter::setDone, this, [this] {
-        if (choices::nextConsonantAfterASet())
+        if (m_waiting >= 0)
+            choose(m_waiting);
+        else if (m_nextAfterASet)
             choose(int((m_consonant + 1) % syllables::consonants().size()));
     });
+}
+
+void Syllables::setCapitals(bool capitals)
+{
+    m_capitals = capitals;
+    showSyllables();
 }
 
 void Syllables::setNotInPlay(const QList<int> &tiles)
@@ -164,6 +181,14 @@ void Syllables::switchCase()
 void Syllables::keyDown(QObject *Sender, Qt::MouseButton, Qt::KeyboardModifiers, int, int)
 {
     const int consonant = int(Spolgloski->keys().indexOf(qobject_cast<Panel *>(Sender)));
-    if (consonant >= 0 && consonant != m_consonant)
+    if (consonant < 0)
+        return;
+    // A child's stray tap would take the stars earned so far; the set ends first.
+    if (m_child && m_find && m_find->stars() > 0) {
+        m_waiting = consonant == m_consonant ? -1 : consonant;
+        Spolgloski->mark(m_consonant, m_waiting);
+        return;
+    }
+    if (consonant != m_consonant)
         choose(consonant);
 }

@@ -26,8 +26,8 @@ public:
 
     /// One key for each consonant, in their order.
     const QList<Panel *> &keys() const { return m_keys; }
-    /// Marks the key of the consonant in play.
-    void mark(int consonant);
+    /// Marks the key of the consonant in play, and that of the one chosen to come next, or -1.
+    void mark(int consonant, int next = -1);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -56,10 +56,16 @@ public:
     void choose(int consonant);
     /// Tiles whose vowel the parent's plan leaves out: blank and dead with every consonant.
     void setNotInPlay(const QList<int> &tiles);
+    /// The whole syllables in capitals, as the space key makes them.
+    void setCapitals(bool capitals);
     /// "Znajdź sylabę": the activity asks the syllables of the consonant in play, and starts over
     /// with each new one; after a set of nine it moves on to the next consonant where the parent
-    /// chose so.
+    /// chose so. In the child's mode a key pressed while the set has stars waits for the set's
+    /// end, marked as the one to come.
     void askedBy(FindLetter *find);
+    void setNextConsonantAfterASet(bool on) { m_nextAfterASet = on; }
+    /// The consonant waiting for the set to end, or -1.
+    int waiting() const { return m_waiting; }
 
     TFSylaby *Spolgloski;
 
@@ -77,7 +83,11 @@ private:
                  int Y);
 
     TFOperacje *m_board;
+    ChildMode *m_child;
+    FindLetter *m_find = nullptr;
     int m_consonant = 0;
+    int m_waiting = -1;
     bool m_capitals = false;
+    bool m_nextAfterASet = false;
     QList<int> m_notInPlay;
 };
