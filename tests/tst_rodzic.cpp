@@ -27,6 +27,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -38,6 +39,31 @@ using family::Activity;
 namespace {
 
 const QList<int> kFirstGroup {0, 4, 6, 7}; // a i ó u
+const QString kLetters = QStringLiteral("aąeęioóuy");
+
+// The tiles of the letters named, in any order ("aiu").
+QList<int> tilesOf(const QString &letters)
+{
+    QList<int> tiles;
+    for (QChar letter : letters) {
+        const int tile = int(kLetters.indexOf(letter));
+        if (tile < 0)
+            qFatal("no tile for \"%s\"", qPrintable(QString(letter)));
+        tiles << tile;
+    }
+    return tiles;
+}
+
+// The letters a plan has in play, in the tiles' order.
+QString lettersOf(const family::Plan &plan)
+{
+    QString letters;
+    for (int tile = 0; tile < kTileCount; ++tile) {
+        if (plan.inPlay[size_t(tile)])
+            letters += kLetters[tile];
+    }
+    return letters;
+}
 
 family::Plan planOf(Activity activity, const QList<int> &inPlay = kFirstGroup)
 {
@@ -178,6 +204,15 @@ private slots:
     void roundsKeptWithoutTheChildsMode();
     void lookChosenBehindTheGateIsTheChilds();
     void parentPageKeepsEveryChangeAtOnce();
+    void spaceSwitchesCaseWhateverLettersArePlayed_data();
+    void spaceSwitchesCaseWhateverLettersArePlayed();
+    void lastLetterCannotBeUnticked();
+    void presetsAddTheMethodsGroups_data();
+    void presetsAddTheMethodsGroups();
+    void capitalsStartTheChildsBoardOnly_data();
+    void capitalsStartTheChildsBoardOnly();
+    void consonantIsEachChildsAndComesBack();
+    void nextConsonantAfterASetIsEachChilds();
     void removingAChildAsksFirst();
     void pageShowsWhatTheChildKnows();
     void syllablesShowConsonantByConsonant_data();
@@ -203,6 +238,8 @@ private:
     // the command line alone does), started, its board up.
     void startRoom(AskedActivities asked = {}, ChildRoom::Lock lock = ChildRoom::Lock::ChildsMode);
     void answerRight();
+    void chooseCard(const QString &name);
+    Panel *consonantKey(const QString &consonant) const;
 
     std::unique_ptr<QTemporaryDir> m_home;
     std::unique_ptr<results::Store> m_store;
@@ -246,6 +283,38 @@ void TestRodzic::answerRight()
     QCOMPARE(find->state(), FindLetter::State::Presenting);
     tick(FOperacje->Timer1); // the presentation's lock
     click(FOperacje->PFull);
+}
+
+// Back to the names when a child plays, then the card of the name: one the test names and that
+// is not there ends the test.
+void TestRodzic::chooseCard(const QString &name)
+{
+    if (m_room->playing()) {
+        QSignalSpy started(m_room.get(), &ChildRoom::started);
+        m_room->child()->onNames();
+        QVERIFY(started.wait());
+        QVERIFY(QTest::qWaitForWindowExposed(FOperacje));
+    }
+    QVERIFY(m_room->names());
+    for (Panel *card : m_room->names()->cards()) {
+        if (card->caption() == name) {
+            clickCard(card);
+            QTRY_VERIFY(!m_room->names());
+            return;
+        }
+    }
+    QFAIL(qPrintable(QStringLiteral("no card for %1").arg(name)));
+}
+
+Panel *TestRodzic::consonantKey(const QString &consonant) const
+{
+    if (!m_room->syllables())
+        qFatal("no syllables on the board");
+    for (Panel *key : m_room->syllables()->Spolgloski->keys()) {
+        if (key->caption() == consonant)
+            return key;
+    }
+    qFatal("no key %s", qPrintable(consonant));
 }
 
 void TestRodzic::planShapesTheBoard_data()
@@ -586,6 +655,292 @@ void TestRodzic::parentPageKeepsEveryChangeAtOnce()
     QCOMPARE(family::child(ola).name, QStringLiteral("Aleksandra"));
     QCOMPARE(page.LDzieci->currentItem()->text(), QStringLiteral("Aleksandra"));
     page.close();
+}
+
+void TestRodzic::spaceSwitchesCaseWhateverLettersArePlayed_data()
+{
+    QTest::addColumn<int>("activity");
+    QTest::addColumn<QString>("letters");
+    QTest::newRow("no a") << int(Activity::Board) << "ąeęioóuy";
+    QTest::newRow("no a ą e ę") << int(Activity::Board) << "ioóuy";
+    QTest::newRow("y alone") << int(Activity::Board) << "y";
+    QTest::newRow("a alone") << int(Activity::Board) << "a";
+    QTest::newRow("Znajdź literę, no a") << int(Activity::FindLetter) << "eoy";
+}
+
+void TestRodzic::spaceSwitchesCaseWhateverLettersArePlayed()
+{
+    QFETCH(int, activity);
+    QFETCH(QString, letters);
+    QVERIFY(family::setPlan(1, planOf(Activity(activity), tilesOf(letters))));
+    startRoom();
+    const auto shown = [&](bool capitals) {
+        QStringList expected;
+        for (int tile = 0; tile < kTileCount; ++tile) {
+            const QString letter = letters.contains(kLetters[tile]) ? QString(kLetters[tile])
+                                                                    : QString();
+            expected << (capitals ? letter.toUpper() : letter);
+        }
+        return expected;
+    };
+    QCOMPARE(captions(), shown(false));
+    space();
+    QCOMPARE(captions(), shown(true));
+    space();
+    QCOMPARE(captions(), shown(false));
+    space();
+    QCOMPARE(captions(), shown(true));
+    if (activity != int(Activity::Board))
+        return;
+    // The big letter switches too, and the board comes back in the case it left.
+    Panel *tile = FOperacje->tilesByNumber()[tilesOf(letters).constFirst()];
+    click(tile);
+    QCOMPARE(FOperacje->PFull->caption(), letters.left(1).toUpper());
+    space();
+    QCOMPARE(FOperacje->PFull->caption(), letters.left(1));
+    tick(FOperacje->Timer1);
+    click(FOperacje->PFull);
+    QCOMPARE(captions(), shown(true));
+}
+
+void TestRodzic::lastLetterCannotBeUnticked()
+{
+    results::Store store;
+    TFRodzic page(&store);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    page.groupButton(0)->click(); // A U I
+    click(page.letterBox(4));
+    click(page.letterBox(7));
+    QCOMPARE(lettersOf(family::child(1).plan), QStringLiteral("a"));
+    QVERIFY(page.LZostaje->text().isEmpty());
+
+    // The last one refuses, by the mouse and by the keyboard, and the page says why.
+    click(page.letterBox(0));
+    QVERIFY(page.letterBox(0)->isChecked());
+    QCOMPARE(page.LZostaje->text(), QStringLiteral("Zostaje co najmniej jedna litera."));
+    QVERIFY(page.LZostaje->isVisible());
+    QCOMPARE(lettersOf(family::child(1).plan), QStringLiteral("a"));
+    page.LZostaje->clear();
+    page.letterBox(0)->setFocus();
+    QTest::keyClick(page.windowHandle(), Qt::Key_Space);
+    QVERIFY(page.letterBox(0)->isChecked());
+    QVERIFY(!page.LZostaje->text().isEmpty());
+    QCOMPARE(lettersOf(family::child(1).plan), QStringLiteral("a"));
+
+    // With another letter ticked, it goes, and the line with it.
+    click(page.letterBox(8));
+    QVERIFY(page.LZostaje->text().isEmpty());
+    click(page.letterBox(0));
+    QVERIFY(!page.letterBox(0)->isChecked());
+    QCOMPARE(lettersOf(family::child(1).plan), QStringLiteral("y"));
+    click(page.letterBox(8));
+    QVERIFY(page.letterBox(8)->isChecked());
+    QCOMPARE(lettersOf(family::child(1).plan), QStringLiteral("y"));
+    page.close();
+}
+
+void TestRodzic::presetsAddTheMethodsGroups_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QList<int>>("presses");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("A U I") << "aąeęioóuy" << QList<int> {0} << "aiu";
+    QTest::newRow("A U I, + O E Y") << "aąeęioóuy" << QList<int> {0, 1} << "aeiouy";
+    QTest::newRow("A U I, + O E Y, + Ó") << "aąeęioóuy" << QList<int> {0, 1, 2} << "aeioóuy";
+    QTest::newRow("every group") << "a" << QList<int> {0, 1, 2, 3} << "aąeęioóuy";
+    QTest::newRow("A U I, + Ą Ę") << "y" << QList<int> {0, 3} << "aąęiu";
+    QTest::newRow("+ O E Y twice") << "a" << QList<int> {1, 1} << "aeoy";
+    QTest::newRow("+ Ó on a single letter") << "y" << QList<int> {2} << "óy";
+    QTest::newRow("A U I after them all") << "a" << QList<int> {1, 2, 3, 0} << "aiu";
+}
+
+void TestRodzic::presetsAddTheMethodsGroups()
+{
+    QFETCH(QString, before);
+    QFETCH(QList<int>, presses);
+    QFETCH(QString, after);
+    QVERIFY(family::setPlan(1, planOf(Activity::Board, tilesOf(before))));
+    results::Store store;
+    TFRodzic page(&store);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QStringList captions;
+    for (int group = 0; group < family::groups().size(); ++group)
+        captions << page.groupButton(group)->text();
+    QCOMPARE(captions, (QStringList {"A U I", "+ O E Y", "+ Ó", "+ Ą Ę"}));
+    for (int group : presses)
+        click(page.groupButton(group));
+    QCOMPARE(lettersOf(family::child(1).plan), after);
+    for (int tile = 0; tile < kTileCount; ++tile)
+        QCOMPARE(page.letterBox(tile)->isChecked(), after.contains(kLetters[tile]));
+    page.close();
+}
+
+void TestRodzic::capitalsStartTheChildsBoardOnly_data()
+{
+    QTest::addColumn<int>("activity");
+    QTest::addColumn<QStringList>("captions");
+    const QStringList letters {"A", "", "", "", "I", "", "Ó", "U", ""};
+    QTest::newRow("the board") << int(Activity::Board) << letters;
+    QTest::newRow("Znajdź literę") << int(Activity::FindLetter) << letters;
+    QTest::newRow("Sylaby") << int(Activity::Syllables)
+                            << QStringList {"PA", "", "", "", "PI", "", "PÓ", "PU", ""};
+    QTest::newRow("Znajdź sylabę") << int(Activity::FindSyllable)
+                                   << QStringList {"PA", "", "", "", "PI", "", "PÓ", "PU", ""};
+    QTest::newRow("Powiedz") << int(Activity::Say) << letters;
+}
+
+void TestRodzic::capitalsStartTheChildsBoardOnly()
+{
+    QFETCH(int, activity);
+    QFETCH(QStringList, captions);
+    // The first child's plan was there before the choice: small letters, unless ticked.
+    QVERIFY(!family::child(1).plan.capitals);
+    family::Plan plan = planOf(Activity(activity));
+    plan.capitals = true;
+    QVERIFY(family::setPlan(1, plan));
+    startRoom();
+    QCOMPARE(fixture::captions(), captions);
+    if (SayLetter *say = m_room->say()) {
+        QTRY_COMPARE(say->state(), SayLetter::State::Showing);
+        QCOMPARE(FOperacje->PFull->caption(), captions[say->shown()]);
+    } else {
+        space();
+        QCOMPARE(fixture::captions().join(QLatin1Char(' ')),
+                 captions.join(QLatin1Char(' ')).toLower());
+    }
+
+    // The board started without options, made anew beside it, stays in small letters.
+    m_room.reset();
+    stopProgram();
+    startProgram();
+    QCOMPARE(fixture::captions(), (QStringList {"a", "ą", "e", "ę", "i", "o", "ó", "u", "y"}));
+    space();
+    QCOMPARE(FOperacje->P1->caption(), QStringLiteral("A"));
+}
+
+void TestRodzic::consonantIsEachChildsAndComesBack()
+{
+    const int ola = family::add(QStringLiteral("Ola"));
+    const int staś = family::add(QStringLiteral("Staś"));
+    QVERIFY(family::setPlan(ola, planOf(Activity::Syllables, tilesOf("aąeęioóuy"))));
+    QVERIFY(family::setPlan(staś, planOf(Activity::FindSyllable, tilesOf("aąeęioóuy"))));
+    startRoom();
+    chooseCard(QStringLiteral("Ola"));
+    QCOMPARE(m_room->playing(), ola);
+    QCOMPARE(FOperacje->P1->caption(), QStringLiteral("pa"));
+    click(consonantKey(QStringLiteral("L")));
+    QCOMPARE(FOperacje->P1->caption(), QStringLiteral("la"));
+    QCOMPARE(family::child(ola).plan.consonant, 3);
+
+    chooseCard(QStringLiteral("Staś"));
+    QCOMPARE(m_room->playing(), staś);
+    QCOMPARE(FOperacje->P1->caption(), QStringLiteral("pa"));
+    click(consonantKey(QStringLiteral("K")));
+    QCOMPARE(family::child(staś).plan.consonant, 8);
+    // The set asks the consonant kept, its dead tile left out.
+    for (int round = 0; round < 2 * kTileCount; ++round) {
+        FindLetter *find = m_room->find();
+        QVERIFY(find);
+        tick(find->TimerPytanie);
+        QVERIFY(find->asked());
+        QVERIFY(find->asked() != FOperacje->P9);
+        click(find->asked());
+        tick(FOperacje->Timer1);
+        click(FOperacje->PFull);
+        if (find->state() == FindLetter::State::Celebrating)
+            tickUntilStopped(find->TimerBrawo, FindLetter::kCelebrationTicks + 1);
+    }
+
+    chooseCard(QStringLiteral("Ola"));
+    QCOMPARE(FOperacje->P1->caption(), QStringLiteral("la"));
+    QVERIFY(consonantKey(QStringLiteral("L"))->frameShadow() == QFrame::Sunken);
+    chooseCard(QStringLiteral("Staś"));
+    QCOMPARE(FOperacje->P1->caption(), QStringLiteral("ka"));
+    QCOMPARE(FOperacje->P9->caption(), QString());
+    {
+        FindLetter *find = m_room->find();
+        QVERIFY(find);
+        for (int round = 0; round < kTileCount; ++round) {
+            tick(find->TimerPytanie);
+            QVERIFY(find->asked());
+            QVERIFY(find->asked() != FOperacje->P9);
+            click(find->asked());
+            tick(FOperacje->Timer1);
+            click(FOperacje->PFull);
+            if (find->state() == FindLetter::State::Celebrating)
+                tickUntilStopped(find->TimerBrawo, FindLetter::kCelebrationTicks + 1);
+        }
+    }
+    m_room.reset();
+    stopProgram();
+
+    // The page shows each child's consonant and changes it.
+    results::Store store;
+    TFRodzic page(&store);
+    page.show();
+    page.chooseChild(ola);
+    QCOMPARE(page.CBSpolgloska->currentText(), QStringLiteral("L"));
+    page.chooseChild(staś);
+    QCOMPARE(page.CBSpolgloska->currentText(), QStringLiteral("K"));
+    page.CBSpolgloska->setCurrentIndex(1);
+    QCOMPARE(family::child(staś).plan.consonant, 1);
+    QCOMPARE(family::child(ola).plan.consonant, 3);
+    page.close();
+    startRoom();
+    chooseCard(QStringLiteral("Staś"));
+    QCOMPARE(FOperacje->P1->caption(), QStringLiteral("ma"));
+}
+
+void TestRodzic::nextConsonantAfterASetIsEachChilds()
+{
+    // Kept once for every child, as the recording window used to keep it.
+    const int ola = family::add(QStringLiteral("Ola"));
+    {
+        QSettings old(choices::file(), QSettings::IniFormat);
+        old.setValue(QStringLiteral("sylaby/nastepna_spolgloska"), true);
+        old.setValue(QStringLiteral("dziecko_%1/nastepna_spolgloska").arg(ola), false);
+    }
+    results::Store store;
+    {
+        TFRodzic page(&store);
+        page.show();
+        QVERIFY(page.CBDalej->isChecked());
+        QVERIFY(family::child(1).plan.nextConsonant);
+        QVERIFY(!family::child(ola).plan.nextConsonant);
+        page.chooseChild(ola);
+        QVERIFY(!page.CBDalej->isChecked());
+        // The old choice was each child's once; a child named now does not inherit it.
+        QVERIFY(!QSettings(choices::file(), QSettings::IniFormat)
+                         .contains(QStringLiteral("sylaby/nastepna_spolgloska")));
+        const int staś = family::add(QStringLiteral("Staś"));
+        QVERIFY(!family::child(staś).plan.nextConsonant);
+        page.chooseChild(1);
+        click(page.CBDalej);
+        QVERIFY(!family::child(1).plan.nextConsonant);
+        page.chooseChild(ola);
+        click(page.CBDalej);
+        QVERIFY(family::child(ola).plan.nextConsonant);
+        page.close();
+    }
+
+    // In the child's mode the set of the child who chose so moves on.
+    QVERIFY(family::setPlan(ola, [&] {
+        family::Plan plan = family::child(ola).plan;
+        plan.activity = Activity::FindSyllable;
+        return plan;
+    }()));
+    startRoom();
+    chooseCard(QStringLiteral("Ola"));
+    FindLetter *find = m_room->find();
+    QVERIFY(find);
+    for (int round = 0; round < FindLetter::kStarsToCelebrate; ++round)
+        answerRight();
+    QCOMPARE(find->state(), FindLetter::State::Celebrating);
+    tickUntilStopped(find->TimerBrawo, FindLetter::kCelebrationTicks + 1);
+    QCOMPARE(FOperacje->P1->caption(), QStringLiteral("MA"));
+    QCOMPARE(family::child(ola).plan.consonant, 1);
 }
 
 void TestRodzic::removingAChildAsksFirst()

@@ -94,12 +94,15 @@ private slots:
     void findingAsksTheConsonantsSyllables();
     void findingMovesOnAfterASetOnlyWhereTheParentChose_data();
     void findingMovesOnAfterASetOnlyWhereTheParentChose();
+    void childsKeyMidSetWaitsForTheSetToEnd_data();
+    void childsKeyMidSetWaitsForTheSetToEnd();
 
 private:
     void startSyllables(ChildMode *child = nullptr, FindLetter **find = nullptr);
     Panel *key(const QString &consonant) const;
     Panel *tileOf(const QString &syllable) const;
     bool clickAndHear(QWidget *target, const QString &recording);
+    void earnStar(FindLetter *find);
 
     QTemporaryDir m_audioDir;
     std::unique_ptr<QTemporaryDir> m_cwd;
@@ -526,6 +529,76 @@ void TestSylaby::findingMovesOnAfterASetOnlyWhereTheParentChose()
     tick(find->TimerPytanie);
     QVERIFY(find->asked());
     QVERIFY(find->asked()->caption().startsWith(next));
+}
+
+// The syllable asked, found at once.
+void TestSylaby::earnStar(FindLetter *find)
+{
+    if (find->state() == FindLetter::State::Waiting)
+        tick(find->TimerPytanie);
+    Panel *tile = find->asked();
+    QVERIFY(tile);
+    click(tile);
+    tick(FOperacje->Timer1);
+    click(FOperacje->PFull);
+}
+
+void TestSylaby::childsKeyMidSetWaitsForTheSetToEnd_data()
+{
+    QTest::addColumn<bool>("nextAfterASet");
+    QTest::newRow("the set stays on its consonant") << false;
+    // The key the child pressed wins over the next consonant in order (m).
+    QTest::newRow("the set moves on") << true;
+}
+
+void TestSylaby::childsKeyMidSetWaitsForTheSetToEnd()
+{
+    QFETCH(bool, nextAfterASet);
+    destroyWindows();
+    createWindows();
+    FindLetter *find = nullptr;
+    startSyllables(new ChildMode(FOperacje), &find);
+    m_syllables->setNextConsonantAfterASet(nextAfterASet);
+    const auto keyColour = [&](const QString &consonant) {
+        return key(consonant)->color();
+    };
+    const QColor plain = keyColour(QStringLiteral("L"));
+    earnStar(find);
+    earnStar(find);
+    QCOMPARE(find->stars(), 2);
+
+    // A tap on another consonant keeps the stars; its key shows it comes next.
+    click(key(QStringLiteral("L")));
+    QCOMPARE(find->stars(), 2);
+    QCOMPARE(m_syllables->consonant(), 0);
+    QVERIFY(FOperacje->P1->caption().startsWith(QLatin1Char('p')));
+    QCOMPARE(m_syllables->waiting(), int(syllables::consonants().indexOf(QStringLiteral("l"))));
+    QVERIFY(keyColour(QStringLiteral("L")) != plain);
+    QCOMPARE(key(QStringLiteral("L"))->frameShadow(), QFrame::Raised);
+    QCOMPARE(key(QStringLiteral("P"))->frameShadow(), QFrame::Sunken);
+    // The consonant in play again: nothing waits.
+    click(key(QStringLiteral("P")));
+    QCOMPARE(m_syllables->waiting(), -1);
+    QCOMPARE(keyColour(QStringLiteral("L")), plain);
+    click(key(QStringLiteral("L")));
+    QCOMPARE(find->stars(), 2);
+
+    for (int round = 2; round < FindLetter::kStarsToCelebrate; ++round)
+        earnStar(find);
+    QCOMPARE(find->state(), FindLetter::State::Celebrating);
+    QCOMPARE(m_syllables->consonant(), 0);
+    tickUntilStopped(find->TimerBrawo, FindLetter::kCelebrationTicks + 1);
+    QCOMPARE(m_syllables->consonant(), int(syllables::consonants().indexOf(QStringLiteral("l"))));
+    QCOMPARE(m_syllables->waiting(), -1);
+    QCOMPARE(key(QStringLiteral("L"))->frameShadow(), QFrame::Sunken);
+    QCOMPARE(find->stars(), 0);
+    tick(find->TimerPytanie);
+    QVERIFY(find->asked());
+    QVERIFY(find->asked()->caption().startsWith(QLatin1Char('l')));
+    // With no star yet a tap chooses at once.
+    click(key(QStringLiteral("M")));
+    QCOMPARE(m_syllables->consonant(), 1);
+    QCOMPARE(FOperacje->P1->caption(), QStringLiteral("ma"));
 }
 
 TIRNELA_TEST_MAIN(TestSylaby)
