@@ -228,7 +228,7 @@ void TestAtSpi::init()
                              : parent  ? QStringList {QStringLiteral("--rodzic")}
                                        : QStringList {}));
     const QString firstTile = syllables ? QStringLiteral("pa")
-                              : parent  ? QStringLiteral("o e y")
+                              : parent  ? QStringLiteral("A U I")
                                         : QStringLiteral("a");
     // The program registers with the desktop's registry as it starts.
     const Accessible root {QStringLiteral("org.a11y.atspi.Registry"),
@@ -381,15 +381,15 @@ void TestAtSpi::consonantKeysAreButtonsThatChangeTheSyllables()
 
 void TestAtSpi::parentsPlanOutlivesTheProgram()
 {
-    // On the parent's page, the method's second group of letters, as a screen reader or a switch
+    // On the parent's page, the method's first group of letters, as a screen reader or a switch
     // presses it; the page keeps it at once.
-    const Seen group = shownButton(QStringLiteral("o e y"));
+    const Seen group = shownButton(QStringLiteral("A U I"));
     QVERIFY(m_atspi->doAction(group, QStringLiteral("Press")));
     QTest::qWait(300);
     m_program.reset();
     QTest::qWait(200);
 
-    // The child's mode started afterwards plays that plan: o, e and y on their tiles, the others
+    // The child's mode started afterwards plays that plan: a, u and i on their tiles, the others
     // blank and not offered.
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
@@ -411,7 +411,7 @@ void TestAtSpi::parentsPlanOutlivesTheProgram()
             [&] {
                 for (const Accessible &app : m_atspi->children(root)) {
                     m_application = app;
-                    if (shownTiles().contains(QStringLiteral("o")))
+                    if (shownTiles().contains(QStringLiteral("u")))
                         return true;
                 }
                 return false;
@@ -419,7 +419,7 @@ void TestAtSpi::parentsPlanOutlivesTheProgram()
             20000);
     QStringList tiles = shownTiles();
     tiles.sort();
-    QCOMPARE(tiles, (QStringList {"e", "o", "y"}));
+    QCOMPARE(tiles, (QStringList {"a", "i", "u"}));
 }
 
 int main(int argc, char *argv[])

@@ -677,8 +677,8 @@ void TestRodzic::spaceSwitchesCaseWhateverLettersArePlayed()
     const auto shown = [&](bool capitals) {
         QStringList expected;
         for (int tile = 0; tile < kTileCount; ++tile) {
-            const QString letter = letters.contains(kLetters[tile]) ? QString(kLetters[tile])
-                                                                    : QString();
+            const QString letter
+                    = letters.contains(kLetters[tile]) ? QString(kLetters[tile]) : QString();
             expected << (capitals ? letter.toUpper() : letter);
         }
         return expected;

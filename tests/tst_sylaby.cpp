@@ -559,9 +559,7 @@ void TestSylaby::childsKeyMidSetWaitsForTheSetToEnd()
     FindLetter *find = nullptr;
     startSyllables(new ChildMode(FOperacje), &find);
     m_syllables->setNextConsonantAfterASet(nextAfterASet);
-    const auto keyColour = [&](const QString &consonant) {
-        return key(consonant)->color();
-    };
+    const auto keyColour = [&](const QString &consonant) { return key(consonant)->color(); };
     const QColor plain = keyColour(QStringLiteral("L"));
     earnStar(find);
     earnStar(find);

@@ -56,8 +56,9 @@ private:
 };
 
 /// The parent's page: the children by name, each one's plan (the activity, the letters in play
-/// and their case, the syllables' consonant, the look), and what the record says the child knows. Every change is kept at once. Opened with
-/// `tirnela --rodzic`, or behind the gate of the child's board.
+/// and their case, the syllables' consonant, the look), and what the record says the child
+/// knows. Every change is kept at once. Opened with `tirnela --rodzic`, or behind the gate of
+/// the child's board.
 class TFRodzic : public QDialog, public Ui::TFRodzic
 {
     Q_OBJECT
