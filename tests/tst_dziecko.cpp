@@ -5,6 +5,8 @@
 // parent's gate, opened only by a held mark and the number asked in words, and a sound that
 // cannot be played, told to the parent and not to the child.
 #include "fixture.h"
+#include "logic/choices.h"
+#include "logic/family.h"
 #include "logic/results.h"
 #include "modes/u_dziecko.h"
 #include "modes/u_imiona.h"
@@ -277,6 +279,8 @@ private slots:
     void soundFailureTellsTheParent();
     void fingerAlone();
     void sayMarkedOnlyByTheParent();
+    void spaceFromTheKeyboardSwitchesAnyPlan_data();
+    void spaceFromTheKeyboardSwitchesAnyPlan();
 
 private:
     // Plays the taps from a fresh start of the child's room in "Powiedz"; returns the index of
@@ -884,6 +888,51 @@ void TestDziecko::sayMarkedOnlyByTheParent()
     }
     QSqlDatabase::removeDatabase(QStringLiteral("t"));
     QCOMPARE(kept, QStringList {QStringLiteral("%1 1").arg(shown)});
+}
+
+void TestDziecko::spaceFromTheKeyboardSwitchesAnyPlan_data()
+{
+    QTest::addColumn<QString>("letters");
+    QTest::addColumn<bool>("capitals");
+    QTest::newRow("no a, in capitals") << "ąeoy" << true;
+    QTest::newRow("no a ą e ę, in small letters") << "ioóuy" << false;
+}
+
+// The space bar as a child presses it, through the X server, on the board of a child's plan.
+void TestDziecko::spaceFromTheKeyboardSwitchesAnyPlan()
+{
+    QFETCH(QString, letters);
+    QFETCH(bool, capitals);
+    const QString all = QStringLiteral("aąeęioóuy");
+    family::Plan plan;
+    for (int tile = 0; tile < kTileCount; ++tile)
+        plan.inPlay[size_t(tile)] = letters.contains(all[tile]);
+    plan.capitals = capitals;
+    QVERIFY(family::setPlan(1, plan));
+    const auto forget = qScopeGuard([] { QFile::remove(choices::file()); });
+    const auto shown = [&](bool upper) {
+        QStringList expected;
+        for (QChar letter : all) {
+            const QString caption = letters.contains(letter) ? QString(letter) : QString();
+            expected << (upper ? caption.toUpper() : caption);
+        }
+        return expected;
+    };
+
+    child = nullptr;
+    destroyWindows();
+    m_store = std::make_unique<results::Store>();
+    m_room = std::make_unique<ChildRoom>(AskedActivities {}, m_store.get());
+    m_room->start();
+    QVERIFY(QTest::qWaitForWindowActive(FOperacje));
+    QTRY_COMPARE(windowGeometry(xcb_window_t(FOperacje->winId())), xScreen());
+    QCOMPARE(captions(), shown(capitals));
+    for (bool upper : {!capitals, capitals, !capitals}) {
+        QCOMPARE(QProcess::execute(QStringLiteral("xdotool"),
+                                   {QStringLiteral("key"), QStringLiteral("space")}),
+                 0);
+        QTRY_COMPARE(captions(), shown(upper));
+    }
 }
 
 TIRNELA_TEST_MAIN(TestDziecko)
