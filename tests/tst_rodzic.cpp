@@ -832,13 +832,23 @@ void TestRodzic::consonantIsEachChildsAndComesBack()
     QCOMPARE(FOperacje->P1->caption(), QStringLiteral("pa"));
     click(consonantKey(QStringLiteral("L")));
     QCOMPARE(FOperacje->P1->caption(), QStringLiteral("la"));
+    // The parent's page behind the gate shows where the child is.
+    bool seen = false;
+    whenModal([&seen](QWidget *modal) {
+        auto *page = qobject_cast<TFRodzic *>(modal);
+        QVERIFY(page);
+        QCOMPARE(page->CBSpolgloska->currentText(), QStringLiteral("L"));
+        seen = true;
+        page->BZamknij->click();
+    });
+    m_room->child()->onParentPage();
+    QVERIFY(seen);
     QCOMPARE(family::child(ola).plan.consonant, 3);
 
     chooseCard(QStringLiteral("Staś"));
     QCOMPARE(m_room->playing(), staś);
     QCOMPARE(FOperacje->P1->caption(), QStringLiteral("pa"));
     click(consonantKey(QStringLiteral("K")));
-    QCOMPARE(family::child(staś).plan.consonant, 8);
     // The set asks the consonant kept, its dead tile left out.
     for (int round = 0; round < 2 * kTileCount; ++round) {
         FindLetter *find = m_room->find();
@@ -854,6 +864,7 @@ void TestRodzic::consonantIsEachChildsAndComesBack()
     }
 
     chooseCard(QStringLiteral("Ola"));
+    QCOMPARE(family::child(staś).plan.consonant, 8);
     QCOMPARE(FOperacje->P1->caption(), QStringLiteral("la"));
     QVERIFY(consonantKey(QStringLiteral("L"))->frameShadow() == QFrame::Sunken);
     chooseCard(QStringLiteral("Staś"));
@@ -940,6 +951,7 @@ void TestRodzic::nextConsonantAfterASetIsEachChilds()
     QCOMPARE(find->state(), FindLetter::State::Celebrating);
     tickUntilStopped(find->TimerBrawo, FindLetter::kCelebrationTicks + 1);
     QCOMPARE(FOperacje->P1->caption(), QStringLiteral("MA"));
+    m_room.reset();
     QCOMPARE(family::child(ola).plan.consonant, 1);
 }
 

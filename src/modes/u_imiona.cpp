@@ -77,7 +77,10 @@ ChildRoom::ChildRoom(AskedActivities asked, results::Store *store, Lock lock, QO
     , m_lock(lock)
 { }
 
-ChildRoom::~ChildRoom() = default;
+ChildRoom::~ChildRoom()
+{
+    keepConsonant();
+}
 
 void ChildRoom::start()
 {
@@ -163,12 +166,10 @@ void ChildRoom::begin(int id)
         m_syllables->setCapitals(chosen.plan.capitals);
         m_syllables->choose(chosen.plan.consonant);
         m_syllables->setNextConsonantAfterASet(chosen.plan.nextConsonant);
-        // The child comes back to the consonant it left.
-        connect(m_syllables, &Syllables::consonantChosen, this, [this](int consonant) {
-            family::Plan plan = family::child(m_playing).plan;
-            plan.consonant = consonant;
-            family::setPlan(m_playing, plan);
-        });
+        // The child comes back to the consonant it left; kept when the board goes, not at the
+        // child's tap.
+        connect(m_syllables, &Syllables::consonantChosen, this,
+                [this](int consonant) { m_played = consonant; });
     } else {
         leaveOutOfPlay(FOperacje, out);
         if (chosen.plan.capitals)
@@ -226,8 +227,20 @@ void ChildRoom::record(const QString &activity, int asked, const QList<results::
     m_store->record(round);
 }
 
+void ChildRoom::keepConsonant()
+{
+    if (!m_playing || m_played < 0)
+        return;
+    family::Plan plan = family::child(m_playing).plan;
+    plan.consonant = m_played;
+    m_played = -1;
+    family::setPlan(m_playing, plan);
+}
+
 void ChildRoom::openParentPage()
 {
+    // The page shows the consonant the child is at, and keeps it with the parent's changes.
+    keepConsonant();
     TFRodzic page(m_store, FOperacje);
     page.openBehindTheGate();
     bool changed = false;
@@ -253,6 +266,7 @@ void ChildRoom::again(bool toNames)
 
 void ChildRoom::closeBoard()
 {
+    keepConsonant();
     m_child = nullptr;
     m_playing = 0;
     destroyWindows();

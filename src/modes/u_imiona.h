@@ -94,6 +94,7 @@ private:
     void openParentPage();
     void again(bool toNames);
     void closeBoard();
+    void keepConsonant();
 
     AskedActivities m_asked;
     results::Store *m_store;
@@ -105,4 +106,5 @@ private:
     QPointer<SayLetter> m_say;
     int m_playing = 0;
     int m_wanted = 0; // the child to start with when the board is made anew, or 0 for the names
+    int m_played = -1; // the consonant the child chose, not yet kept in its plan
 };
