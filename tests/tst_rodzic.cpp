@@ -1459,9 +1459,10 @@ void TestRodzic::pageHoldsUnderStorm()
     QRandomGenerator random(seed);
     const QStringList names {"Ola", "Staś", "Zoë", "  ", "Łucja", "Jaś Fasola", "Ola"};
     QList<QWidget *> targets {
-            page.BDodaj,     page.BZmienImie,         page.BUsun,     page.CBZajecie,
-            page.CBBezGlosu, page.CBPowtorz,          page.CBRozmiar, page.CBCzcionka,
-            page.CBKolor,    page.LDzieci->viewport()};
+            page.BDodaj,     page.BZmienImie,          page.BUsun,     page.CBZajecie,
+            page.CBBezGlosu, page.CBPowtorz,           page.CBRozmiar, page.CBCzcionka,
+            page.CBKolor,    page.LDzieci->viewport(), page.CBWielkie, page.CBSpolgloska,
+            page.CBDalej};
     for (int tile = 0; tile < kTileCount; ++tile)
         targets << page.letterBox(tile);
     for (int group = 0; group < family::groups().size(); ++group)
@@ -1493,7 +1494,10 @@ void TestRodzic::pageHoldsUnderStorm()
             || page.CBRozmiar->currentIndex() != plan.look.size
             || page.CBCzcionka->currentIndex() != plan.look.font
             || page.CBBezGlosu->isChecked() != plan.look.silent
-            || page.CBPowtorz->isChecked() != plan.look.replay)
+            || page.CBPowtorz->isChecked() != plan.look.replay
+            || page.CBWielkie->isChecked() != plan.capitals
+            || page.CBSpolgloska->currentIndex() != plan.consonant
+            || page.CBDalej->isChecked() != plan.nextConsonant)
             return QStringLiteral("the plan's choices differ from the page's");
         return {};
     };

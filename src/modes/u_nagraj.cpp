@@ -2,7 +2,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "u_nagraj.h"
 
-#include "logic/choices.h"
 #include "logic/recording.h"
 #include "logic/syllables.h"
 #include "platform/palette.h"
