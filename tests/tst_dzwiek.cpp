@@ -195,7 +195,7 @@ void TestDzwiek::failureShowsBoxOverRunningLock()
         auto *box = qobject_cast<QMessageBox *>(modal);
         QVERIFY(box);
         QCOMPARE(box->text(), kBoxText);
-        QCOMPARE(box->windowTitle(), QStringLiteral("Error"));
+        QCOMPARE(box->windowTitle(), QStringLiteral("Błąd"));
         QCOMPARE(box->icon(), QMessageBox::Critical);
         QCOMPARE(box->standardButtons(), QMessageBox::Ok);
         // The big letter is already up and its lock runs on under the box.

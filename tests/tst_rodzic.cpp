@@ -518,6 +518,9 @@ void TestRodzic::roundsKeptWithoutTheChildsMode()
     QFETCH(bool, twoChildren);
     QFETCH(int, code);
     // The plan's letters hold here too; its activity gives way to the one asked.
+    // Two named: the first name given takes the place of the child no parent named.
+    if (twoChildren)
+        QVERIFY(family::add(QStringLiteral("Ola")));
     const int staś = twoChildren ? family::add(QStringLiteral("Staś")) : 1;
     QVERIFY(family::setPlan(staś, planOf(Activity::Board)));
     const Activity asked = Activity(activity);

@@ -299,7 +299,7 @@ void TestWyniki::roundsComeBackAsASpreadsheet()
     // The real program prints the store of its data folder, named by the children's names.
     qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir->path()));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir->filePath(QStringLiteral("config"))));
-    const int ola = 1;
+    const int ola = family::add(QStringLiteral("Ola"));
     const int second = family::add(QStringLiteral("Zoë; \"Mała\""));
     QVERIFY(second > ola);
     {
@@ -325,9 +325,9 @@ void TestWyniki::roundsComeBackAsASpreadsheet()
     const QString before = kToday.addDays(-1).toString(Qt::ISODate);
     const QStringList expected {
             QStringLiteral("data;godzina;dziecko;zajęcie;pytanie;próba;wybrane;dobrze;spółgłoska"),
-            before + QStringLiteral(";10:05:00;Dziecko;Znajdź literę;ę;1;e;nie;"),
-            before + QStringLiteral(";10:05:00;Dziecko;Znajdź literę;ę;2;e;nie;"),
-            before + QStringLiteral(";10:05:00;Dziecko;Znajdź literę;ę;3;ę;tak;"),
+            before + QStringLiteral(";10:05:00;Ola;Znajdź literę;ę;1;e;nie;"),
+            before + QStringLiteral(";10:05:00;Ola;Znajdź literę;ę;2;e;nie;"),
+            before + QStringLiteral(";10:05:00;Ola;Znajdź literę;ę;3;ę;tak;"),
             day + QStringLiteral(";10:07:00;\"Zoë; \"\"Mała\"\"\";Powiedz;ó;1;;nie;"),
             day + QStringLiteral(";10:08:00;\"Zoë; \"\"Mała\"\"\";Powiedz;ó;1;ó;tak;"),
             QString(),

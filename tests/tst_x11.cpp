@@ -749,6 +749,9 @@ void TestX11::roundsKeptHoweverStarted()
         for (const char *suffix : {"-wal", "-shm"})
             QFile::remove(results::defaultFile() + QLatin1String(suffix));
     });
+    // Two named: the first name given takes the place of the child no parent named.
+    if (twoChildren)
+        QVERIFY(family::add(QStringLiteral("Ola")));
     const int staś = twoChildren ? family::add(QStringLiteral("Staś")) : 1;
     QVERIFY(staś);
     const QByteArray choicesBefore = [] {

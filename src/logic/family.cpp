@@ -16,6 +16,7 @@ namespace {
 const QString kList = QStringLiteral("dzieci/lista");
 const QString kNextId = QStringLiteral("dzieci/nastepny");
 const QString kLast = QStringLiteral("dzieci/ostatnie");
+const QString kLastCard = QStringLiteral("dzieci/ostatnia_karta");
 
 QString key(int id, const char *what)
 {
@@ -77,6 +78,13 @@ Plan readPlan(const QSettings &settings, int id)
     return plan;
 }
 
+// A child named before cards kept their colours has the one its number gives.
+int readCard(const QSettings &settings, int id)
+{
+    const int card = settings.value(key(id, "karta"), (id - 1) % kCardColours).toInt();
+    return card >= 0 && card < kCardColours ? card : 0;
+}
+
 } // namespace
 
 const QStringList &activityNames()
@@ -124,10 +132,10 @@ QList<Child> children()
     for (int id : ids(settings)) {
         const QString name = settings.value(key(id, "imie")).toString().trimmed();
         if (!name.isEmpty())
-            list << Child {id, name, readPlan(settings, id)};
+            list << Child {id, name, readPlan(settings, id), readCard(settings, id)};
     }
     if (list.isEmpty())
-        list << Child {1, kFirstName, readPlan(settings, 1)};
+        list << Child {kFirstId, kFirstName, readPlan(settings, kFirstId), 0};
     return list;
 }
 
@@ -140,31 +148,98 @@ Child child(int id)
     return {};
 }
 
-int add(const QString &name)
+bool onlyFirstChild()
 {
+    const QSettings settings(choices::file(), QSettings::IniFormat);
+    return ids(settings).isEmpty();
+}
+
+QString whyNotAName(const QString &name, int except)
+{
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty())
+        return QStringLiteral("Wpisz imię dziecka.");
+    const QList<uint> characters = trimmed.toUcs4();
+    if (characters.size() > kLongestName)
+        return QStringLiteral("Imię może mieć najwyżej %1 znaków.").arg(kLongestName);
+    for (const uint c : characters) {
+        // They would turn the name, or the text around it, the other way on the page.
+        if ((c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0x200E
+            || c == 0x200F || c == 0x061C)
+            return QStringLiteral("Imię nie może zawierać znaków zmieniających kierunek pisma.");
+        switch (QChar::category(char32_t(c))) {
+        case QChar::Other_Control:
+        case QChar::Other_Format:
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph:
+            return QStringLiteral("Imię musi być jednym wierszem, bez tabulatorów i znaków "
+                                  "sterujących.");
+        default:
+            break;
+        }
+    }
+    // The child no parent named goes when the first is named: its name is free.
+    if (onlyFirstChild())
+        return {};
+    for (const Child &child : children()) {
+        // Two cards with one name would leave a child two to choose from.
+        if (child.id != except && child.name.compare(trimmed, Qt::CaseInsensitive) == 0)
+            return QStringLiteral("Jest już dziecko o imieniu „%1”. Dopisz coś, co je odróżni, "
+                                  "na przykład pierwszą literę nazwiska.")
+                    .arg(child.name);
+    }
+    return {};
+}
+
+int add(const QString &name, bool takeFirstPlan)
+{
+    if (!whyNotAName(name).isEmpty())
+        return 0;
     QSettings settings(choices::file(), QSettings::IniFormat);
     QList<int> list = ids(settings);
-    if (list.isEmpty()) {
-        // The first child, named until now only by default, becomes one of the list.
-        list << 1;
-        settings.setValue(key(1, "imie"), children().constFirst().name);
-    }
-    const int id = std::max(settings.value(kNextId, 2).toInt(),
-                            *std::max_element(list.cbegin(), list.cend()) + 1);
+    int last = settings.value(kLastCard, -1).toInt();
+    if (last < 0 && !list.isEmpty())
+        last = readCard(settings, list.constLast());
+    int id = std::max(settings.value(kNextId, kFirstId + 1).toInt(), kFirstId + 1);
+    for (int given : list)
+        id = std::max(id, given + 1);
     settings.setValue(kNextId, id + 1);
+    if (list.isEmpty()) {
+        // The child no parent named goes; its plan stays with its results when they move.
+        const QString first = QStringLiteral("dziecko_%1").arg(kFirstId);
+        if (takeFirstPlan) {
+            settings.beginGroup(first);
+            const QStringList keys = settings.childKeys();
+            settings.endGroup();
+            for (const QString &k : keys)
+                settings.setValue(QStringLiteral("dziecko_%1/%2").arg(id).arg(k),
+                                  settings.value(first + QLatin1Char('/') + k));
+        }
+        settings.remove(first);
+    }
+    const int card = (last + 1) % kCardColours;
     settings.setValue(key(id, "imie"), name.trimmed());
-    settings.setValue(key(id, "wielkie"), true);
+    if (!settings.contains(key(id, "wielkie")))
+        settings.setValue(key(id, "wielkie"), true);
+    settings.setValue(key(id, "karta"), card);
+    settings.setValue(kLastCard, card);
     list << id;
     return writeIds(settings, list) ? id : 0;
 }
 
 bool rename(int id, const QString &name)
 {
+    if (!whyNotAName(name, id).isEmpty())
+        return false;
     QSettings settings(choices::file(), QSettings::IniFormat);
     QList<int> list = ids(settings);
-    if (list.isEmpty() && id == 1)
-        list << 1;
-    if (!list.contains(id) || name.trimmed().isEmpty())
+    if (list.isEmpty() && id == kFirstId) {
+        // Named, the first child is one of the list, with the first card.
+        list << kFirstId;
+        settings.setValue(key(kFirstId, "karta"), 0);
+        settings.setValue(kLastCard, 0);
+    }
+    if (!list.contains(id))
         return false;
     settings.setValue(key(id, "imie"), name.trimmed());
     return writeIds(settings, list);

@@ -62,21 +62,34 @@ const QList<Group> &groups();
 std::array<bool, kTileCount> withGroup(const std::array<bool, kTileCount> &inPlay,
                                        const Group &group);
 
+/// How many colours the name cards have; a child keeps the one it was given.
+inline constexpr int kCardColours = 6;
+
 struct Child
 {
     int id = 0; // never given to another child, so that results never change hands
     QString name;
     Plan plan;
+    int card = 0; // its card's colour, from 0 to kCardColours - 1
 };
 
+/// Until a parent names a child, the only one; it goes when the first child is named.
 inline const QString kFirstName = QStringLiteral("Dziecko");
+inline constexpr int kFirstId = 1;
+inline constexpr int kLongestName = 40;
 
 /// The children in the order they were named; never empty.
 QList<Child> children();
 Child child(int id);
-/// The new child's id, or 0 when the choices could not be written. A new child begins in
-/// capitals, as the method shows them first.
-int add(const QString &name);
+/// Whether the only child is still the one no parent named.
+bool onlyFirstChild();
+/// Why `name`, trimmed, cannot be a child's, in words for the parent; empty when it can. The
+/// child `except` is the one being renamed.
+QString whyNotAName(const QString &name, int except = 0);
+/// The new child's id, or 0 for a name `whyNotAName` refuses or choices that could not be
+/// written. A new child begins in capitals, as the method shows them first. The child no parent
+/// named goes; with `takeFirstPlan` its plan becomes the new one's.
+int add(const QString &name, bool takeFirstPlan = false);
 bool rename(int id, const QString &name);
 /// The last child is never removed.
 bool remove(int id);

@@ -390,6 +390,27 @@ bool removeChild(QSqlDatabase &database, int child, QString *why)
     return false;
 }
 
+bool moveChild(QSqlDatabase &database, int from, int to, QString *why)
+{
+    QSqlQuery move(database);
+    move.prepare(QStringLiteral("UPDATE rounds SET child = ? WHERE child = ?"));
+    move.addBindValue(to);
+    move.addBindValue(from);
+    if (move.exec())
+        return true;
+    if (why)
+        *why = lastError(move);
+    return false;
+}
+
+int roundCount(QSqlDatabase &database, int child)
+{
+    QSqlQuery count(database);
+    count.prepare(QStringLiteral("SELECT count(*) FROM rounds WHERE child = ?"));
+    count.addBindValue(child);
+    return count.exec() && count.next() ? count.value(0).toInt() : 0;
+}
+
 Summary summary(QSqlDatabase &database, int child, QDate today)
 {
     Summary result;
@@ -957,6 +978,28 @@ void Store::removeChild(int child)
             return;
         QSqlDatabase database = m_worker->database();
         db::removeChild(database, child, nullptr);
+    });
+}
+
+void Store::moveChild(int from, int to)
+{
+    QMetaObject::invokeMethod(m_worker, [this, from, to] {
+        if (!m_worker->checked())
+            return;
+        QSqlDatabase database = m_worker->database();
+        db::moveChild(database, from, to, nullptr);
+    });
+}
+
+void Store::roundCount(int child, std::function<void(int)> done)
+{
+    QMetaObject::invokeMethod(m_worker, [this, child, done] {
+        int found = 0;
+        if (m_worker->m_status.kept) {
+            QSqlDatabase database = m_worker->database();
+            found = db::roundCount(database, child);
+        }
+        QMetaObject::invokeMethod(this, [found, done] { done(found); });
     });
 }
 

@@ -127,6 +127,9 @@ Status check(QSqlDatabase &database, const QString &file);
 /// One round in one transaction; false with the reason when it was not kept.
 bool write(QSqlDatabase &database, const Round &round, QString *why);
 bool removeChild(QSqlDatabase &database, int child, QString *why);
+/// A child's rounds become another's.
+bool moveChild(QSqlDatabase &database, int from, int to, QString *why);
+int roundCount(QSqlDatabase &database, int child);
 Summary summary(QSqlDatabase &database, int child, QDate today);
 /// Opens the file for reading only, as `--wyniki` does: nothing is made or changed, and no log is
 /// left beside it that was not there. `empty` for a file of no bytes, which holds no answers yet;
@@ -172,6 +175,8 @@ public:
 
     void record(const Round &round);
     void removeChild(int child);
+    void moveChild(int from, int to);
+    void roundCount(int child, std::function<void(int)> done);
     void summary(int child, QDate today, std::function<void(const Summary &)> done);
     /// One child's answers into the file at `path`, or every child's with `kEveryChild`.
     void exportCsv(const QString &path, const QMap<int, QString> &names, int child,

@@ -21,9 +21,13 @@
 
 namespace {
 
-// Each card its own soft colour, so that a child also knows its card by colour.
+// Each child's card its own soft colour, so that a child also knows its card by colour.
 const QColor kCardColors[] = {QColor(255, 226, 150), QColor(178, 223, 255), QColor(199, 236, 178),
                               QColor(255, 199, 206), QColor(222, 205, 255), QColor(255, 214, 170)};
+static_assert(std::size(kCardColors) == family::kCardColours);
+
+// The smallest letters a card is given before its name is cut short instead.
+constexpr int kSmallestPixels = 12;
 
 } // namespace
 
@@ -36,14 +40,18 @@ TFImiona::TFImiona(const QList<family::Child> &children, QWidget *parent)
         auto *card = new Panel(this);
         card->setObjectName(QStringLiteral("Imie%1").arg(i + 1));
         card->setCaption(children[i].name);
-        card->setColor(kCardColors[i % std::size(kCardColors)]);
+        card->setAccessibleName(children[i].name);
+        card->setToolTip(children[i].name);
+        card->setColor(kCardColors[children[i].card]);
         card->setCursor(Qt::PointingHandCursor);
         card->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
         card->setOnMouseDown(MouseDownHandler::of<&TFImiona::cardDown>(this));
         Uklad->addWidget(card, i / columns, i % columns);
         m_cards << card;
         m_ids << children[i].id;
+        m_names << children[i].name;
     }
+    m_columns = columns;
 }
 
 void TFImiona::resizeEvent(QResizeEvent *event)
@@ -52,15 +60,25 @@ void TFImiona::resizeEvent(QResizeEvent *event)
     const int rows = Uklad->rowCount();
     const int margin = std::min(width(), height()) / 12;
     // Below the parent's mark in the corner.
-    Uklad->setContentsMargins(margin, std::max(margin, 96), margin, margin);
+    const int top = std::max(margin, 96);
+    Uklad->setContentsMargins(margin, top, margin, margin);
     Uklad->setSpacing(margin / 2);
-    // The longest name fits its card.
-    const int cardHeight = (height() - 2 * margin) / std::max(rows, 1);
+    const int cardHeight = (height() - top - margin - (rows - 1) * margin / 2) / std::max(rows, 1);
+    const int cardWidth = (width() - 2 * margin - (m_columns - 1) * margin / 2) / m_columns;
     QFont font(QStringLiteral("Arial"));
     font.setBold(true);
-    font.setPixelSize(std::max(12, std::min(cardHeight / 3, width() / 14)));
-    for (Panel *card : m_cards)
-        card->setFont(font);
+    font.setPixelSize(std::max(kSmallestPixels, std::min(cardHeight / 3, width() / 14)));
+    // Each name as large as the cards' letters are, or smaller where it is long, and cut short
+    // where even the smallest letters would leave its card: the page never grows by a name.
+    const int room = std::max(1, cardWidth - 2 * std::max(8, margin / 4));
+    for (qsizetype i = 0; i < m_cards.size(); ++i) {
+        QFont own = font;
+        const int wide = QFontMetrics(own).horizontalAdvance(m_names[i]);
+        if (wide > room)
+            own.setPixelSize(std::max(kSmallestPixels, font.pixelSize() * room / wide));
+        m_cards[i]->setFont(own);
+        m_cards[i]->setCaption(QFontMetrics(own).elidedText(m_names[i], Qt::ElideRight, room));
+    }
 }
 
 void TFImiona::cardDown(QObject *Sender, Qt::MouseButton, Qt::KeyboardModifiers, int, int)

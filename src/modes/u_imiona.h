@@ -39,6 +39,8 @@ private:
 
     QList<Panel *> m_cards;
     QList<int> m_ids;
+    QStringList m_names;
+    int m_columns = 2;
 };
 
 /// What the activities to run were asked for on the command line, beside the child's mode.

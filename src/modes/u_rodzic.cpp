@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
-#include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
@@ -37,6 +36,12 @@ QString levelName(results::Level level)
         return QStringLiteral("umie");
     }
     return {};
+}
+
+// A name as long as a name may be still leaves the page its width.
+QString shortened(const QWidget *where, const QString &name)
+{
+    return where->fontMetrics().elidedText(name, Qt::ElideRight, 260);
 }
 
 QString dayName(QDate day, QDate today)
@@ -328,6 +333,7 @@ void TFRodzic::fillChildren(int select)
     for (const family::Child &child : family::children()) {
         auto *item = new QListWidgetItem(child.name, LDzieci);
         item->setData(Qt::UserRole, child.id);
+        item->setToolTip(child.name);
         if (child.id == select)
             row = LDzieci->count() - 1;
     }
@@ -353,8 +359,8 @@ void TFRodzic::showPlan()
     CBDalej->setChecked(child.plan.nextConsonant);
     m_filling = false;
     LZostaje->clear();
-    GPlan->setTitle(QStringLiteral("Plan: %1").arg(child.name));
-    GPostepy->setTitle(QStringLiteral("Co umie: %1").arg(child.name));
+    GPlan->setTitle(QStringLiteral("Plan: %1").arg(shortened(GPlan, child.name)));
+    GPostepy->setTitle(QStringLiteral("Co umie: %1").arg(shortened(GPostepy, child.name)));
     if (isVisible())
         askSummary();
 }
@@ -389,7 +395,8 @@ void TFRodzic::planEdited()
     plan.nextConsonant = CBDalej->isChecked();
     if (!family::setPlan(currentChild(), plan))
         showErrorBox(QStringLiteral("Nie da się zapisać planu w pliku %1.")
-                             .arg(QDir::toNativeSeparators(choices::file())));
+                             .arg(QDir::toNativeSeparators(choices::file())),
+                     this);
     askSummary();
     emit changed();
 }
@@ -411,33 +418,92 @@ void TFRodzic::letterToggled(QCheckBox *box, bool on)
     planEdited();
 }
 
-bool TFRodzic::nameTaken(const QString &name, int except) const
+NameDialog::NameDialog(const QString &title, const QString &name, int child, QWidget *parent)
+    : QDialog(parent)
+    , m_child(child)
 {
-    for (const family::Child &child : family::children()) {
-        if (child.id != except && child.name.compare(name, Qt::CaseInsensitive) == 0) {
-            // Two cards with one name would leave a child two to choose from.
-            showErrorBox(QStringLiteral("Jest już dziecko o imieniu „%1”. Dopisz coś, co je "
-                                        "odróżni, na przykład pierwszą literę nazwiska.")
-                                 .arg(child.name));
-            return true;
-        }
+    setupUi(this);
+    setWindowTitle(title);
+    EImie->setText(name);
+    EImie->selectAll();
+    LPowod->hide();
+    connect(BOK, &QPushButton::clicked, this, &NameDialog::accept);
+    connect(BAnuluj, &QPushButton::clicked, this, &QDialog::reject);
+    connect(EImie, &QLineEdit::textEdited, LPowod, &QWidget::hide);
+}
+
+void NameDialog::accept()
+{
+    const QString why = family::whyNotAName(EImie->text(), m_child);
+    if (why.isEmpty()) {
+        QDialog::accept();
+        return;
     }
-    return false;
+    LPowod->setText(why);
+    LPowod->show();
+    EImie->setFocus();
 }
 
 void TFRodzic::addChild()
 {
-    bool ok = false;
-    const QString name
-            = QInputDialog::getText(this, QStringLiteral("Dodaj dziecko"),
-                                    QStringLiteral("Imię dziecka:"), QLineEdit::Normal, {}, &ok)
-                      .trimmed();
-    if (!ok || name.isEmpty() || nameTaken(name, 0))
+    NameDialog ask(QStringLiteral("Dodaj dziecko"), {}, 0, this);
+    if (ask.exec() != QDialog::Accepted)
         return;
-    const int id = family::add(name);
+    const QString name = ask.name();
+    if (!family::onlyFirstChild()) {
+        addNamed(name, false);
+        return;
+    }
+    // Asked off the click's path; the page may have closed by the time the answer comes.
+    m_store->roundCount(family::kFirstId, [page = QPointer<TFRodzic>(this), name](int rounds) {
+        if (page)
+            page->addFirstChild(name, rounds);
+    });
+}
+
+void TFRodzic::addFirstChild(const QString &name, int rounds)
+{
+    if (!family::onlyFirstChild()) {
+        addNamed(name, false);
+        return;
+    }
+    if (rounds == 0) {
+        // A plan the parent set for the child no parent named was meant for this one.
+        addNamed(name, true);
+        return;
+    }
+    QMessageBox ask(QMessageBox::Question, QStringLiteral("Dodaj dziecko"),
+                    QStringLiteral("Są już wyniki zapisane pod imieniem „%1”. Czy to wyniki "
+                                   "dziecka „%2”?\n\nTak: wyniki i plan przejdą na dziecko "
+                                   "„%2”.\nNie: te wyniki zostaną usunięte razem z imieniem "
+                                   "„%1”.")
+                            .arg(family::kFirstName, shortened(this, name)),
+                    QMessageBox::NoButton, this);
+    ask.setObjectName(QStringLiteral("firstChildsResults"));
+    QPushButton *yes = ask.addButton(QStringLiteral("Tak"), QMessageBox::YesRole);
+    QPushButton *no = ask.addButton(QStringLiteral("Nie"), QMessageBox::NoRole);
+    ask.setEscapeButton(ask.addButton(QStringLiteral("Anuluj"), QMessageBox::RejectRole));
+    ask.setDefaultButton(yes);
+    ask.exec();
+    if (ask.clickedButton() == yes) {
+        if (const int id = family::add(name, true)) {
+            m_store->moveChild(family::kFirstId, id);
+            fillChildren(id);
+            emit changed();
+        }
+    } else if (ask.clickedButton() == no) {
+        m_store->removeChild(family::kFirstId);
+        addNamed(name, false);
+    }
+}
+
+void TFRodzic::addNamed(const QString &name, bool takeFirstPlan)
+{
+    const int id = family::add(name, takeFirstPlan);
     if (!id) {
         showErrorBox(QStringLiteral("Nie da się zapisać dziecka w pliku %1.")
-                             .arg(QDir::toNativeSeparators(choices::file())));
+                             .arg(QDir::toNativeSeparators(choices::file())),
+                     this);
         return;
     }
     fillChildren(id);
@@ -447,14 +513,15 @@ void TFRodzic::addChild()
 void TFRodzic::renameChild()
 {
     const family::Child child = family::child(currentChild());
-    bool ok = false;
-    const QString name = QInputDialog::getText(this, QStringLiteral("Zmień imię"),
-                                               QStringLiteral("Imię dziecka:"), QLineEdit::Normal,
-                                               child.name, &ok)
-                                 .trimmed();
-    if (!ok || name.isEmpty() || name == child.name || nameTaken(name, child.id))
+    NameDialog ask(QStringLiteral("Zmień imię"), child.name, child.id, this);
+    if (ask.exec() != QDialog::Accepted || ask.name() == child.name)
         return;
-    family::rename(child.id, name);
+    if (!family::rename(child.id, ask.name())) {
+        showErrorBox(QStringLiteral("Nie da się zapisać imienia w pliku %1.")
+                             .arg(QDir::toNativeSeparators(choices::file())),
+                     this);
+        return;
+    }
     fillChildren(child.id);
     emit changed();
 }
@@ -467,7 +534,7 @@ void TFRodzic::removeChild()
     QMessageBox ask(QMessageBox::Question, QStringLiteral("Usuń dziecko"),
                     QStringLiteral("Usunąć dziecko „%1” i wszystkie jego wyniki? Tego nie da "
                                    "się cofnąć.")
-                            .arg(child.name),
+                            .arg(shortened(this, child.name)),
                     QMessageBox::NoButton, this);
     QPushButton *remove = ask.addButton(QStringLiteral("Usuń"), QMessageBox::DestructiveRole);
     ask.setDefaultButton(ask.addButton(QStringLiteral("Anuluj"), QMessageBox::RejectRole));
@@ -651,7 +718,8 @@ void TFRodzic::saveCsv()
             [page = QPointer<TFRodzic>(this), path, whose](bool ok, const QString &why) {
                 const QString shown = QDir::toNativeSeparators(path);
                 if (!ok)
-                    showErrorBox(QStringLiteral("Nie da się zapisać pliku %1: %2").arg(shown, why));
+                    showErrorBox(QStringLiteral("Nie da się zapisać pliku %1: %2").arg(shown, why),
+                                 page);
                 else if (page)
                     page->LZapisano->setText(
                             QStringLiteral("%1 zapisane w pliku %2").arg(whose, shown));

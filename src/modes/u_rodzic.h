@@ -4,6 +4,7 @@
 
 #include "logic/family.h"
 #include "logic/results.h"
+#include "ui_u_imie.h"
 #include "ui_u_rodzic.h"
 
 #include <QDialog>
@@ -55,6 +56,24 @@ private:
     QString m_emptyText;
 };
 
+/// A child's name, asked for a new child or for a child's new name. A name the family refuses is
+/// refused in the dialog itself, the reason said under it, until it is mended or given up.
+class NameDialog : public QDialog, public Ui::NameDialog
+{
+    Q_OBJECT
+
+public:
+    /// `child` is the child renamed, or 0 for a new one.
+    NameDialog(const QString &title, const QString &name, int child, QWidget *parent);
+
+    QString name() const { return EImie->text().trimmed(); }
+
+    void accept() override;
+
+private:
+    int m_child;
+};
+
 /// The parent's page: the children by name, each one's plan (the activity, the letters in play
 /// and their case, the syllables' consonant, the look), and what the record says the child
 /// knows. Every change is kept at once. Opened with `tirnela --rodzic`, or behind the gate of
@@ -96,9 +115,11 @@ private:
     void planEdited();
     // The last letter ticked stays ticked.
     void letterToggled(QCheckBox *box, bool on);
-    // Says so when another child than `except` has the name.
-    bool nameTaken(const QString &name, int except) const;
     void addChild();
+    // The first child named: the child no parent named goes, its results (`rounds` of them) to
+    // the new child or with it, as the parent says.
+    void addFirstChild(const QString &name, int rounds);
+    void addNamed(const QString &name, bool takeFirstPlan);
     void renameChild();
     void removeChild();
     void askSummary();
