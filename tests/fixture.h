@@ -220,18 +220,20 @@ inline void space(bool autoRepeat = false)
 }
 
 inline void watchForModal(std::function<void(QWidget *)> action, std::shared_ptr<bool> alive,
-                          std::shared_ptr<ModalWatch> watch, int delay)
+                          std::shared_ptr<ModalWatch> watch, int delay,
+                          const QList<const QWidget *> &over = {})
 {
-    QTimer::singleShot(delay, [action = std::move(action), alive, watch]() mutable {
+    QTimer::singleShot(delay, [action = std::move(action), alive, watch, over]() mutable {
         if (!*alive)
             return;
-        if (QWidget *modal = QApplication::activeModalWidget()) {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (modal && !over.contains(modal)) {
             watch->answered = true;
             action(modal);
             if (modal->isVisible())
                 modal->close();
         } else {
-            watchForModal(std::move(action), alive, watch, 10);
+            watchForModal(std::move(action), alive, watch, 10, over);
         }
     });
 }
@@ -245,6 +247,16 @@ inline void whenModal(std::function<void(QWidget *)> action,
     auto watch = std::make_shared<ModalWatch>(ModalWatch {setAt});
     modalWatches().set.push_back(watch);
     watchForModal(std::move(action), modalWatches().alive, watch, 0);
+}
+
+/// The same for a modal widget opened over those in `over`, modal widgets that stay open.
+inline void whenModalOver(const QList<const QWidget *> &over,
+                          std::function<void(QWidget *)> action,
+                          std::source_location setAt = std::source_location::current())
+{
+    auto watch = std::make_shared<ModalWatch>(ModalWatch {setAt});
+    modalWatches().set.push_back(watch);
+    watchForModal(std::move(action), modalWatches().alive, watch, 0, over);
 }
 
 /// For steps after which no modal window may show: while it lives, it closes any that does and

@@ -11,6 +11,7 @@
 #include "modes/u_dziecko.h"
 #include "modes/u_imiona.h"
 #include "modes/u_powiedz.h"
+#include "modes/u_rodzic.h"
 #include "modes/u_sylaby.h"
 #include "modes/u_znajdz.h"
 #include "platform/soundfiles.h"
@@ -22,10 +23,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QMessageBox>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QScreen>
-#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -252,6 +254,38 @@ QString describe(const Tap &tap)
     return {};
 }
 
+// A click through the X server, as the parent's mouse gives it: it must land on the widget's own
+// window, which must be above the board.
+void realClick(QWidget *widget)
+{
+    QVERIFY(widget->isVisible());
+    const auto window = xcb_window_t(widget->window()->winId());
+    QTRY_VERIFY(stackedAbove(window, xcb_window_t(FOperacje->winId())));
+    const QPoint at = widget->mapToGlobal(widget->rect().center()) * widget->devicePixelRatioF();
+    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"),
+                               {QStringLiteral("mousemove"), QString::number(at.x()),
+                                QString::number(at.y()), QStringLiteral("click"),
+                                QStringLiteral("1")}),
+             0);
+    const auto [where, under] = pointer();
+    QCOMPARE(where, at);
+    QCOMPARE(under, topLevelOf(window));
+}
+
+// A box of the child's mode up, active and seen, so that it holds the keyboard.
+void waitForBox(QWidget *box)
+{
+    QVERIFY(QTest::qWaitForWindowActive(box));
+    QVERIFY(QTest::qWaitForWindowExposed(box));
+    QTRY_VERIFY(viewable(xcb_window_t(box->winId())));
+}
+
+// Typed on the keyboard through the X server, into the window that has the focus.
+void realType(const QString &text)
+{
+    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("type"), text}), 0);
+}
+
 } // namespace
 
 class TestDziecko : public QObject
@@ -281,6 +315,7 @@ private slots:
     void sayMarkedOnlyByTheParent();
     void spaceFromTheKeyboardSwitchesAnyPlan_data();
     void spaceFromTheKeyboardSwitchesAnyPlan();
+    void boxesOverTheBoardTakeRealInput();
 
 private:
     // Plays the taps from a fresh start of the child's room in "Powiedz"; returns the index of
@@ -933,6 +968,111 @@ void TestDziecko::spaceFromTheKeyboardSwitchesAnyPlan()
                  0);
         QTRY_COMPARE(captions(), shown(upper));
     }
+}
+
+void TestDziecko::boxesOverTheBoardTakeRealInput()
+{
+    // The child no parent named has played: naming the first child asks about its results.
+    const auto forget = qScopeGuard([] {
+        QFile::remove(choices::file());
+        QDir(choices::file()).removeRecursively();
+    });
+    auto store = std::make_unique<results::Store>(
+            QDir::temp().filePath(QStringLiteral("tirnela-names-%1.sqlite")
+                                          .arg(QCoreApplication::applicationPid())));
+    const auto removeStore = qScopeGuard([&] {
+        const QString file = store->file();
+        store.reset();
+        for (const char *suffix : {"", "-wal", "-shm"})
+            QFile::remove(file + QLatin1String(suffix));
+    });
+    store->record({QDateTime::currentMSecsSinceEpoch(), family::kFirstId, results::kFindLetter, 0,
+                   QStringLiteral("a"), {{0, QStringLiteral("a")}}});
+    bool stored = false;
+    store->flush([&stored] { stored = true; });
+    QTRY_VERIFY(stored);
+
+    // Behind the gate, as the child's room opens it.
+    TFRodzic page(store.get(), FOperacje);
+    page.openBehindTheGate();
+    QStringList seen;
+    whenModal([&](QWidget *modal) {
+        QCOMPARE(modal, &page);
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        whenModalOver({&page}, [&](QWidget *ask) {
+            auto *dialog = qobject_cast<NameDialog *>(ask);
+            QVERIFY(dialog);
+            waitForBox(dialog);
+            realType(QStringLiteral("Ola"));
+            QTRY_COMPARE(dialog->EImie->text(), QStringLiteral("Ola"));
+            seen << QStringLiteral("name");
+            whenModalOver({&page, dialog}, [&](QWidget *question) {
+                auto *box = qobject_cast<QMessageBox *>(question);
+                QVERIFY(box);
+                waitForBox(box);
+                for (QAbstractButton *button : box->buttons()) {
+                    if (button->text() == QStringLiteral("Tak"))
+                        realClick(button);
+                }
+                QTRY_VERIFY(!box->isVisible());
+                seen << QStringLiteral("question");
+            });
+            realClick(dialog->BOK);
+            QTRY_VERIFY(!dialog->isVisible());
+        });
+        realClick(page.BDodaj);
+        QTRY_COMPARE(seen.size(), 2);
+        QTRY_COMPARE(page.LDzieci->item(0)->text(), QStringLiteral("Ola"));
+
+        // A name taken is refused in the dialog itself, which stays above the board.
+        whenModalOver({&page}, [&](QWidget *ask) {
+            auto *dialog = qobject_cast<NameDialog *>(ask);
+            QVERIFY(dialog);
+            waitForBox(dialog);
+            realType(QStringLiteral("ola"));
+            QTRY_COMPARE(dialog->EImie->text(), QStringLiteral("ola"));
+            realClick(dialog->BOK);
+            QTRY_VERIFY(dialog->LPowod->isVisible());
+            QVERIFY(dialog->isVisible());
+            realClick(dialog->BAnuluj);
+            QTRY_VERIFY(!dialog->isVisible());
+            seen << QStringLiteral("refused");
+        });
+        realClick(page.BDodaj);
+        QTRY_COMPARE(seen.size(), 3);
+
+        // A child that cannot be kept is told in an error box, in Polish and over the board.
+        QVERIFY(QFile::remove(choices::file()));
+        QVERIFY(QDir().mkpath(choices::file()));
+        whenModalOver({&page}, [&](QWidget *ask) {
+            auto *dialog = qobject_cast<NameDialog *>(ask);
+            QVERIFY(dialog);
+            waitForBox(dialog);
+            realType(QStringLiteral("Kuba"));
+            QTRY_COMPARE(dialog->EImie->text(), QStringLiteral("Kuba"));
+            whenModalOver({&page, dialog}, [&](QWidget *modal) {
+                auto *box = qobject_cast<QMessageBox *>(modal);
+                QVERIFY(box);
+                waitForBox(box);
+                QCOMPARE(box->windowTitle(), QStringLiteral("Błąd"));
+                QCOMPARE(box->buttons().size(), 1);
+                QCOMPARE(box->buttons()[0]->text(), QStringLiteral("OK"));
+                realClick(box->buttons()[0]);
+                QTRY_VERIFY(!box->isVisible());
+                seen << QStringLiteral("error");
+            });
+            realClick(dialog->BOK);
+            QTRY_VERIFY(!dialog->isVisible());
+        });
+        realClick(page.BDodaj);
+        QTRY_COMPARE(seen.size(), 4);
+        QVERIFY(QDir(choices::file()).removeRecursively());
+        // The page takes a click again.
+        realClick(page.BZamknij);
+        QTRY_VERIFY(!page.isVisible());
+    });
+    page.exec();
+    QCOMPARE(seen, (QStringList {"name", "question", "refused", "error"}));
 }
 
 TIRNELA_TEST_MAIN(TestDziecko)

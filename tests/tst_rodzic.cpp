@@ -20,7 +20,6 @@
 #include <QCheckBox>
 #include <QCryptographicHash>
 #include <QFileDialog>
-#include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
@@ -107,6 +106,39 @@ void clickCard(Panel *card)
     QWindow *window = card->window()->windowHandle();
     QTest::mousePress(window, Qt::LeftButton, {}, at);
     QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+}
+
+// Answers the next name dialog, titled `title` and showing `shown`, with `name`; where `refused`
+// is given, the dialog must say so and stay open, and is then given up.
+void nameInDialog(const QString &title, const QString &name, const QString &refused = {},
+                  const QString &shown = {},
+                  std::source_location setAt = std::source_location::current())
+{
+    whenModal(
+            [=](QWidget *modal) {
+                auto *ask = qobject_cast<NameDialog *>(modal);
+                QVERIFY(ask);
+                QCOMPARE(ask->windowTitle(), title);
+                QCOMPARE(ask->EImie->text(), shown);
+                QCOMPARE(ask->BOK->text(), QStringLiteral("OK"));
+                QCOMPARE(ask->BAnuluj->text(), QStringLiteral("Anuluj"));
+                QVERIFY(!ask->LPowod->isVisible());
+                ask->EImie->setText(name);
+                QTest::keyClick(ask->EImie, Qt::Key_Return);
+                if (refused.isEmpty()) {
+                    QVERIFY(!ask->isVisible());
+                    return;
+                }
+                QVERIFY(ask->isVisible());
+                QVERIFY(ask->LPowod->isVisible());
+                QVERIFY2(ask->LPowod->text().startsWith(refused), qPrintable(ask->LPowod->text()));
+                // Typing again takes the reason away.
+                QTest::keyClick(ask->EImie, Qt::Key_A);
+                QVERIFY(!ask->LPowod->isVisible());
+                ask->BAnuluj->click();
+                QVERIFY(!ask->isVisible());
+            },
+            setAt);
 }
 
 void settle(results::Store &store)
@@ -214,6 +246,12 @@ private slots:
     void consonantIsEachChildsAndComesBack();
     void nextConsonantAfterASetIsEachChilds();
     void removingAChildAsksFirst();
+    void nameRules_data();
+    void nameRules();
+    void firstChildGoesWhenOneIsNamed_data();
+    void firstChildGoesWhenOneIsNamed();
+    void cardKeepsItsColour();
+    void longNamesKeepThePageAndCardsTheirWidth();
     void pageShowsWhatTheChildKnows();
     void syllablesShowConsonantByConsonant_data();
     void syllablesShowConsonantByConsonant();
@@ -396,9 +434,9 @@ void TestRodzic::nameCardsStartTheChildsPlan()
     QStringList shown;
     for (const Panel *card : names->cards())
         shown << card->caption();
-    QCOMPARE(shown,
-             (QStringList {family::kFirstName, QStringLiteral("Staś"), QStringLiteral("Zuzia"),
-                           QStringLiteral("Ola")}));
+    // The child no parent named went with the first name given.
+    QCOMPARE(shown, (QStringList {QStringLiteral("Staś"), QStringLiteral("Zuzia"),
+                                  QStringLiteral("Ola")}));
     // Over the tiles, so that no click reaches one; below the parent's mark, which still opens
     // the gate.
     QCOMPARE(FOperacje->childAt(centreIn(FOperacje->P5)), names);
@@ -406,7 +444,7 @@ void TestRodzic::nameCardsStartTheChildsPlan()
     QVERIFY(mark->isAncestorOf(FOperacje->childAt(centreIn(mark))));
     QVERIFY(bool(m_room->child()->onNames));
 
-    clickCard(names->cards()[2]);
+    clickCard(names->cards()[1]);
     QCOMPARE(m_room->playing(), zuzia);
     QTRY_VERIFY(!m_room->names());
     QVERIFY(m_room->find());
@@ -418,7 +456,7 @@ void TestRodzic::nameCardsStartTheChildsPlan()
     QVERIFY(started.wait());
     QVERIFY(QTest::qWaitForWindowExposed(FOperacje));
     QVERIFY(m_room->names());
-    clickCard(m_room->names()->cards()[1]);
+    clickCard(m_room->names()->cards()[0]);
     QCOMPARE(m_room->playing(), staś);
     QVERIFY(!m_room->find());
     // A child the parent named begins in capitals.
@@ -429,7 +467,7 @@ void TestRodzic::nameCardsStartTheChildsPlan()
     QVERIFY(started.wait());
     QVERIFY(QTest::qWaitForWindowExposed(FOperacje));
     QVERIFY(m_room->names());
-    clickCard(m_room->names()->cards()[3]);
+    clickCard(m_room->names()->cards()[2]);
     QCOMPARE(m_room->playing(), ola);
     QTRY_VERIFY(!m_room->names());
     QVERIFY(m_room->syllables());
@@ -607,32 +645,24 @@ void TestRodzic::parentPageKeepsEveryChangeAtOnce()
     QCOMPARE(page.LDzieci->item(0)->text(), family::kFirstName);
     QVERIFY(!page.BUsun->isEnabled());
 
-    whenModal([](QWidget *modal) {
-        auto *ask = qobject_cast<QInputDialog *>(modal);
-        QVERIFY(ask);
-        ask->setTextValue(QStringLiteral("  Ola  "));
-        ask->accept();
-    });
+    // The first name given: the child no parent named, who has no results, goes.
+    nameInDialog(QStringLiteral("Dodaj dziecko"), QStringLiteral("  Ola  "));
+    page.BDodaj->click();
+    QTRY_COMPARE(page.LDzieci->currentItem()->text(), QStringLiteral("Ola"));
+    QCOMPARE(page.LDzieci->count(), 1);
+    QCOMPARE(family::children().size(), qsizetype(1));
+    nameInDialog(QStringLiteral("Dodaj dziecko"), QStringLiteral("Kuba"));
     page.BDodaj->click();
     QCOMPARE(page.LDzieci->count(), 2);
-    QCOMPARE(page.LDzieci->currentItem()->text(), QStringLiteral("Ola"));
+    const int kuba = page.currentChild();
+    page.chooseChild(family::children().constFirst().id);
     const int ola = page.currentChild();
-    QCOMPARE(family::children().size(), qsizetype(2));
-    // A name already given is told, not given twice: two cards alike would leave a child lost.
-    bool told = false;
-    whenModal([&told](QWidget *modal) {
-        auto *ask = qobject_cast<QInputDialog *>(modal);
-        QVERIFY(ask);
-        ask->setTextValue(QStringLiteral("OLA"));
-        whenModal([&told](QWidget *box) {
-            told = qobject_cast<QMessageBox *>(box)
-                   && qobject_cast<QMessageBox *>(box)->text().contains(QStringLiteral("„Ola”"));
-            box->close();
-        });
-        ask->accept();
-    });
+    QCOMPARE(family::child(ola).name, QStringLiteral("Ola"));
+    // A name already given is refused in the dialog, which says why and stays open: two cards
+    // alike would leave a child lost.
+    nameInDialog(QStringLiteral("Dodaj dziecko"), QStringLiteral("OLA"),
+                 QStringLiteral("Jest już dziecko o imieniu „Ola”"));
     page.BDodaj->click();
-    QVERIFY(told);
     QCOMPARE(family::children().size(), qsizetype(2));
 
     // The method's first group, then a single letter more: kept at once.
@@ -644,16 +674,16 @@ void TestRodzic::parentPageKeepsEveryChangeAtOnce()
     page.CBKolor->setCurrentIndex(4);
     QCOMPARE(family::child(ola).plan.activity, Activity::Say);
     QCOMPARE(family::child(ola).plan.look.colour, 4);
-    // The first child's plan is its own.
-    QCOMPARE(family::child(1).plan, family::Plan());
+    // Another child's plan is its own.
+    QCOMPARE(family::child(kuba).plan, family::Plan());
 
-    whenModal([](QWidget *modal) {
-        auto *ask = qobject_cast<QInputDialog *>(modal);
-        QVERIFY(ask);
-        QCOMPARE(ask->textValue(), QStringLiteral("Ola"));
-        ask->setTextValue(QStringLiteral("Aleksandra"));
-        ask->accept();
-    });
+    // Renamed to a name of its own, or to its own in capitals.
+    nameInDialog(QStringLiteral("Zmień imię"), QStringLiteral("Kuba"),
+                 QStringLiteral("Jest już dziecko o imieniu „Kuba”"), QStringLiteral("Ola"));
+    page.BZmienImie->click();
+    QCOMPARE(family::child(ola).name, QStringLiteral("Ola"));
+    nameInDialog(QStringLiteral("Zmień imię"), QStringLiteral("Aleksandra"), {},
+                 QStringLiteral("Ola"));
     page.BZmienImie->click();
     QCOMPARE(family::child(ola).name, QStringLiteral("Aleksandra"));
     QCOMPARE(page.LDzieci->currentItem()->text(), QStringLiteral("Aleksandra"));
@@ -960,9 +990,10 @@ void TestRodzic::nextConsonantAfterASetIsEachChilds()
 
 void TestRodzic::removingAChildAsksFirst()
 {
+    const int kuba = family::add(QStringLiteral("Kuba"));
     const int ola = family::add(QStringLiteral("Ola"));
     results::Store store;
-    for (int child : {1, ola})
+    for (int child : {kuba, ola})
         store.record({QDateTime::currentMSecsSinceEpoch(),
                       child,
                       results::kFindLetter,
@@ -1004,11 +1035,249 @@ void TestRodzic::removingAChildAsksFirst()
     QCOMPARE(page.LDzieci->count(), 1);
     settle(store);
     QCOMPARE(rowsOf(QStringLiteral("SELECT count(*) FROM rounds WHERE child = %1").arg(ola)), 0);
-    QCOMPARE(rowsOf(QStringLiteral("SELECT count(*) FROM rounds WHERE child = 1")), 1);
+    QCOMPARE(rowsOf(QStringLiteral("SELECT count(*) FROM rounds WHERE child = %1").arg(kuba)), 1);
     QVERIFY(QFile::exists(recording));
     // The last child stays.
     QVERIFY(!page.BUsun->isEnabled());
     page.close();
+}
+
+void TestRodzic::nameRules_data()
+{
+    QTest::addColumn<QStringList>("named"); // before
+    QTest::addColumn<int>("renamed"); // of those named, from 1; 0 for a new child
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("refused"); // how the reason begins; empty when the name is taken
+    const QStringList ola {QStringLiteral("Ola")};
+    const QString length = QStringLiteral("Imię może mieć najwyżej 40 znaków.");
+    const QString line = QStringLiteral("Imię musi być jednym wierszem");
+    const QString direction = QStringLiteral("Imię nie może zawierać znaków zmieniających");
+    const QString taken = QStringLiteral("Jest już dziecko o imieniu „Ola”");
+    QTest::newRow("a name") << ola << 0 << "Kuba" << "";
+    QTest::newRow("Polish letters and a space") << ola << 0 << "Łucja Żak" << "";
+    QTest::newRow("spaces around") << ola << 0 << "  Kuba\t " << "";
+    QTest::newRow("nothing") << ola << 0 << "" << "Wpisz imię dziecka.";
+    QTest::newRow("spaces alone") << ola << 0 << " \t " << "Wpisz imię dziecka.";
+    QTest::newRow("40 wide letters") << ola << 0 << QString(40, QLatin1Char('W')) << "";
+    QTest::newRow("41 letters") << ola << 0 << QString(41, QLatin1Char('W')) << length;
+    QTest::newRow("10000 letters") << ola << 0 << QString(10000, QLatin1Char('a')) << length;
+    // Characters, not the UTF-16 units that letters beyond the first plane take two of.
+    QString faces;
+    for (int i = 0; i < 40; ++i)
+        faces += QString::fromUcs4(U"\U0001F600");
+    QTest::newRow("40 faces") << ola << 0 << faces << "";
+    QTest::newRow("41 faces") << ola << 0 << faces + QString::fromUcs4(U"\U0001F600") << length;
+    QTest::newRow("a newline") << ola << 0 << "Kuba\nNowak" << line;
+    QTest::newRow("a tab") << ola << 0 << "Kuba\tNowak" << line;
+    QTest::newRow("a carriage return") << ola << 0 << "Kuba\rNowak" << line;
+    QTest::newRow("a NUL") << ola << 0 << QStringLiteral("Kuba") + QChar(0) + "x" << line;
+    QTest::newRow("a line separator") << ola << 0 << QString::fromUtf8("Kuba\u2028Nowak") << line;
+    QTest::newRow("a paragraph separator")
+            << ola << 0 << QString::fromUtf8("Kuba\u2029Nowak") << line;
+    QTest::newRow("a zero-width space") << ola << 0 << QString::fromUtf8("Ku\u200Bba") << line;
+    QTest::newRow("a soft hyphen") << ola << 0 << QString::fromUtf8("Ku\u00ADba") << line;
+    QTest::newRow("U+202E") << ola << 0 << QString::fromUtf8("\u202Eabuk") << direction;
+    QTest::newRow("U+202A") << ola << 0 << QString::fromUtf8("Ku\u202Aba") << direction;
+    QTest::newRow("an isolate") << ola << 0 << QString::fromUtf8("Ku\u2066ba\u2069") << direction;
+    QTest::newRow("U+2069") << ola << 0 << QString::fromUtf8("Kuba\u2069") << direction;
+    QTest::newRow("a right-to-left mark") << ola << 0 << QString::fromUtf8("Kuba\u200F")
+                                          << direction;
+    QTest::newRow("a left-to-right mark") << ola << 0 << QString::fromUtf8("\u200EKuba")
+                                          << direction;
+    QTest::newRow("an Arabic letter mark") << ola << 0 << QString::fromUtf8("Ku\u061Cba")
+                                           << direction;
+    QTest::newRow("taken") << ola << 0 << "Ola" << taken;
+    QTest::newRow("taken in capitals, spaced") << ola << 0 << " OLA " << taken;
+    QTest::newRow("another's, renamed") << (QStringList {"Ola", "Kuba"}) << 2 << "ola" << taken;
+    QTest::newRow("its own in capitals") << ola << 1 << "OLA" << "";
+    QTest::newRow("renamed too long") << ola << 1 << QString(41, QLatin1Char('o')) << length;
+    QTest::newRow("renamed over two lines") << ola << 1 << "Ola\nKuba" << line;
+    // The child no parent named goes with the first name, which may be its own.
+    QTest::newRow("the first child's name") << QStringList() << 0 << family::kFirstName << "";
+}
+
+void TestRodzic::nameRules()
+{
+    QFETCH(QStringList, named);
+    QFETCH(int, renamed);
+    QFETCH(QString, name);
+    QFETCH(QString, refused);
+    QList<int> ids;
+    for (const QString &n : named)
+        ids << family::add(n);
+    QVERIFY(!ids.contains(0));
+    const int child = renamed ? ids[renamed - 1] : 0;
+    const QString why = family::whyNotAName(name, child);
+    QVERIFY2(refused.isEmpty() ? why.isEmpty() : why.startsWith(refused), qPrintable(why));
+    // Adding and renaming keep to it.
+    const QList<family::Child> before = family::children();
+    const bool kept = renamed ? family::rename(child, name) : family::add(name) != 0;
+    QCOMPARE(kept, refused.isEmpty());
+    if (!kept) {
+        QCOMPARE(family::children().size(), before.size());
+        for (qsizetype i = 0; i < before.size(); ++i)
+            QCOMPARE(family::children()[i].name, before[i].name);
+        return;
+    }
+    const family::Child now = renamed ? family::child(child) : family::children().constLast();
+    QCOMPARE(now.name, name.trimmed());
+}
+
+void TestRodzic::firstChildGoesWhenOneIsNamed_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("resultsMove");
+    QTest::addColumn<bool>("added");
+    QTest::newRow("Tak") << "Tak" << true << true;
+    QTest::newRow("Nie") << "Nie" << false << true;
+    QTest::newRow("Anuluj") << "Anuluj" << false << false;
+}
+
+void TestRodzic::firstChildGoesWhenOneIsNamed()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, resultsMove);
+    QFETCH(bool, added);
+    // Played before any name was given, with a plan of its own.
+    QVERIFY(family::setPlan(family::kFirstId, planOf(Activity::FindLetter)));
+    results::Store store;
+    for (int minute = 0; minute < 3; ++minute)
+        store.record({QDateTime::currentMSecsSinceEpoch() + minute,
+                      family::kFirstId,
+                      results::kFindLetter,
+                      0,
+                      QStringLiteral("a"),
+                      {{0, QStringLiteral("a")}}});
+    settle(store);
+
+    TFRodzic page(&store);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    bool asked = false;
+    nameInDialog(QStringLiteral("Dodaj dziecko"), QStringLiteral("Ola"));
+    whenModal([&](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        QVERIFY(box);
+        QCOMPARE(box->parentWidget(), &page);
+        QVERIFY2(box->text().contains(QStringLiteral("„Dziecko”"))
+                         && box->text().contains(QStringLiteral("„Ola”"))
+                         && box->text().contains(QStringLiteral("usunięte")),
+                 qPrintable(box->text()));
+        QStringList buttons;
+        for (QAbstractButton *button : box->buttons())
+            buttons << button->text();
+        buttons.sort();
+        QCOMPARE(buttons, (QStringList {"Anuluj", "Nie", "Tak"}));
+        for (QAbstractButton *button : box->buttons()) {
+            if (button->text() == answer)
+                button->click();
+        }
+        asked = true;
+    });
+    page.BDodaj->click();
+    QTRY_VERIFY(asked);
+    settle(store);
+    const QList<family::Child> now = family::children();
+    QCOMPARE(now.size(), qsizetype(1));
+    QCOMPARE(page.LDzieci->count(), 1);
+    if (!added) {
+        QCOMPARE(now[0].id, family::kFirstId);
+        QCOMPARE(now[0].name, family::kFirstName);
+        QCOMPARE(rowsOf(QStringLiteral("SELECT count(*) FROM rounds WHERE child = 1")), 3);
+        page.close();
+        return;
+    }
+    const family::Child ola = now[0];
+    QCOMPARE(ola.name, QStringLiteral("Ola"));
+    QVERIFY(ola.id > family::kFirstId); // a number once given is never given again
+    QCOMPARE(page.LDzieci->item(0)->text(), QStringLiteral("Ola"));
+    QCOMPARE(rowsOf(QStringLiteral("SELECT count(*) FROM rounds WHERE child = 1")), 0);
+    QCOMPARE(rowsOf(QStringLiteral("SELECT count(*) FROM rounds WHERE child = %1").arg(ola.id)),
+             resultsMove ? 3 : 0);
+    // The plan goes with the results; without them the child starts afresh.
+    QCOMPARE(ola.plan, resultsMove ? planOf(Activity::FindLetter) : family::Plan());
+    // Its figures are on the page.
+    QSignalSpy shown(&page, &TFRodzic::summaryShown);
+    page.hide();
+    page.show();
+    QVERIFY(shown.wait());
+    QCOMPARE(page.TPostepy->item(0, 3)->text().isEmpty() || page.TPostepy->item(0, 3)->text() == "—",
+             !resultsMove);
+    page.close();
+}
+
+void TestRodzic::cardKeepsItsColour()
+{
+    const int ola = family::add(QStringLiteral("Ola"));
+    const int kuba = family::add(QStringLiteral("Kuba"));
+    const int zuzia = family::add(QStringLiteral("Zuzia"));
+    const auto colours = [] {
+        const TFImiona cards(family::children());
+        QMap<QString, QColor> found;
+        for (const Panel *card : cards.cards())
+            found[card->accessibleName()] = card->color();
+        return found;
+    };
+    const QMap<QString, QColor> before = colours();
+    QCOMPARE(before.size(), 3);
+    QSet<QRgb> distinct;
+    for (const QColor &c : before)
+        distinct << c.rgb();
+    QCOMPARE(distinct.size(), 3);
+    QVERIFY(family::remove(kuba));
+    const QMap<QString, QColor> after = colours();
+    QCOMPARE(after.value("Ola"), before.value("Ola"));
+    QCOMPARE(after.value("Zuzia"), before.value("Zuzia"));
+    // The next child has the colour after the last given, not the one Kuba left.
+    QVERIFY(family::add(QStringLiteral("Staś")));
+    const QMap<QString, QColor> more = colours();
+    QCOMPARE(more.value("Zuzia"), before.value("Zuzia"));
+    QVERIFY(more.value("Staś") != before.value("Kuba"));
+    QCOMPARE(family::children().constLast().card,
+             (family::child(zuzia).card + 1) % family::kCardColours);
+    // Renaming keeps it too.
+    QVERIFY(family::rename(ola, QStringLiteral("Aleksandra")));
+    QCOMPARE(colours().value("Aleksandra"), before.value("Ola"));
+}
+
+void TestRodzic::longNamesKeepThePageAndCardsTheirWidth()
+{
+    const QString longest(family::kLongestName, QLatin1Char('W'));
+    const int kuba = family::add(QStringLiteral("Kuba"));
+    const int wide = family::add(longest);
+    QVERIFY(wide);
+    results::Store store;
+    TFRodzic page(&store);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    page.chooseChild(kuba);
+    const int width = page.width();
+    const int least = page.minimumSizeHint().width();
+    page.chooseChild(wide);
+    QCOMPARE(page.currentChild(), wide);
+    QCOMPARE(page.minimumSizeHint().width(), least);
+    QCOMPARE(page.width(), width);
+    QVERIFY(least <= 1024);
+    QVERIFY(page.GPlan->title().startsWith(QStringLiteral("Plan: WWW")));
+    page.close();
+
+    // On cards over a board of 1024 x 768, its letters as large as its card allows.
+    TFImiona cards(family::children());
+    cards.resize(1024, 768);
+    cards.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&cards));
+    QCOMPARE(cards.size(), QSize(1024, 768));
+    QCOMPARE(cards.cards().size(), 2);
+    for (const Panel *card : cards.cards()) {
+        QVERIFY(card->width() < 1024 / 2);
+        QVERIFY2(card->fontMetrics().horizontalAdvance(card->caption()) < card->width(),
+                 qPrintable(card->caption()));
+    }
+    const Panel *short_ = cards.cards()[0];
+    const Panel *long_ = cards.cards()[1];
+    QCOMPARE(long_->accessibleName(), longest);
+    QVERIFY(long_->font().pixelSize() < short_->font().pixelSize());
+    cards.close();
 }
 
 void TestRodzic::pageShowsWhatTheChildKnows()
@@ -1514,18 +1783,10 @@ void TestRodzic::pageHoldsUnderStorm()
             const QString name = names[random.bounded(int(names.size()))];
             step += QStringLiteral(" answered %1 %2").arg(answer).arg(name);
             whenModal([answer, name](QWidget *modal) {
-                if (auto *ask = qobject_cast<QInputDialog *>(modal)) {
-                    ask->setTextValue(name);
-                    // A name taken is told in a box of its own, which the parent closes.
-                    auto *closer = new QTimer(qApp);
-                    QObject::connect(closer, &QTimer::timeout, [] {
-                        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-                        if (box && box->icon() == QMessageBox::Critical)
-                            box->close();
-                    });
-                    closer->start(5);
-                    QTimer::singleShot(300, closer, &QObject::deleteLater);
-                    answer ? ask->accept() : ask->reject();
+                if (auto *ask = qobject_cast<NameDialog *>(modal)) {
+                    // A name refused leaves the dialog open, which the watch then closes.
+                    ask->EImie->setText(name);
+                    (answer ? ask->BOK : ask->BAnuluj)->click();
                 } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
                     for (QAbstractButton *button : box->buttons()) {
                         if (button->text()

@@ -127,6 +127,48 @@ inline std::pair<QPoint, xcb_window_t> pointer()
     return result;
 }
 
+/// The root's child that holds a window: the window manager's frame, or the window itself.
+inline xcb_window_t topLevelOf(xcb_window_t window)
+{
+    xcb_connection_t *c = xcb_connect(nullptr, nullptr);
+    const xcb_window_t root = firstScreen(c)->root;
+    for (;;) {
+        xcb_query_tree_reply_t *tree = xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr);
+        if (!tree) {
+            window = XCB_WINDOW_NONE;
+            break;
+        }
+        const xcb_window_t parent = tree->parent;
+        free(tree);
+        if (parent == root)
+            break;
+        window = parent;
+    }
+    xcb_disconnect(c);
+    return window;
+}
+
+/// Whether the first window's top level is stacked above the second's.
+inline bool stackedAbove(xcb_window_t upper, xcb_window_t lower)
+{
+    const xcb_window_t u = topLevelOf(upper);
+    const xcb_window_t l = topLevelOf(lower);
+    xcb_connection_t *c = xcb_connect(nullptr, nullptr);
+    xcb_query_tree_reply_t *tree
+            = xcb_query_tree_reply(c, xcb_query_tree(c, firstScreen(c)->root), nullptr);
+    bool above = false;
+    if (tree) {
+        const xcb_window_t *children = xcb_query_tree_children(tree);
+        const xcb_window_t *end = children + xcb_query_tree_children_length(tree);
+        const xcb_window_t *at = std::find(children, end, u);
+        const xcb_window_t *below = std::find(children, end, l);
+        above = at != end && below != end && at > below;
+        free(tree);
+    }
+    xcb_disconnect(c);
+    return above;
+}
+
 /// Whether the window and all its ancestors are mapped: whether it can be seen at all.
 inline bool viewable(xcb_window_t window)
 {
