@@ -1261,22 +1261,30 @@ void TestRodzic::longNamesKeepThePageAndCardsTheirWidth()
     QVERIFY(page.GPlan->title().startsWith(QStringLiteral("Plan: WWW")));
     page.close();
 
-    // On cards over a board of 1024 x 768, its letters as large as its card allows.
+    // On cards over a board of 1024 x 768: whole, over lines, in letters as large as the card
+    // allows; a double name breaks after its hyphen.
+    QVERIFY(family::add(QStringLiteral("Zuzanna Maria Wiśniewska-Kowalczykówna")));
     TFImiona cards(family::children());
     cards.resize(1024, 768);
     cards.show();
     QVERIFY(QTest::qWaitForWindowExposed(&cards));
     QCOMPARE(cards.size(), QSize(1024, 768));
-    QCOMPARE(cards.cards().size(), 2);
+    QCOMPARE(cards.cards().size(), 3);
     for (const Panel *card : cards.cards()) {
         QVERIFY(card->width() < 1024 / 2);
-        QVERIFY2(card->fontMetrics().horizontalAdvance(card->caption()) < card->width(),
-                 qPrintable(card->caption()));
+        const QStringList lines = card->caption().split(QLatin1Char('\n'));
+        QVERIFY(lines.size() * card->fontMetrics().lineSpacing() < card->height());
+        for (const QString &line : lines)
+            QVERIFY2(card->fontMetrics().horizontalAdvance(line) < card->width(), qPrintable(line));
     }
-    const Panel *short_ = cards.cards()[0];
-    const Panel *long_ = cards.cards()[1];
-    QCOMPARE(long_->accessibleName(), longest);
-    QVERIFY(long_->font().pixelSize() < short_->font().pixelSize());
+    const QList<Panel *> &all = cards.cards();
+    QCOMPARE(all[0]->caption(), QStringLiteral("Kuba"));
+    QCOMPARE(all[1]->accessibleName(), longest);
+    QCOMPARE(all[1]->caption().remove(QLatin1Char('\n')), longest);
+    QVERIFY(all[1]->caption().contains(QLatin1Char('\n')));
+    QVERIFY(all[1]->font().pixelSize() < all[0]->font().pixelSize());
+    QVERIFY2(all[2]->caption().contains(QStringLiteral("Wiśniewska-\nKowalczykówna")),
+             qPrintable(all[2]->caption()));
     cards.close();
 }
 

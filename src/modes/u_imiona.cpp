@@ -26,8 +26,44 @@ const QColor kCardColors[] = {QColor(255, 226, 150), QColor(178, 223, 255), QCol
                               QColor(255, 199, 206), QColor(222, 205, 255), QColor(255, 214, 170)};
 static_assert(std::size(kCardColors) == family::kCardColours);
 
-// The smallest letters a card is given before its name is cut short instead.
+// The smallest letters a card is given before its name is cut short instead, and the most lines
+// a name is broken into.
 constexpr int kSmallestPixels = 12;
+constexpr int kMostLines = 3;
+
+// The name in lines that fit `room` pixels: broken between words, and inside a word only where
+// the word alone is wider.
+QStringList wrapped(const QString &name, const QFontMetrics &metrics, int room)
+{
+    QStringList lines;
+    QString line;
+    for (const QString &word : name.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+        if (metrics.horizontalAdvance(longer) <= room) {
+            line = longer;
+            continue;
+        }
+        if (!line.isEmpty())
+            lines << line;
+        QString rest = word;
+        while (rest.size() > 1 && metrics.horizontalAdvance(rest) > room) {
+            qsizetype n = rest.size() - 1;
+            while (n > 1 && metrics.horizontalAdvance(rest.left(n)) > room)
+                --n;
+            if (n > 1 && rest[n].isLowSurrogate())
+                --n;
+            // A double name breaks after its hyphen.
+            if (const qsizetype hyphen = rest.left(n).lastIndexOf(QLatin1Char('-')); hyphen > 0)
+                n = hyphen + 1;
+            lines << rest.left(n);
+            rest = rest.mid(n);
+        }
+        line = rest;
+    }
+    if (!line.isEmpty())
+        lines << line;
+    return lines;
+}
 
 } // namespace
 
@@ -68,16 +104,26 @@ void TFImiona::resizeEvent(QResizeEvent *event)
     QFont font(QStringLiteral("Arial"));
     font.setBold(true);
     font.setPixelSize(std::max(kSmallestPixels, std::min(cardHeight / 3, width() / 14)));
-    // Each name as large as the cards' letters are, or smaller where it is long, and cut short
-    // where even the smallest letters would leave its card: the page never grows by a name.
-    const int room = std::max(1, cardWidth - 2 * std::max(8, margin / 4));
+    // Each name as large as the cards' letters are, or smaller and over a few lines where it is
+    // long, and cut short where even the smallest letters would leave its card: the board never
+    // grows by a name.
+    const int padding = std::max(8, margin / 4);
+    const int room = std::max(1, cardWidth - 2 * padding);
+    const int high = std::max(1, cardHeight - 2 * padding);
     for (qsizetype i = 0; i < m_cards.size(); ++i) {
         QFont own = font;
-        const int wide = QFontMetrics(own).horizontalAdvance(m_names[i]);
-        if (wide > room)
-            own.setPixelSize(std::max(kSmallestPixels, font.pixelSize() * room / wide));
+        QString caption;
+        for (int pixels = font.pixelSize(); caption.isEmpty(); pixels -= std::max(1, pixels / 10)) {
+            own.setPixelSize(std::max(kSmallestPixels, pixels));
+            const QFontMetrics metrics(own);
+            const QStringList lines = wrapped(m_names[i], metrics, room);
+            if (lines.size() <= kMostLines && lines.size() * metrics.lineSpacing() <= high)
+                caption = lines.join(QLatin1Char('\n'));
+            else if (pixels <= kSmallestPixels)
+                caption = metrics.elidedText(m_names[i], Qt::ElideRight, room);
+        }
         m_cards[i]->setFont(own);
-        m_cards[i]->setCaption(QFontMetrics(own).elidedText(m_names[i], Qt::ElideRight, room));
+        m_cards[i]->setCaption(caption);
     }
 }
 
