@@ -250,8 +250,7 @@ inline void whenModal(std::function<void(QWidget *)> action,
 }
 
 /// The same for a modal widget opened over those in `over`, modal widgets that stay open.
-inline void whenModalOver(const QList<const QWidget *> &over,
-                          std::function<void(QWidget *)> action,
+inline void whenModalOver(const QList<const QWidget *> &over, std::function<void(QWidget *)> action,
                           std::source_location setAt = std::source_location::current())
 {
     auto watch = std::make_shared<ModalWatch>(ModalWatch {setAt});

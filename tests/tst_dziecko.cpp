@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -280,10 +281,25 @@ void waitForBox(QWidget *box)
     QTRY_VERIFY(viewable(xcb_window_t(box->winId())));
 }
 
-// Typed on the keyboard through the X server, into the window that has the focus.
-void realType(const QString &text)
+// Typed on the keyboard through the X server, into the field of the window that has the focus.
+void realType(QLineEdit *field, const QString &text)
 {
     QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("type"), text}), 0);
+    const auto where = [field] {
+        xcb_connection_t *c = xcb_connect(nullptr, nullptr);
+        xcb_get_input_focus_reply_t *focus
+                = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+        const uint32_t x = focus ? focus->focus : 0;
+        free(focus);
+        xcb_disconnect(c);
+        QWindow *qt = QGuiApplication::focusWindow();
+        return QStringLiteral("typed \"%1\"; X focus 0x%2, the field's window 0x%3, Qt's focus %4")
+                .arg(field->text())
+                .arg(x, 0, 16)
+                .arg(field->window()->winId(), 0, 16)
+                .arg(qt ? qt->objectName() : QStringLiteral("none"));
+    };
+    QTRY_VERIFY2(field->text() == text, qPrintable(where()));
 }
 
 } // namespace
@@ -977,17 +993,20 @@ void TestDziecko::boxesOverTheBoardTakeRealInput()
         QFile::remove(choices::file());
         QDir(choices::file()).removeRecursively();
     });
-    auto store = std::make_unique<results::Store>(
-            QDir::temp().filePath(QStringLiteral("tirnela-names-%1.sqlite")
-                                          .arg(QCoreApplication::applicationPid())));
+    auto store = std::make_unique<results::Store>(QDir::temp().filePath(
+            QStringLiteral("tirnela-names-%1.sqlite").arg(QCoreApplication::applicationPid())));
     const auto removeStore = qScopeGuard([&] {
         const QString file = store->file();
         store.reset();
         for (const char *suffix : {"", "-wal", "-shm"})
             QFile::remove(file + QLatin1String(suffix));
     });
-    store->record({QDateTime::currentMSecsSinceEpoch(), family::kFirstId, results::kFindLetter, 0,
-                   QStringLiteral("a"), {{0, QStringLiteral("a")}}});
+    store->record({QDateTime::currentMSecsSinceEpoch(),
+                   family::kFirstId,
+                   results::kFindLetter,
+                   0,
+                   QStringLiteral("a"),
+                   {{0, QStringLiteral("a")}}});
     bool stored = false;
     store->flush([&stored] { stored = true; });
     QTRY_VERIFY(stored);
@@ -1003,8 +1022,7 @@ void TestDziecko::boxesOverTheBoardTakeRealInput()
             auto *dialog = qobject_cast<NameDialog *>(ask);
             QVERIFY(dialog);
             waitForBox(dialog);
-            realType(QStringLiteral("Ola"));
-            QTRY_COMPARE(dialog->EImie->text(), QStringLiteral("Ola"));
+            realType(dialog->EImie, QStringLiteral("Ola"));
             seen << QStringLiteral("name");
             whenModalOver({&page, dialog}, [&](QWidget *question) {
                 auto *box = qobject_cast<QMessageBox *>(question);
@@ -1029,8 +1047,7 @@ void TestDziecko::boxesOverTheBoardTakeRealInput()
             auto *dialog = qobject_cast<NameDialog *>(ask);
             QVERIFY(dialog);
             waitForBox(dialog);
-            realType(QStringLiteral("ola"));
-            QTRY_COMPARE(dialog->EImie->text(), QStringLiteral("ola"));
+            realType(dialog->EImie, QStringLiteral("ola"));
             realClick(dialog->BOK);
             QTRY_VERIFY(dialog->LPowod->isVisible());
             QVERIFY(dialog->isVisible());
@@ -1048,8 +1065,7 @@ void TestDziecko::boxesOverTheBoardTakeRealInput()
             auto *dialog = qobject_cast<NameDialog *>(ask);
             QVERIFY(dialog);
             waitForBox(dialog);
-            realType(QStringLiteral("Kuba"));
-            QTRY_COMPARE(dialog->EImie->text(), QStringLiteral("Kuba"));
+            realType(dialog->EImie, QStringLiteral("Kuba"));
             whenModalOver({&page, dialog}, [&](QWidget *modal) {
                 auto *box = qobject_cast<QMessageBox *>(modal);
                 QVERIFY(box);

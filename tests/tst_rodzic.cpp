@@ -1049,23 +1049,25 @@ void TestRodzic::nameRules_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("refused"); // how the reason begins; empty when the name is taken
     const QStringList ola {QStringLiteral("Ola")};
+    const QString kept; // no reason: the name is kept
+    const QString none = QStringLiteral("Wpisz imię dziecka.");
     const QString length = QStringLiteral("Imię może mieć najwyżej 40 znaków.");
     const QString line = QStringLiteral("Imię musi być jednym wierszem");
     const QString direction = QStringLiteral("Imię nie może zawierać znaków zmieniających");
     const QString taken = QStringLiteral("Jest już dziecko o imieniu „Ola”");
-    QTest::newRow("a name") << ola << 0 << "Kuba" << "";
-    QTest::newRow("Polish letters and a space") << ola << 0 << "Łucja Żak" << "";
-    QTest::newRow("spaces around") << ola << 0 << "  Kuba\t " << "";
-    QTest::newRow("nothing") << ola << 0 << "" << "Wpisz imię dziecka.";
-    QTest::newRow("spaces alone") << ola << 0 << " \t " << "Wpisz imię dziecka.";
-    QTest::newRow("40 wide letters") << ola << 0 << QString(40, QLatin1Char('W')) << "";
+    QTest::newRow("a name") << ola << 0 << "Kuba" << kept;
+    QTest::newRow("Polish letters and a space") << ola << 0 << "Łucja Żak" << kept;
+    QTest::newRow("spaces around") << ola << 0 << "  Kuba\t " << kept;
+    QTest::newRow("nothing") << ola << 0 << QString() << none;
+    QTest::newRow("spaces alone") << ola << 0 << " \t " << none;
+    QTest::newRow("40 wide letters") << ola << 0 << QString(40, QLatin1Char('W')) << kept;
     QTest::newRow("41 letters") << ola << 0 << QString(41, QLatin1Char('W')) << length;
     QTest::newRow("10000 letters") << ola << 0 << QString(10000, QLatin1Char('a')) << length;
     // Characters, not the UTF-16 units that letters beyond the first plane take two of.
     QString faces;
     for (int i = 0; i < 40; ++i)
         faces += QString::fromUcs4(U"\U0001F600");
-    QTest::newRow("40 faces") << ola << 0 << faces << "";
+    QTest::newRow("40 faces") << ola << 0 << faces << kept;
     QTest::newRow("41 faces") << ola << 0 << faces + QString::fromUcs4(U"\U0001F600") << length;
     QTest::newRow("a newline") << ola << 0 << "Kuba\nNowak" << line;
     QTest::newRow("a tab") << ola << 0 << "Kuba\tNowak" << line;
@@ -1080,20 +1082,20 @@ void TestRodzic::nameRules_data()
     QTest::newRow("U+202A") << ola << 0 << QString::fromUtf8("Ku\u202Aba") << direction;
     QTest::newRow("an isolate") << ola << 0 << QString::fromUtf8("Ku\u2066ba\u2069") << direction;
     QTest::newRow("U+2069") << ola << 0 << QString::fromUtf8("Kuba\u2069") << direction;
-    QTest::newRow("a right-to-left mark") << ola << 0 << QString::fromUtf8("Kuba\u200F")
-                                          << direction;
-    QTest::newRow("a left-to-right mark") << ola << 0 << QString::fromUtf8("\u200EKuba")
-                                          << direction;
-    QTest::newRow("an Arabic letter mark") << ola << 0 << QString::fromUtf8("Ku\u061Cba")
-                                           << direction;
+    QTest::newRow("a right-to-left mark")
+            << ola << 0 << QString::fromUtf8("Kuba\u200F") << direction;
+    QTest::newRow("a left-to-right mark")
+            << ola << 0 << QString::fromUtf8("\u200EKuba") << direction;
+    QTest::newRow("an Arabic letter mark")
+            << ola << 0 << QString::fromUtf8("Ku\u061Cba") << direction;
     QTest::newRow("taken") << ola << 0 << "Ola" << taken;
     QTest::newRow("taken in capitals, spaced") << ola << 0 << " OLA " << taken;
     QTest::newRow("another's, renamed") << (QStringList {"Ola", "Kuba"}) << 2 << "ola" << taken;
-    QTest::newRow("its own in capitals") << ola << 1 << "OLA" << "";
+    QTest::newRow("its own in capitals") << ola << 1 << "OLA" << kept;
     QTest::newRow("renamed too long") << ola << 1 << QString(41, QLatin1Char('o')) << length;
     QTest::newRow("renamed over two lines") << ola << 1 << "Ola\nKuba" << line;
     // The child no parent named goes with the first name, which may be its own.
-    QTest::newRow("the first child's name") << QStringList() << 0 << family::kFirstName << "";
+    QTest::newRow("the first child's name") << QStringList() << 0 << family::kFirstName << kept;
 }
 
 void TestRodzic::nameRules()
@@ -1201,8 +1203,8 @@ void TestRodzic::firstChildGoesWhenOneIsNamed()
     page.hide();
     page.show();
     QVERIFY(shown.wait());
-    QCOMPARE(page.TPostepy->item(0, 3)->text().isEmpty() || page.TPostepy->item(0, 3)->text() == "—",
-             !resultsMove);
+    const QString last = page.TPostepy->item(0, 3)->text();
+    QCOMPARE(last == QStringLiteral("—"), !resultsMove);
     page.close();
 }
 

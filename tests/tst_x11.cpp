@@ -959,14 +959,14 @@ void TestX11::childModeStaysInFront()
 void TestX11::childModeHoldsUnderStorm_data()
 {
     QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QStringList>("children"); // named besides the first
+    QTest::addColumn<QStringList>("children"); // named, in place of the first no parent named
     QTest::newRow("the board") << QStringList {"--dziecko"} << QStringList();
     QTest::newRow("Znajdź literę") << QStringList {"--dziecko", "--znajdz"} << QStringList();
     QTest::newRow("Znajdź sylabę")
             << QStringList {"--dziecko", "--sylaby", "--znajdz"} << QStringList();
     // The name cards first, and "Imiona dzieci" and the parent's page behind the gate.
     QTest::newRow("three children, Znajdź literę")
-            << QStringList {"--dziecko", "--znajdz"} << QStringList {"Staś", "Zuzia"};
+            << QStringList {"--dziecko", "--znajdz"} << QStringList {"Ola", "Staś", "Zuzia"};
 }
 
 void TestX11::childModeHoldsUnderStorm()

@@ -485,29 +485,27 @@ void TFRodzic::addFirstChild(const QString &name, int rounds)
     ask.setEscapeButton(ask.addButton(QStringLiteral("Anuluj"), QMessageBox::RejectRole));
     ask.setDefaultButton(yes);
     ask.exec();
-    if (ask.clickedButton() == yes) {
-        if (const int id = family::add(name, true)) {
-            m_store->moveChild(family::kFirstId, id);
-            fillChildren(id);
-            emit changed();
-        }
-    } else if (ask.clickedButton() == no) {
+    if (ask.clickedButton() == yes)
+        addNamed(name, true);
+    else if (ask.clickedButton() == no && addNamed(name, false))
         m_store->removeChild(family::kFirstId);
-        addNamed(name, false);
-    }
 }
 
-void TFRodzic::addNamed(const QString &name, bool takeFirstPlan)
+bool TFRodzic::addNamed(const QString &name, bool fromFirst)
 {
-    const int id = family::add(name, takeFirstPlan);
+    const int id = family::add(name, fromFirst);
     if (!id) {
         showErrorBox(QStringLiteral("Nie da się zapisać dziecka w pliku %1.")
                              .arg(QDir::toNativeSeparators(choices::file())),
                      this);
-        return;
+        return false;
     }
+    // Queued before the page asks for the new child's figures.
+    if (fromFirst)
+        m_store->moveChild(family::kFirstId, id);
     fillChildren(id);
     emit changed();
+    return true;
 }
 
 void TFRodzic::renameChild()

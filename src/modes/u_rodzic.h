@@ -119,7 +119,8 @@ private:
     // The first child named: the child no parent named goes, its results (`rounds` of them) to
     // the new child or with it, as the parent says.
     void addFirstChild(const QString &name, int rounds);
-    void addNamed(const QString &name, bool takeFirstPlan);
+    // With `fromFirst` the plan and the results of the child no parent named are the new one's.
+    bool addNamed(const QString &name, bool fromFirst);
     void renameChild();
     void removeChild();
     void askSummary();
