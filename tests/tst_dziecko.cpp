@@ -262,7 +262,20 @@ void realClick(QWidget *widget)
     QVERIFY(widget->isVisible());
     const auto window = xcb_window_t(widget->window()->winId());
     QTRY_VERIFY(stackedAbove(window, xcb_window_t(FOperacje->winId())));
-    const QPoint at = widget->mapToGlobal(widget->rect().center()) * widget->devicePixelRatioF();
+    // Where the X server has the window now, once the window manager has placed it: on a busy
+    // machine Qt may still count from where it was before.
+    const auto origin = [window] {
+        xcb_connection_t *c = xcb_connect(nullptr, nullptr);
+        xcb_translate_coordinates_reply_t *at = xcb_translate_coordinates_reply(
+                c, xcb_translate_coordinates(c, window, firstScreen(c)->root, 0, 0), nullptr);
+        const QPoint found = at ? QPoint(at->dst_x, at->dst_y) : QPoint(-1, -1);
+        free(at);
+        xcb_disconnect(c);
+        return found;
+    };
+    const qreal scale = widget->devicePixelRatioF();
+    QTRY_COMPARE(widget->window()->mapToGlobal(QPoint(0, 0)) * scale, origin());
+    const QPoint at = widget->mapToGlobal(widget->rect().center()) * scale;
     QCOMPARE(QProcess::execute(QStringLiteral("xdotool"),
                                {QStringLiteral("mousemove"), QString::number(at.x()),
                                 QString::number(at.y()), QStringLiteral("click"),
