@@ -1531,6 +1531,8 @@ void TestRodzic::nineLettersFitA1024x768Screen()
 // Whoever was chosen last, on the name cards or on the page, is the one the page opens on.
 void TestRodzic::pageOpensOnTheLastChild()
 {
+    // The first name given takes the place of the child no parent named.
+    const int kuba = family::add(QStringLiteral("Kuba"));
     const int ola = family::add(QStringLiteral("Ola"));
     const int staś = family::add(QStringLiteral("Staś"));
     results::Store store;
@@ -1539,10 +1541,10 @@ void TestRodzic::pageOpensOnTheLastChild()
         page.show();
         return page.currentChild();
     };
-    QCOMPARE(opened(), 1);
+    QCOMPARE(opened(), kuba);
     // Looking, without choosing, writes nothing.
     const QByteArray before = hashOf(choices::file());
-    QCOMPARE(opened(), 1);
+    QCOMPARE(opened(), kuba);
     QCOMPARE(hashOf(choices::file()), before);
 
     {
@@ -1567,7 +1569,7 @@ void TestRodzic::pageOpensOnTheLastChild()
 
     // A child no longer named leaves the page on the first.
     QVERIFY(family::remove(ola));
-    QCOMPARE(opened(), 1);
+    QCOMPARE(opened(), kuba);
 }
 
 void TestRodzic::gateNamesTheChildPlaying_data()
@@ -1575,7 +1577,8 @@ void TestRodzic::gateNamesTheChildPlaying_data()
     QTest::addColumn<QStringList>("more");
     QTest::addColumn<QString>("said");
     QTest::newRow("one child") << QStringList() << QString();
-    QTest::newRow("Ola of three") << QStringList {"Ola", "Staś"} << "Teraz gra: Ola";
+    // The first name given takes the place of the child no parent named.
+    QTest::newRow("Ola of three") << QStringList {"Kuba", "Ola", "Staś"} << "Teraz gra: Ola";
 }
 
 void TestRodzic::gateNamesTheChildPlaying()
