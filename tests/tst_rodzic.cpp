@@ -1579,6 +1579,10 @@ void TestRodzic::gateNamesTheChildPlaying_data()
     QTest::newRow("one child") << QStringList() << QString();
     // The first name given takes the place of the child no parent named.
     QTest::newRow("Ola of three") << QStringList {"Kuba", "Ola", "Staś"} << "Teraz gra: Ola";
+    // The longest name a child may have, cut short: the gate keeps its width.
+    QTest::newRow("a name of 40 W")
+            << QStringList {"Kuba", QString(family::kLongestName, QLatin1Char('W')), "Staś"}
+            << "Teraz gra: WWW…";
 }
 
 void TestRodzic::gateNamesTheChildPlaying()
@@ -1597,8 +1601,13 @@ void TestRodzic::gateNamesTheChildPlaying()
         QVERIFY(gate);
         // The line of the menu the right number opens.
         QCOMPARE(gate->LGra->isVisibleTo(gate->StronaRodzic), !said.isEmpty());
-        if (!said.isEmpty())
-            QCOMPARE(gate->LGra->text(), said);
+        const QString line = gate->LGra->text();
+        if (said.endsWith(QStringLiteral("…")))
+            QVERIFY2(line.startsWith(said.chopped(1)) && line.endsWith(said.right(1)),
+                     qPrintable(line));
+        else if (!said.isEmpty())
+            QCOMPARE(line, said);
+        QVERIFY(gate->LGra->sizeHint().width() <= gate->LLiczba->minimumWidth());
         seen = true;
         gate->reject();
     });

@@ -439,7 +439,11 @@ void ChildMode::openGate()
 {
     gate()->BRodzic->setVisible(bool(onParentPage));
     gate()->BImiona->setVisible(bool(onNames));
-    gate()->LGra->setText(QStringLiteral("Teraz gra: %1").arg(playing));
+    // The longest name a child may have would widen the gate: cut short to the number's width.
+    const QString line = QStringLiteral("Teraz gra: %1").arg(playing);
+    gate()->LGra->setText(gate()->LGra->fontMetrics().elidedText(line, Qt::ElideRight,
+                                                                 gate()->LLiczba->minimumWidth()));
+    gate()->LGra->setToolTip(playing);
     gate()->LGra->setVisible(!playing.isEmpty());
     switch (gate()->ask(m_soundNotice)) {
     case TFBramka::Choice::Settings: {
