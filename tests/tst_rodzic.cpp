@@ -1690,7 +1690,7 @@ void TestRodzic::spreadsheetOfThisChildOrEvery_data()
     QTest::addColumn<QString>("said");
     QTest::newRow("this child") << 0 << "wyniki Staś_Ola.csv" << QStringList {"Staś/Ola"}
                                 << "Wyniki dziecka „Staś/Ola” zapisane w pliku ";
-    QTest::newRow("every child") << 1 << "wyniki.csv" << QStringList {"Dziecko", "Staś/Ola"}
+    QTest::newRow("every child") << 1 << "wyniki.csv" << QStringList {"Kuba", "Staś/Ola"}
                                  << "Wyniki wszystkich dzieci zapisane w pliku ";
 }
 
@@ -1700,9 +1700,11 @@ void TestRodzic::spreadsheetOfThisChildOrEvery()
     QFETCH(QString, suggested);
     QFETCH(QStringList, children);
     QFETCH(QString, said);
+    // The first name given takes the place of the child no parent named.
+    const int first = family::add(QStringLiteral("Kuba"));
     const int second = family::add(QStringLiteral("Staś/Ola"));
     results::Store store;
-    for (int child : {1, second})
+    for (int child : {first, second})
         store.record({QDateTime::currentMSecsSinceEpoch(),
                       child,
                       results::kFindLetter,

@@ -707,9 +707,9 @@ void TFRodzic::saveCsv()
     QMap<int, QString> names;
     for (const family::Child &c : family::children())
         names[c.id] = c.name;
-    const QString whose = everyChild
-                                  ? QStringLiteral("Wyniki wszystkich dzieci")
-                                  : QStringLiteral("Wyniki dziecka „%1”").arg(names.value(child));
+    const QString whose = everyChild ? QStringLiteral("Wyniki wszystkich dzieci")
+                                     : QStringLiteral("Wyniki dziecka „%1”")
+                                               .arg(shortened(this, names.value(child)));
     LZapisano->clear();
     m_store->exportCsv(
             path, names, child,
