@@ -674,8 +674,10 @@ void TestRodzic::parentPageKeepsEveryChangeAtOnce()
     page.CBKolor->setCurrentIndex(4);
     QCOMPARE(family::child(ola).plan.activity, Activity::Say);
     QCOMPARE(family::child(ola).plan.look.colour, 4);
-    // Another child's plan is its own.
-    QCOMPARE(family::child(kuba).plan, family::Plan());
+    // Another child's plan is its own, a new child's.
+    family::Plan fresh;
+    fresh.capitals = true;
+    QCOMPARE(family::child(kuba).plan, fresh);
 
     // Renamed to a name of its own, or to its own in capitals.
     nameInDialog(QStringLiteral("Zmień imię"), QStringLiteral("Kuba"),
@@ -940,6 +942,8 @@ void TestRodzic::consonantIsEachChildsAndComesBack()
 void TestRodzic::nextConsonantAfterASetIsEachChilds()
 {
     // Kept once for every child, as the recording window used to keep it.
+    // The first name given takes the place of the child no parent named.
+    const int kuba = family::add(QStringLiteral("Kuba"));
     const int ola = family::add(QStringLiteral("Ola"));
     {
         QSettings old(choices::file(), QSettings::IniFormat);
@@ -951,7 +955,7 @@ void TestRodzic::nextConsonantAfterASetIsEachChilds()
         TFRodzic page(&store);
         page.show();
         QVERIFY(page.CBDalej->isChecked());
-        QVERIFY(family::child(1).plan.nextConsonant);
+        QVERIFY(family::child(kuba).plan.nextConsonant);
         QVERIFY(!family::child(ola).plan.nextConsonant);
         page.chooseChild(ola);
         QVERIFY(!page.CBDalej->isChecked());
@@ -960,9 +964,9 @@ void TestRodzic::nextConsonantAfterASetIsEachChilds()
                          .contains(QStringLiteral("sylaby/nastepna_spolgloska")));
         const int staś = family::add(QStringLiteral("Staś"));
         QVERIFY(!family::child(staś).plan.nextConsonant);
-        page.chooseChild(1);
+        page.chooseChild(kuba);
         click(page.CBDalej);
-        QVERIFY(!family::child(1).plan.nextConsonant);
+        QVERIFY(!family::child(kuba).plan.nextConsonant);
         page.chooseChild(ola);
         click(page.CBDalej);
         QVERIFY(family::child(ola).plan.nextConsonant);
@@ -1197,7 +1201,9 @@ void TestRodzic::firstChildGoesWhenOneIsNamed()
     QCOMPARE(rowsOf(QStringLiteral("SELECT count(*) FROM rounds WHERE child = %1").arg(ola.id)),
              resultsMove ? 3 : 0);
     // The plan goes with the results; without them the child starts afresh.
-    QCOMPARE(ola.plan, resultsMove ? planOf(Activity::FindLetter) : family::Plan());
+    family::Plan fresh;
+    fresh.capitals = true; // as every new child begins
+    QCOMPARE(ola.plan, resultsMove ? planOf(Activity::FindLetter) : fresh);
     // Its figures are on the page.
     QSignalSpy shown(&page, &TFRodzic::summaryShown);
     page.hide();
