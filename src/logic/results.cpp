@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "results.h"
 
+#include "platform/timer.h"
 #include "sounds.h"
 #include "syllables.h"
 
@@ -33,7 +34,11 @@ namespace {
 
 // 2: each answer has its own time.
 constexpr int kSchema = 2;
-constexpr int kCheckAfterMs = 2000;
+// How often rounds that could not be written are tried again.
+constexpr int kRetryMs = 3000;
+
+// SQLite's result codes, as QSQLITE gives them.
+constexpr int kBusy = 5, kLocked = 6, kReadOnly = 8, kCorrupt = 11, kFull = 13, kNotADatabase = 26;
 
 const char *const kCreate[] = {
         "CREATE TABLE rounds ("
@@ -76,13 +81,26 @@ QString lastError(const QSqlQuery &query)
     return query.lastError().text();
 }
 
-bool exec(QSqlDatabase &database, const QString &sql, QString *why = nullptr)
+int codeOf(const QSqlQuery &query)
+{
+    return query.lastError().nativeErrorCode().toInt() & 0xff;
+}
+
+void failedAt(const QSqlQuery &query, QString *why, int *code)
+{
+    if (why)
+        *why = lastError(query);
+    if (code)
+        *code = codeOf(query);
+}
+
+bool exec(QSqlDatabase &database, const QString &sql, QString *why = nullptr,
+          int *code = nullptr)
 {
     QSqlQuery query(database);
     if (query.exec(sql))
         return true;
-    if (why)
-        *why = lastError(query);
+    failedAt(query, why, code);
     return false;
 }
 
@@ -100,8 +118,7 @@ bool execWhenAlone(QSqlDatabase &database, const QString &sql, QString *why)
         QSqlQuery query(database);
         if (query.exec(sql))
             return true;
-        const int code = query.lastError().nativeErrorCode().toInt() & 0xff;
-        constexpr int kBusy = 5, kLocked = 6;
+        const int code = codeOf(query);
         if ((code != kBusy && code != kLocked) || waited.hasExpired(kWaitMs)) {
             if (why)
                 *why = lastError(query);
@@ -116,12 +133,81 @@ Status notKept(const QString &why)
     return {false, why};
 }
 
+// Not kept for now; tried again.
+Status notYetKept(const QString &why)
+{
+    return {false, why, true};
+}
+
 QString damaged(const QString &file)
 {
     return QStringLiteral("Plik z wynikami %1 jest uszkodzony albo nie jest plikiem wyników tego "
                           "programu. Program go nie zmienia i nie usuwa; dopóki tam leży, wyniki "
                           "nie są zapisywane. Przenieś go w inne miejsce, a program zacznie nowy.")
             .arg(QDir::toNativeSeparators(file));
+}
+
+// A write refused for a while, in the parent's words.
+QString notWritten(const QString &file, const QString &why, int code, bool stopped)
+{
+    const QString shown = QDir::toNativeSeparators(file);
+    QString reason;
+    switch (code) {
+    case kReadOnly:
+        reason = QStringLiteral("pliku %1 nie wolno zmieniać (jest tylko do odczytu)").arg(shown);
+        break;
+    case kFull:
+        reason = QStringLiteral("na dysku z plikiem %1 nie ma miejsca").arg(shown);
+        break;
+    case kBusy:
+    case kLocked:
+        reason = QStringLiteral("plik %1 zajmuje inny program").arg(shown);
+        break;
+    default:
+        reason = QStringLiteral("nie da się zapisać pliku %1 (%2)").arg(shown, why);
+    }
+    return (stopped ? QStringLiteral("Wyniki przestały być zapisywane: ")
+                    : QStringLiteral("Wyniki nie są zapisywane: "))
+           + reason
+           + QStringLiteral(". Program czeka z nimi i próbuje znowu co kilka sekund.");
+}
+
+// What opening can afford on a file of any size: the schema, and the first page of every table
+// and index, which a file damaged from its second page on fails. The rest is `check`'s.
+bool looksWhole(QSqlDatabase &database)
+{
+    QSqlQuery schema(database);
+    if (!schema.exec(QStringLiteral("SELECT type, name, tbl_name FROM sqlite_schema WHERE "
+                                    "type IN ('table', 'index') AND sql IS NOT NULL")))
+        return false;
+    QStringList reads;
+    QStringList tables;
+    const auto name = [](const QString &n) {
+        return QLatin1Char('"') + QString(n).replace(QLatin1String("\""), QLatin1String("\"\""))
+               + QLatin1Char('"');
+    };
+    while (schema.next()) {
+        const QString table = schema.value(2).toString();
+        if (schema.value(0).toString() == QLatin1String("table")) {
+            tables << table;
+            reads << QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(name(table));
+        } else {
+            reads << QStringLiteral("SELECT 1 FROM %1 INDEXED BY %2 LIMIT 1")
+                             .arg(name(table), name(schema.value(1).toString()));
+        }
+    }
+    schema.finish();
+    if (!tables.contains(QLatin1String("rounds")) || !tables.contains(QLatin1String("answers")))
+        return false;
+    for (const QString &sql : reads) {
+        QSqlQuery read(database);
+        if (!read.exec(sql))
+            return false;
+        read.next();
+        if (read.lastError().isValid())
+            return false;
+    }
+    return true;
 }
 
 bool looksLikeSqlite(const QString &file)
@@ -147,8 +233,8 @@ int userVersion(QSqlDatabase &database)
 }
 
 // A file of the first version gets the answers' own time with the first round written into it,
-// in that round's transaction: only then has the file been read whole for damage. Its older
-// answers keep no time of their own and show their round's.
+// in that round's transaction. Its older answers keep no time of their own and show their
+// round's.
 bool upgradeInTransaction(QSqlDatabase &database, QString *why)
 {
     const int schema = userVersion(database);
@@ -257,7 +343,7 @@ Status open(QSqlDatabase &database, const QString &file)
     const QString shown = QDir::toNativeSeparators(file);
     const QString folder = info.absolutePath();
     if (!QDir().mkpath(folder) || !QFileInfo(folder).isWritable())
-        return notKept(QStringLiteral("Wyniki nie są zapisywane: w folderze %1 nie da się "
+        return notYetKept(QStringLiteral("Wyniki nie są zapisywane: w folderze %1 nie da się "
                                       "zapisać pliku.")
                                .arg(QDir::toNativeSeparators(folder)));
     if (info.exists()) {
@@ -287,6 +373,8 @@ Status open(QSqlDatabase &database, const QString &file)
                                       "wersja go nie zmienia i nie zapisuje wyników; zrobi to "
                                       "nowsza.")
                                .arg(shown));
+    if (schema != 0 && !looksWhole(database))
+        return notKept(damaged(file));
     QString why;
     if (schema == 0) {
         // Another copy may be making it at this moment: looked at again inside the writer's lock.
@@ -311,7 +399,7 @@ Status open(QSqlDatabase &database, const QString &file)
         }
         if (!made || !exec(database, QStringLiteral("COMMIT"), &why)) {
             exec(database, QStringLiteral("ROLLBACK"));
-            return notKept(QStringLiteral("Wyniki nie są zapisywane: nie da się założyć pliku "
+            return notYetKept(QStringLiteral("Wyniki nie są zapisywane: nie da się założyć pliku "
                                           "%1 (%2).")
                                    .arg(shown, why));
         }
@@ -321,24 +409,52 @@ Status open(QSqlDatabase &database, const QString &file)
     if (!execWhenAlone(database, QStringLiteral("PRAGMA journal_mode = WAL"), &why)
         || !exec(database, QStringLiteral("PRAGMA synchronous = FULL"), &why)
         || !exec(database, QStringLiteral("PRAGMA foreign_keys = ON"), &why))
-        return notKept(QStringLiteral("Wyniki nie są zapisywane: %1 (%2).").arg(shown, why));
+        return notYetKept(QStringLiteral("Wyniki nie są zapisywane: %1 (%2).").arg(shown, why));
     return {true, {}};
 }
 
 Status check(QSqlDatabase &database, const QString &file)
 {
     QSqlQuery check(database);
-    if (!check.exec(QStringLiteral("PRAGMA quick_check")) || !check.next()
-        || check.value(0).toString() != QLatin1String("ok"))
+    check.setForwardOnly(true);
+    if (check.exec(QStringLiteral("PRAGMA quick_check")) && check.next())
+        return check.value(0).toString() == QLatin1String("ok") ? Status {true, {}}
+                                                                 : notKept(damaged(file));
+    const int code = codeOf(check);
+    if (code == kCorrupt || code == kNotADatabase)
         return notKept(damaged(file));
-    return {true, {}};
+    // Not read to the end (a lock, a disk error): nothing found either way.
+    return notYetKept(lastError(check));
 }
 
-bool write(QSqlDatabase &database, const Round &round, QString *why)
+Status tryWrite(QSqlDatabase &database, const QString &file)
+{
+    // The version written over with itself: a commit of nothing new, where a round would go.
+    QString why;
+    int code = 0;
+    bool ok = exec(database, QStringLiteral("BEGIN IMMEDIATE"), &why, &code);
+    QSqlQuery version(database);
+    if (ok && !(version.exec(QStringLiteral("PRAGMA user_version")) && version.next())) {
+        failedAt(version, &why, &code);
+        ok = false;
+    }
+    const int schema = ok ? version.value(0).toInt() : 0;
+    version.finish();
+    ok = ok && exec(database, QStringLiteral("PRAGMA user_version = %1").arg(schema), &why, &code)
+         && exec(database, QStringLiteral("COMMIT"), &why, &code);
+    if (ok)
+        return {true, {}};
+    exec(database, QStringLiteral("ROLLBACK"));
+    if (code == kCorrupt || code == kNotADatabase)
+        return notKept(damaged(file));
+    return notYetKept(notWritten(file, why, code, false));
+}
+
+bool write(QSqlDatabase &database, const Round &round, QString *why, int *code)
 {
     if (round.answers.isEmpty())
         return true;
-    if (!exec(database, QStringLiteral("BEGIN IMMEDIATE"), why))
+    if (!exec(database, QStringLiteral("BEGIN IMMEDIATE"), why, code))
         return false;
     if (!upgradeInTransaction(database, why)) {
         exec(database, QStringLiteral("ROLLBACK"));
@@ -356,8 +472,8 @@ bool write(QSqlDatabase &database, const Round &round, QString *why)
     insert.addBindValue(int(round.answers.size()));
     insert.addBindValue(isRight(round.tile, round.asked, round.answers.constFirst()) ? 1 : 0);
     bool ok = insert.exec();
-    if (!ok && why)
-        *why = lastError(insert);
+    if (!ok)
+        failedAt(insert, why, code);
     const QVariant id = insert.lastInsertId();
     QSqlQuery answer(database);
     answer.prepare(QStringLiteral("INSERT INTO answers (round, try, tile, text, at) "
@@ -369,13 +485,32 @@ bool write(QSqlDatabase &database, const Round &round, QString *why)
         answer.addBindValue(notNull(round.answers[i].text));
         answer.addBindValue(round.answers[i].at ? round.answers[i].at : round.at);
         ok = answer.exec();
-        if (!ok && why)
-            *why = lastError(answer);
+        if (!ok)
+            failedAt(answer, why, code);
     }
-    if (ok && exec(database, QStringLiteral("COMMIT"), why))
+    if (ok && exec(database, QStringLiteral("COMMIT"), why, code))
         return true;
     exec(database, QStringLiteral("ROLLBACK"));
     return false;
+}
+
+std::optional<bool> holds(QSqlDatabase &database, const Round &round)
+{
+    // No two rounds of a child share their millisecond.
+    QSqlQuery found(database);
+    found.prepare(QStringLiteral("SELECT 1 FROM rounds WHERE child = ? AND tile = ? AND at = ? "
+                                 "AND activity = ? AND tries = ? LIMIT 1"));
+    found.addBindValue(round.child);
+    found.addBindValue(round.tile);
+    found.addBindValue(round.at);
+    found.addBindValue(activityCode(round.activity));
+    found.addBindValue(int(round.answers.size()));
+    if (!found.exec())
+        return std::nullopt;
+    const bool there = found.next();
+    if (found.lastError().isValid())
+        return std::nullopt;
+    return there;
 }
 
 bool removeChild(QSqlDatabase &database, int child, QString *why)
@@ -845,58 +980,93 @@ bool writeCsv(QSqlDatabase &database, const QMap<int, QString> &names, QIODevice
 
 } // namespace db
 
-// Holds the connection; every call runs on the store's thread, in the order asked.
+// Holds the writing connection; every call runs on the store's thread, in the order asked.
 class Worker : public QObject
 {
 public:
-    explicit Worker(std::function<void(const Status &)> report)
-        : m_report(std::move(report))
+    explicit Worker(Store *store)
+        : m_store(store)
+        , m_retry(namedTimer(this, "TimerZapis", kRetryMs, Ticks::Repeatedly, this,
+                             &Worker::retry))
     { }
     ~Worker() override { close(); }
 
+    QTimer *retryTimer() const { return m_retry; }
+
     QSqlDatabase database() { return QSqlDatabase::database(m_name, false); }
+    // Opened and whole as far as is known: figures can be read even while writes fail.
+    bool readable() const { return !m_name.isEmpty(); }
+    bool writable() const { return m_status.kept; }
+    Status status() const { return m_status; }
 
     void open(const QString &file)
     {
-        static std::atomic<int> stores {0};
         m_file = file;
-        m_name = QStringLiteral("tirnela-results-%1").arg(++stores);
-        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-        m_status = db::open(database, file);
-        m_report(m_status);
-        if (!m_status.kept) {
-            database.close();
-            return;
+        setStatus(connect());
+        report();
+    }
+
+    void record(const Round &round)
+    {
+        if (round.answers.isEmpty() || (!m_status.kept && !m_status.passing))
+            return; // a file this program does not write to
+        m_waiting.append({round, false});
+        // While writes fail, the retry's tick tries, not each round: a lock would hold each one
+        // for the whole of SQLite's wait.
+        if (!m_retry->isActive())
+            writeWaiting();
+        report();
+    }
+
+    void retry()
+    {
+        const Status found = connect();
+        if (found.kept) {
+            setStatus(found);
+            writeWaiting();
+        } else if (!found.passing) {
+            setStatus(found);
         }
-        // The whole file is read for this, which takes a while on a large one: once the first
-        // figures are shown and the program is up, and always before the first write.
-        QTimer::singleShot(kCheckAfterMs, this, [this] { checked(); });
-    }
-
-    /// Whether the file may be written: sound when it was opened, and found whole.
-    bool checked()
-    {
-        if (!m_status.kept)
-            return false;
-        if (m_checked)
-            return true;
-        m_checked = true;
-        QSqlDatabase connection = database();
-        const Status found = db::check(connection, m_file);
-        if (!found.kept)
-            fail(found);
-        return found.kept;
-    }
-
-    // Nothing more is read or written: the file is left as it is.
-    void fail(const Status &status)
-    {
-        m_status = status;
-        database().close();
-        m_report(status);
+        report();
     }
 
     void close()
+    {
+        // One last try for what waits, as the program ends.
+        if (!m_waiting.isEmpty() && m_retry->isActive())
+            retry();
+        m_retry->stop();
+        if (m_checker) {
+            m_checker->wait();
+            delete std::exchange(m_checker, nullptr);
+        }
+        disconnect();
+    }
+
+private:
+    struct Waiting
+    {
+        Round round;
+        bool tried; // a commit that failed may still have been kept
+    };
+
+    // A connection of its own each time: one that SQLite opened read-only stays so after the
+    // file is made writable again.
+    Status connect()
+    {
+        disconnect();
+        static std::atomic<int> stores {0};
+        m_name = QStringLiteral("tirnela-results-%1").arg(++stores);
+        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        Status status = db::open(database, m_file);
+        if (status.kept)
+            status = db::tryWrite(database, m_file);
+        if (!status.kept && !status.passing)
+            disconnect(); // nothing more is read or written: the file is left as it is
+        return status;
+    }
+
+    void disconnect()
     {
         if (m_name.isEmpty())
             return;
@@ -904,25 +1074,117 @@ public:
         QSqlDatabase::removeDatabase(std::exchange(m_name, {}));
     }
 
-    Status m_status;
+    void setStatus(const Status &status)
+    {
+        m_status = status;
+        if (status.kept) {
+            m_everKept = true;
+            m_retry->stop();
+            startCheck();
+        } else if (status.passing) {
+            m_retry->start();
+        } else {
+            m_retry->stop();
+            m_waiting.clear(); // never to be written
+            disconnect();
+        }
+    }
 
-private:
-    std::function<void(const Status &)> m_report;
+    // Oldest first, each once; the first that fails waits, with those after it, for the tick.
+    void writeWaiting()
+    {
+        QSqlDatabase connection = database();
+        while (!m_waiting.isEmpty()) {
+            Waiting &next = m_waiting.first();
+            if (next.tried) {
+                const std::optional<bool> there = db::holds(connection, next.round);
+                if (!there) {
+                    setStatus(notWrittenNow(connection.lastError().text(), 0));
+                    return;
+                }
+                if (*there) {
+                    m_waiting.removeFirst();
+                    continue;
+                }
+            }
+            QString why;
+            int code = 0;
+            next.tried = true;
+            if (!db::write(connection, next.round, &why, &code)) {
+                setStatus(code == kCorrupt || code == kNotADatabase ? notKept(damaged(m_file))
+                                                                    : notWrittenNow(why, code));
+                return;
+            }
+            m_waiting.removeFirst();
+        }
+    }
+
+    Status notWrittenNow(const QString &why, int code) const
+    {
+        // The reason the writes first failed stays until they succeed again.
+        if (!m_status.kept)
+            return m_status;
+        return notYetKept(notWritten(m_file, why, code, m_everKept));
+    }
+
+    // The whole file is read for damage on a reading connection of its own, beside the writes:
+    // on a large file this takes longer than a child takes to earn a star.
+    void startCheck()
+    {
+        if (m_checker)
+            return;
+        m_checking = true;
+        m_checker = QThread::create([this, file = m_file, name = m_name + QStringLiteral("-check")] {
+            Status found {true, {}};
+            {
+                QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+                database.setDatabaseName(file);
+                database.setConnectOptions(
+                        QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1").arg(kWaitMs));
+                if (database.open())
+                    found = db::check(database, file);
+                database.close();
+            }
+            QSqlDatabase::removeDatabase(name);
+            QMetaObject::invokeMethod(this, [this, found] { checked(found); });
+        });
+        m_checker->setObjectName(QStringLiteral("results-check"));
+        m_checker->start(QThread::IdlePriority);
+    }
+
+    void checked(const Status &found)
+    {
+        m_checking = false;
+        if (!found.kept && !found.passing)
+            setStatus(found); // damaged: written no more from now
+        report();
+    }
+
+    void report()
+    {
+        QMetaObject::invokeMethod(m_store, [store = m_store, status = m_status,
+                                            waiting = int(m_waiting.size()),
+                                            checking = m_checking] {
+            store->report(status, waiting, checking);
+        });
+    }
+
+    Store *m_store;
+    QTimer *m_retry;
+    QThread *m_checker = nullptr;
     QString m_file;
     QString m_name;
-    bool m_checked = false;
+    Status m_status;
+    QList<Waiting> m_waiting;
+    bool m_everKept = false;
+    bool m_checking = false;
 };
 
 Store::Store(const QString &file, QObject *parent)
     : QObject(parent)
     , m_file(file)
     , m_thread(new QThread(this))
-    , m_worker(new Worker([this](const Status &status) {
-        QMetaObject::invokeMethod(this, [this, status] {
-            m_opening = false;
-            setStatus(status);
-        });
-    }))
+    , m_worker(new Worker(this))
 {
     m_thread->setObjectName(QStringLiteral("results"));
     m_worker->moveToThread(m_thread);
@@ -950,31 +1212,54 @@ Store::~Store()
     delete m_worker;
 }
 
-void Store::setStatus(const Status &status)
+QTimer *Store::retryTimer() const
 {
+    return m_worker->retryTimer();
+}
+
+void Store::report(const Status &status, int waiting, bool checking)
+{
+    const bool changed = m_opening || status.kept != m_status.kept || status.why != m_status.why
+                         || checking != m_checking;
+    m_opening = false;
     m_status = status;
-    emit statusChanged();
+    m_checking = checking;
+    if (changed)
+        emit statusChanged();
+    if (std::exchange(m_waiting, waiting) != waiting)
+        emit waitingChanged(waiting);
+}
+
+QString roundsInWords(int count)
+{
+    const int tens = count % 100;
+    const int ones = count % 10;
+    const char *word = count == 1                                          ? "runda"
+                       : ones >= 2 && ones <= 4 && (tens < 12 || tens > 14) ? "rundy"
+                                                                            : "rund";
+    return QStringLiteral("%1 %2").arg(count).arg(QString::fromLatin1(word));
+}
+
+QString Store::statusText() const
+{
+    if (m_opening)
+        return QStringLiteral("Wczytuję wyniki…");
+    QString text = m_status.kept ? QStringLiteral("Wyniki są zapisywane tylko na tym komputerze.")
+                                 : m_status.why;
+    if (m_waiting > 0)
+        text += QStringLiteral(" Czeka na zapis: %1.").arg(roundsInWords(m_waiting));
+    return text;
 }
 
 void Store::record(const Round &round)
 {
-    QMetaObject::invokeMethod(m_worker, [this, round] {
-        if (!m_worker->checked())
-            return;
-        QSqlDatabase database = m_worker->database();
-        QString why;
-        if (db::write(database, round, &why))
-            return;
-        // A full disk or a lost folder: the child plays on, and the parent is told.
-        m_worker->fail({false, QStringLiteral("Wyniki przestały być zapisywane: %1 (%2).")
-                                       .arg(QDir::toNativeSeparators(m_file), why)});
-    });
+    QMetaObject::invokeMethod(m_worker, [this, round] { m_worker->record(round); });
 }
 
 void Store::removeChild(int child)
 {
     QMetaObject::invokeMethod(m_worker, [this, child] {
-        if (!m_worker->checked())
+        if (!m_worker->writable())
             return;
         QSqlDatabase database = m_worker->database();
         db::removeChild(database, child, nullptr);
@@ -984,7 +1269,7 @@ void Store::removeChild(int child)
 void Store::moveChild(int from, int to)
 {
     QMetaObject::invokeMethod(m_worker, [this, from, to] {
-        if (!m_worker->checked())
+        if (!m_worker->writable())
             return;
         QSqlDatabase database = m_worker->database();
         db::moveChild(database, from, to, nullptr);
@@ -995,7 +1280,7 @@ void Store::roundCount(int child, std::function<void(int)> done)
 {
     QMetaObject::invokeMethod(m_worker, [this, child, done] {
         int found = 0;
-        if (m_worker->m_status.kept) {
+        if (m_worker->readable()) {
             QSqlDatabase database = m_worker->database();
             found = db::roundCount(database, child);
         }
@@ -1007,7 +1292,7 @@ void Store::summary(int child, QDate today, std::function<void(const Summary &)>
 {
     QMetaObject::invokeMethod(m_worker, [this, child, today, done] {
         Summary found;
-        if (m_worker->m_status.kept) {
+        if (m_worker->readable()) {
             QSqlDatabase database = m_worker->database();
             found = db::summary(database, child, today);
         } else {
@@ -1027,8 +1312,8 @@ void Store::exportCsv(const QString &path, const QMap<int, QString> &names, int 
         QSaveFile out(path);
         // Unless the folder takes no file beside it: then straight into the file.
         out.setDirectWriteFallback(true);
-        if (!m_worker->m_status.kept) {
-            why = m_worker->m_status.why;
+        if (!m_worker->readable()) {
+            why = m_worker->status().why;
         } else if (!out.open(QIODevice::WriteOnly)) {
             why = out.errorString();
         } else {

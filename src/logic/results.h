@@ -12,10 +12,12 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QIODevice;
 class QSqlDatabase;
 class QThread;
+class QTimer;
 
 namespace results {
 
@@ -112,6 +114,8 @@ struct Status
 {
     bool kept = false;
     QString why;
+    // Not kept for now: a lock, a full disk, a file or folder made read-only may pass.
+    bool passing = false;
 };
 
 /// Every child's answers, where a child's id would say one child's.
@@ -122,10 +126,16 @@ namespace db {
 /// Opens the file, making it if it does not exist; a file that is not this program's, or is
 /// newer, is never written to.
 Status open(QSqlDatabase &database, const QString &file);
-/// Reads the whole file for damage, which it must be free of before it is written to.
+/// Reads the whole file for damage; long on a large file, so on a reading connection of its own.
 Status check(QSqlDatabase &database, const QString &file);
-/// One round in one transaction; false with the reason when it was not kept.
-bool write(QSqlDatabase &database, const Round &round, QString *why);
+/// Whether a round written now would be kept: SQLite opens a file it may not write read-only
+/// without a word, and a full disk shows only at a commit.
+Status tryWrite(QSqlDatabase &database, const QString &file);
+/// One round in one transaction; false with the reason (and SQLite's code) when it was not kept.
+bool write(QSqlDatabase &database, const Round &round, QString *why, int *code = nullptr);
+/// Whether the round is in the file already (a commit that failed may still have been kept);
+/// nothing when the file could not be read.
+std::optional<bool> holds(QSqlDatabase &database, const Round &round);
 bool removeChild(QSqlDatabase &database, int child, QString *why);
 /// A child's rounds become another's.
 bool moveChild(QSqlDatabase &database, int from, int to, QString *why);
@@ -169,9 +179,18 @@ public:
     ~Store() override;
 
     QString file() const { return m_file; }
-    /// Opening, then kept or not, and not kept from the first write that failed.
+    /// Opening, then kept or not: not kept while writes fail, kept again once one succeeds.
     bool opening() const { return m_opening; }
     Status status() const { return m_status; }
+    /// Rounds asked to be written that are not in the file yet; they are tried again on each
+    /// tick of `TimerZapis`, in order, until they are kept or the store closes.
+    int waiting() const { return m_waiting; }
+    /// The whole file is still being read for damage beside the writes.
+    bool checking() const { return m_checking; }
+    /// The retry's timer, on the store's thread, for tests to drive its tick.
+    QTimer *retryTimer() const;
+    /// The status in words for the parent: kept, or not kept and how many rounds wait.
+    QString statusText() const;
 
     void record(const Round &round);
     void removeChild(int child);
@@ -186,16 +205,23 @@ public:
 
 signals:
     void statusChanged();
+    void waitingChanged(int waiting);
 
 private:
+    friend class Worker;
     void startThread();
-    void setStatus(const Status &status);
+    void report(const Status &status, int waiting, bool checking);
 
     QString m_file;
     QThread *m_thread;
     Worker *m_worker;
     bool m_opening = true;
     Status m_status;
+    int m_waiting = 0;
+    bool m_checking = false;
 };
+
+/// "1 runda", "2 rundy", "5 rund".
+QString roundsInWords(int count);
 
 } // namespace results

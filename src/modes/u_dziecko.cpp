@@ -445,7 +445,9 @@ void ChildMode::openGate()
                                                                  gate()->LLiczba->minimumWidth()));
     gate()->LGra->setToolTip(playing);
     gate()->LGra->setVisible(!playing.isEmpty());
-    switch (gate()->ask(m_soundNotice)) {
+    QStringList notices {m_soundNotice, storeNotice ? storeNotice() : QString()};
+    notices.removeAll(QString());
+    switch (gate()->ask(notices.join(QLatin1Char('\n')))) {
     case TFBramka::Choice::Settings: {
         const QRect screen = m_board->geometry();
         FParametry->move(screen.center() - QPoint(FParametry->width(), FParametry->height()) / 2);

@@ -126,6 +126,8 @@ public:
     /// The child playing, named in the gate's menu so that the parent knows whose plan runs;
     /// empty where only one child is named.
     QString playing;
+    /// What the parent is told of the record behind the gate; empty while it is kept.
+    std::function<QString()> storeNotice;
 
     /// A tile's sound that cannot be played: no box a child would have to read, but the crossed
     /// loudspeaker on the big letter, and a notice for the parent behind the gate that says what

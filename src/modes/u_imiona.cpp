@@ -155,6 +155,11 @@ void ChildRoom::start()
         m_child = new ChildMode(FOperacje);
         connect(m_child, &ChildMode::quitRequested, this, &ChildRoom::quitRequested);
         m_child->onParentPage = [this] { openParentPage(); };
+        m_child->storeNotice = [store = m_store] {
+            return store->opening() || (store->status().kept && store->waiting() == 0)
+                           ? QString()
+                           : store->statusText();
+        };
         if (all.size() > 1)
             m_child->onNames = [this] { again(true); };
     }

@@ -305,6 +305,7 @@ TFRodzic::TFRodzic(results::Store *store, QWidget *parent)
         showStatus();
         askSummary();
     });
+    connect(m_store, &results::Store::waitingChanged, this, &TFRodzic::showStatus);
 
     family::adoptOldChoices();
     fillChildren(family::lastChild());
@@ -671,16 +672,12 @@ void TFRodzic::showPlot()
 
 void TFRodzic::showStatus()
 {
-    if (m_store->opening()) {
-        LWyniki->setText(QStringLiteral("Wczytuję wyniki…"));
+    LWyniki->setText(m_store->statusText());
+    if (m_store->opening())
         return;
-    }
-    const results::Status status = m_store->status();
-    LWyniki->setText(status.kept ? QStringLiteral("Wyniki są zapisywane tylko na tym komputerze.")
-                                 : status.why);
     LWyniki->setToolTip(QDir::toNativeSeparators(m_store->file()));
-    BZapisz->setEnabled(status.kept);
-    CBCzyje->setEnabled(status.kept);
+    BZapisz->setEnabled(m_store->status().kept);
+    CBCzyje->setEnabled(m_store->status().kept);
 }
 
 void TFRodzic::saveCsv()
