@@ -2,12 +2,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The children's record against a real SQLite file: what is kept, what it says a child knows,
 // the spreadsheet, and nothing lost when a writer is killed, the folder is read-only or full, the
-// file is not the program's, or two copies write at once.
+// file is not the program's, or two copies write at once; rounds that could not be written wait
+// and are written once each when the file takes them again.
 #include "logic/family.h"
 #include "logic/finding.h"
 #include "logic/results.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSqlError>
+#include <QTimer>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -27,6 +31,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+
+#include <unistd.h>
 
 using results::Answer;
 using results::Level;
@@ -135,13 +141,183 @@ int runWriter(int argc, char *argv[])
         r.at = QDateTime::currentMSecsSinceEpoch();
         store.record(r);
         store.flush([&] {
-            std::printf("round %d\n", ++written);
+            // Whether the whole file was still being read for damage as the round was kept.
+            std::printf("round %d %s\n", ++written, store.checking() ? "checking" : "checked");
             std::fflush(stdout);
             next();
         });
     };
     next();
     return app.exec();
+}
+
+// The test program again, as a writer told what to do on its standard input, line by line, so
+// that the test acts between its steps where it cannot reach itself (a tmpfs of its own user
+// namespace). Each command is answered by one line.
+int runDriven(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QString file = QString::fromLocal8Bit(argv[2]);
+    results::Store store(file);
+    int recorded = 0;
+    const qint64 start = QDateTime::currentMSecsSinceEpoch();
+    QTextStream out(stdout);
+    const auto state = [&] {
+        out << "state " << (store.status().kept ? "kept " : "not-kept ") << store.waiting() << ' '
+            << recorded << ' ' << store.status().why << Qt::endl;
+    };
+    const auto settled = [&] {
+        bool done = false;
+        store.flush([&done] { done = true; });
+        while (!done)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    };
+    const auto recordOne = [&] {
+        Round r = round(1, recorded % 9, 0, QList<int>(recorded % 3, (recorded + 1) % 9));
+        r.at = start + recorded++; // each its own millisecond, as a child's rounds are
+        store.record(r);
+        settled();
+    };
+    while (!store.status().kept && store.opening())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QTextStream in(stdin);
+    for (QString line; in.readLineInto(&line);) {
+        const QStringList words = line.split(QLatin1Char(' '));
+        const QString command = words.value(0);
+        const int n = words.value(1).toInt();
+        if (command == QLatin1String("rounds")) {
+            for (int i = 0; i < n; ++i)
+                recordOne();
+            state();
+        } else if (command == QLatin1String("until-not-kept")) {
+            for (int i = 0; i < n && store.status().kept; ++i)
+                recordOne();
+            state();
+        } else if (command == QLatin1String("fill")) {
+            QFile fill(words.value(1));
+            fill.open(QIODevice::WriteOnly);
+            const QByteArray block(4096, '\0');
+            while (fill.write(block) == block.size() && fill.flush()) { }
+            out << "filled " << fill.size() << Qt::endl;
+        } else if (command == QLatin1String("free")) {
+            out << "freed " << QFile::remove(words.value(1)) << Qt::endl;
+        } else if (command == QLatin1String("tick")) {
+            // The retry's own tick, on its thread; a timer that does not run is not ticked.
+            QTimer *timer = store.retryTimer();
+            bool active = false;
+            QMetaObject::invokeMethod(
+                    timer, [&] { active = timer->isActive(); }, Qt::BlockingQueuedConnection);
+            if (!active) {
+                out << "not-running" << Qt::endl;
+                continue;
+            }
+            QMetaObject::invokeMethod(timer, "timeout");
+            settled();
+            state();
+        } else if (command == QLatin1String("count")) {
+            Reader reader(file);
+            out << "count "
+                << reader.one(QStringLiteral("SELECT count(*) FROM rounds")).toInt() << ' '
+                << reader.one(QStringLiteral("SELECT count(*) FROM (SELECT at FROM rounds GROUP "
+                                             "BY at HAVING count(*) > 1)"))
+                           .toInt()
+                << ' '
+                << reader.one(QStringLiteral("SELECT count(*) FROM rounds r WHERE tries != "
+                                             "(SELECT count(*) FROM answers WHERE round = r.id)"))
+                           .toInt()
+                << Qt::endl;
+        } else {
+            break;
+        }
+    }
+    return 0;
+}
+
+// A second copy holding the writer's lock for the milliseconds given, as another program may.
+int runHolder(char *argv[])
+{
+    int argc = 1;
+    QCoreApplication app(argc, argv);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
+        db.setDatabaseName(QString::fromLocal8Bit(argv[2]));
+        QSqlQuery begin(db);
+        if (!db.open() || !begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
+            return 1;
+        std::printf("held\n");
+        std::fflush(stdout);
+        QThread::msleep(QByteArray(argv[3]).toULong());
+        QSqlQuery(db).exec(QStringLiteral("COMMIT"));
+    }
+    QSqlDatabase::removeDatabase(QLatin1String(QSqlDatabase::defaultConnection));
+    return 0;
+}
+
+// The driven writer: it answers each command with one line, read here into its words.
+struct Driven
+{
+    QStringList ask(const QString &command)
+    {
+        process.write(command.toUtf8() + '\n');
+        QElapsedTimer waited;
+        waited.start();
+        while (!process.canReadLine() && !waited.hasExpired(60000)) {
+            if (!process.waitForReadyRead(1000) && process.state() != QProcess::Running)
+                break;
+        }
+        if (!process.canReadLine())
+            return {QStringLiteral("no answer to"), command,
+                    QString::fromLocal8Bit(process.readAllStandardError())};
+        return QString::fromUtf8(process.readLine()).trimmed().split(QLatin1Char(' '));
+    }
+    bool end()
+    {
+        process.closeWriteChannel();
+        return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit
+               && process.exitCode() == 0;
+    }
+    QProcess process;
+};
+
+// The program as a user without root's way past a file's permissions, which root here has.
+QStringList asUser(const QStringList &command)
+{
+    if (::geteuid() != 0)
+        return command;
+    return QStringList {QStringLiteral("setpriv"),
+                        QStringLiteral("--bounding-set=-dac_override,-dac_read_search"),
+                        QStringLiteral("--")}
+           + command;
+}
+
+// A store of a million answers, made in two statements rather than a million round trips.
+void makeLargeStore(const QString &file, int rounds)
+{
+    {
+        results::Store store(file);
+        QTRY_VERIFY_WITH_TIMEOUT(!store.opening(), 20000);
+        QVERIFY2(store.status().kept, qPrintable(store.status().why));
+    }
+    Reader reader(file);
+    QSqlDatabase db = QSqlDatabase::database(reader.name);
+    QSqlQuery q(db);
+    const qint64 from = at(30);
+    QVERIFY(q.exec(QStringLiteral("BEGIN")));
+    QVERIFY2(q.exec(QStringLiteral(
+                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                     "%1) INSERT INTO rounds (id, child, at, day, activity, tile, asked, tries, "
+                     "first_right) SELECT i, 1 + i % 3, %2 + i * 1000, %3 + i / 5000, 1, i % 9, "
+                     "'a', 2, 0 FROM n")
+                             .arg(rounds)
+                             .arg(from)
+                             .arg(kToday.addDays(-30).toJulianDay())),
+             qPrintable(q.lastError().text()));
+    QVERIFY2(q.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM "
+                                   "n WHERE i < %1) INSERT INTO answers (round, try, tile, text) "
+                                   "SELECT i / 2 + 1, i % 2 + 1, i % 9, 'a' FROM n")
+                             .arg(2 * rounds - 1)),
+             qPrintable(q.lastError().text()));
+    QVERIFY(q.exec(QStringLiteral("COMMIT")));
 }
 
 QString lastLine(const QByteArray &out, const QByteArray &prefix)
@@ -156,7 +332,27 @@ QString lastLine(const QByteArray &out, const QByteArray &prefix)
 
 int roundsWritten(const QByteArray &out)
 {
-    return lastLine(out, "round ").section(QLatin1Char(' '), 1).toInt();
+    return lastLine(out, "round ").section(QLatin1Char(' '), 1, 1).toInt();
+}
+
+// The retry's tick, on the store's thread; a timer that does not run fails the test.
+void tickRetry(results::Store &store)
+{
+    QTimer *timer = store.retryTimer();
+    bool active = false;
+    QMetaObject::invokeMethod(
+            timer, [&] { active = timer->isActive(); }, Qt::BlockingQueuedConnection);
+    QVERIFY2(active, "TimerZapis is not running");
+    QMetaObject::invokeMethod(timer, "timeout");
+    settle(store);
+}
+
+// Runs a line of shell on `file`, as the test's own user.
+bool shell(const QString &line, const QString &file)
+{
+    QProcess p;
+    p.start(QStringLiteral("sh"), {QStringLiteral("-c"), line, QStringLiteral("sh"), file});
+    return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
 // The real program's `--wyniki` on the store and the children of a data and a config folder.
@@ -273,6 +469,12 @@ private slots:
     void readOnlyOrFullFolder_data();
     void readOnlyOrFullFolder();
     void twoCopiesKeepEveryAnswer();
+    void starKeptThroughKillWhileTheFileIsChecked();
+    void damageFoundBesideTheWritesStopsThem();
+    void lockHeldLongerThanTheWaitKeepsEveryRoundOnce();
+    void fullDiskFreedKeepsEveryRoundOnce();
+    void unwritableStoreSaysSoAndTakesTheRoundsLater_data();
+    void unwritableStoreSaysSoAndTakesTheRoundsLater();
     void removingAChildRemovesOnlyItsResults();
     void printingWritesNothing_data();
     void printingWritesNothing();
@@ -740,6 +942,186 @@ void TestWyniki::twoCopiesKeepEveryAnswer()
     qDeleteAll(writers);
 }
 
+void TestWyniki::starKeptThroughKillWhileTheFileIsChecked()
+{
+    makeLargeStore(file(), 500000); // a million answers
+    if (QTest::currentTestFailed())
+        return;
+    QProcess writer;
+    writer.start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--writer"), file(), QStringLiteral("100000")});
+    QVERIFY(writer.waitForStarted());
+    // Killed the moment the first round is kept, as the star shows it: the write has not waited
+    // for the whole file to be read.
+    QByteArray out;
+    while (!out.contains("round 1 ")) {
+        QVERIFY2(writer.waitForReadyRead(20000), out.constData());
+        out += writer.readAllStandardOutput();
+    }
+    writer.kill();
+    QVERIFY(writer.waitForFinished(10000));
+    out += writer.readAllStandardOutput();
+    const QString first
+            = QString::fromUtf8(out).split(QLatin1Char('\n')).filter(QStringLiteral("round 1 ")).value(0);
+    QCOMPARE(first, QStringLiteral("round 1 checking"));
+
+    Reader reader(file());
+    QCOMPARE(reader.one(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    QVERIFY(reader.one(QStringLiteral("SELECT count(*) FROM rounds WHERE id > 500000")).toInt()
+            >= roundsWritten(out));
+    QCOMPARE(reader.one(QStringLiteral("SELECT count(*) FROM answers")).toInt()
+                     - reader.one(QStringLiteral("SELECT sum(tries) FROM rounds")).toInt(),
+             0);
+}
+
+void TestWyniki::damageFoundBesideTheWritesStopsThem()
+{
+    makeLargeStore(file(), 20000);
+    if (QTest::currentTestFailed())
+        return;
+    {
+        // A page in the middle, which no cheap look at opening reads.
+        QFile f(file());
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QCOMPARE(QFileInfo(file() + QStringLiteral("-wal")).exists(), false);
+        f.seek(f.size() / 4096 / 2 * 4096);
+        f.write(QByteArray(4096, '\x5a'));
+    }
+    results::Store store(file());
+    QList<bool> kept;
+    connect(&store, &results::Store::statusChanged, this,
+            [&] { kept << store.status().kept; });
+    QTRY_VERIFY_WITH_TIMEOUT(!store.opening() && !store.checking(), 20000);
+    QCOMPARE(kept, (QList<bool> {true, false}));
+    QVERIFY2(store.status().why.contains(QStringLiteral("uszkodzony")),
+             qPrintable(store.status().why));
+    // Written no more from now, not even kept to be written.
+    const QByteArray before = hashOf(file()) + hashOf(file() + QStringLiteral("-wal"));
+    store.record(round(1, 0, 0));
+    settle(store);
+    QCOMPARE(store.waiting(), 0);
+    QCOMPARE(hashOf(file()) + hashOf(file() + QStringLiteral("-wal")), before);
+}
+
+void TestWyniki::lockHeldLongerThanTheWaitKeepsEveryRoundOnce()
+{
+    results::Store store(file());
+    store.record(round(1, 0, 1));
+    settle(store);
+    QVERIFY2(store.status().kept, qPrintable(store.status().why));
+    // Another copy holds the writer's lock for 13 s: longer than SQLite's wait of ten.
+    QProcess holder;
+    holder.start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--hold"), file(), QStringLiteral("13000")});
+    QVERIFY(holder.waitForReadyRead(10000));
+    QCOMPARE(holder.readLine(), QByteArray("held\n"));
+    for (int i = 0; i < 5; ++i)
+        store.record(round(1, i, 0, {(i + 1) % 9}, i));
+    // The first waited and failed; those behind it wait without trying.
+    QTRY_VERIFY_WITH_TIMEOUT(!store.opening() && !store.status().kept, 30000);
+    QVERIFY2(store.status().why.contains(QStringLiteral("zajmuje inny program")),
+             qPrintable(store.status().why));
+    settle(store);
+    QCOMPARE(store.waiting(), 5);
+    store.record(round(1, 5, 0, {}, 5));
+    settle(store);
+    QCOMPARE(store.waiting(), 6);
+    QVERIFY(holder.waitForFinished(30000));
+    QCOMPARE(holder.exitCode(), 0);
+
+    tickRetry(store);
+    QVERIFY2(store.status().kept, qPrintable(store.status().why));
+    QCOMPARE(store.waiting(), 0);
+    Reader reader(file());
+    QCOMPARE(reader.one(QStringLiteral("SELECT count(*) FROM rounds")).toInt(), 7);
+    QCOMPARE(reader.one(QStringLiteral("SELECT count(DISTINCT at) FROM rounds")).toInt(), 7);
+    QCOMPARE(reader.one(QStringLiteral("SELECT count(*) FROM answers")).toInt(), 1 + 5 * 2 + 1);
+}
+
+void TestWyniki::fullDiskFreedKeepsEveryRoundOnce()
+{
+    if (!canUnshare())
+        QSKIP("no user namespaces here: a private tmpfs cannot be mounted");
+    const QString folder = m_dir->filePath(QStringLiteral("data"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString fill = folder + QStringLiteral("/fill");
+    Driven writer;
+    writer.process.start(
+            QStringLiteral("unshare"),
+            {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"),
+             QStringLiteral("mount -t tmpfs -o size=512k tmpfs \"$1\" || exit 9; exec \"$2\" "
+                            "--driven \"$1/tirnela/wyniki.sqlite\""),
+             QStringLiteral("sh"), folder, QCoreApplication::applicationFilePath()});
+    QCOMPARE(writer.ask(QStringLiteral("rounds 10")).mid(0, 4),
+             (QStringList {"state", "kept", "0", "10"}));
+    QCOMPARE(writer.ask(QStringLiteral("fill ") + fill).value(0), QStringLiteral("filled"));
+    QStringList full = writer.ask(QStringLiteral("until-not-kept 2000"));
+    QCOMPARE(full.mid(0, 2), (QStringList {"state", "not-kept"}));
+    QVERIFY2(full.join(QLatin1Char(' ')).contains(QStringLiteral("przestały być zapisywane")),
+             qPrintable(full.join(QLatin1Char(' '))));
+    const int waiting = full[2].toInt();
+    QVERIFY(waiting >= 1);
+    QCOMPARE(writer.ask(QStringLiteral("rounds 5")).mid(1, 2),
+             (QStringList {"not-kept", QString::number(waiting + 5)}));
+    QCOMPARE(writer.ask(QStringLiteral("free ") + fill), (QStringList {"freed", "1"}));
+    const QStringList freed = writer.ask(QStringLiteral("tick"));
+    QCOMPARE(freed.mid(0, 3), (QStringList {"state", "kept", "0"}));
+    // Every round asked, once each, whole.
+    QCOMPARE(writer.ask(QStringLiteral("count")),
+             (QStringList {"count", freed[3], "0", "0"}));
+    QVERIFY(writer.end());
+}
+
+void TestWyniki::unwritableStoreSaysSoAndTakesTheRoundsLater_data()
+{
+    QTest::addColumn<QString>("setUp");
+    QTest::addColumn<QString>("undo");
+    QTest::addColumn<QString>("words");
+    // SQLite opens such a file read-only without a word.
+    QTest::newRow("file 0444") << "chmod 444 \"$1\""
+                               << "chmod 644 \"$1\""
+                               << "tylko do odczytu";
+    QTest::newRow("another user's file") << "chown 65534 \"$1\""
+                                         << "chown 0 \"$1\"*"
+                                         << "tylko do odczytu";
+    QTest::newRow("read-only folder") << "chmod 555 \"$(dirname \"$1\")\""
+                                      << "chmod 755 \"$(dirname \"$1\")\""
+                                      << "w folderze";
+}
+
+void TestWyniki::unwritableStoreSaysSoAndTakesTheRoundsLater()
+{
+    QFETCH(QString, setUp);
+    QFETCH(QString, undo);
+    QFETCH(QString, words);
+    if (setUp.startsWith(QLatin1String("chown")) && ::geteuid() != 0)
+        QSKIP("giving the file to another user needs root");
+    {
+        results::Store store(file());
+        store.record(round(1, 0, 1, {}, 1));
+        store.record(round(1, 1, 1, {}, 2));
+        settle(store);
+        QVERIFY2(store.status().kept, qPrintable(store.status().why));
+    }
+    QVERIFY(shell(setUp, file()));
+    Driven writer;
+    const QStringList command = asUser(
+            {QCoreApplication::applicationFilePath(), QStringLiteral("--driven"), file()});
+    writer.process.start(command[0], command.mid(1));
+    const QStringList refused = writer.ask(QStringLiteral("rounds 3"));
+    const QString said = refused.mid(4).join(QLatin1Char(' '));
+    const bool undone = shell(undo, file()); // before any check, so that the folder goes back
+    QCOMPARE(refused.mid(0, 4), (QStringList {"state", "not-kept", "3", "3"}));
+    QVERIFY2(said.startsWith(QStringLiteral("Wyniki nie są zapisywane")) && said.contains(words),
+             qPrintable(said));
+    QVERIFY(undone);
+    const QStringList again = writer.ask(QStringLiteral("tick"));
+    QVERIFY2(again.mid(0, 3) == (QStringList {"state", "kept", "0"}),
+             qPrintable(again.join(QLatin1Char(' '))));
+    QCOMPARE(writer.ask(QStringLiteral("count")), (QStringList {"count", "5", "0", "0"}));
+    QVERIFY(writer.end());
+}
+
 void TestWyniki::removingAChildRemovesOnlyItsResults()
 {
     results::Store store(file());
@@ -1140,6 +1522,10 @@ int main(int argc, char *argv[])
 {
     if (argc >= 4 && qstrcmp(argv[1], "--writer") == 0)
         return runWriter(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], "--driven") == 0)
+        return runDriven(argc, argv);
+    if (argc == 4 && qstrcmp(argv[1], "--hold") == 0)
+        return runHolder(argv);
     QTemporaryDir home;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
     QCoreApplication app(argc, argv);

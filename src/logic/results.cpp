@@ -35,7 +35,7 @@ namespace {
 // 2: each answer has its own time.
 constexpr int kSchema = 2;
 // How often rounds that could not be written are tried again.
-constexpr int kRetryMs = 3000;
+constexpr int kRetryMs = 10000;
 
 // SQLite's result codes, as QSQLITE gives them.
 constexpr int kBusy = 5, kLocked = 6, kReadOnly = 8, kCorrupt = 11, kFull = 13, kNotADatabase = 26;
@@ -169,7 +169,7 @@ QString notWritten(const QString &file, const QString &why, int code, bool stopp
     return (stopped ? QStringLiteral("Wyniki przestały być zapisywane: ")
                     : QStringLiteral("Wyniki nie są zapisywane: "))
            + reason
-           + QStringLiteral(". Program czeka z nimi i próbuje znowu co kilka sekund.");
+           + QStringLiteral(". Program czeka z nimi i próbuje znowu co 10 sekund.");
 }
 
 // What opening can afford on a file of any size: the schema, and the first page of every table
@@ -1055,12 +1055,24 @@ private:
     Status connect()
     {
         disconnect();
+        // SQLite makes the log files with the file's mode of the moment: those made while it
+        // was read-only stay so after the file is made writable again.
+        if (QFileInfo(m_file).isWritable()) {
+            for (const char *log : {"-wal", "-shm"}) {
+                const QString path = m_file + QLatin1String(log);
+                if (QFileInfo::exists(path) && !QFileInfo(path).isWritable())
+                    QFile::setPermissions(path, QFile::permissions(m_file));
+            }
+        }
         static std::atomic<int> stores {0};
         m_name = QStringLiteral("tirnela-results-%1").arg(++stores);
-        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-        Status status = db::open(database, m_file);
-        if (status.kept)
-            status = db::tryWrite(database, m_file);
+        Status status;
+        {
+            QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+            status = db::open(database, m_file);
+            if (status.kept)
+                status = db::tryWrite(database, m_file);
+        }
         if (!status.kept && !status.passing)
             disconnect(); // nothing more is read or written: the file is left as it is
         return status;
