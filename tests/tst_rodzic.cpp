@@ -99,6 +99,31 @@ void holdMark(SayLetter *say, QPushButton *mark, int ticks = SayLetter::kHoldTic
     QVERIFY(!say->TimerZaznacz->isActive());
 }
 
+// A connection of the test's own holding the writer's lock of the store until let go.
+struct LockHolder
+{
+    LockHolder()
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kName);
+        db.setDatabaseName(results::defaultFile());
+        held = db.open() && QSqlQuery(db).exec(QStringLiteral("BEGIN IMMEDIATE"));
+    }
+    ~LockHolder()
+    {
+        release();
+        QSqlDatabase::removeDatabase(kName);
+    }
+    void release()
+    {
+        QSqlDatabase db = QSqlDatabase::database(kName, false);
+        if (db.isOpen())
+            QSqlQuery(db).exec(QStringLiteral("COMMIT"));
+        db.close();
+    }
+    static inline const QString kName = QStringLiteral("holder");
+    bool held = false;
+};
+
 // A card goes as soon as it is pressed; the release comes to where it was.
 void clickCard(Panel *card)
 {
@@ -264,6 +289,7 @@ private slots:
     void gateNamesTheChildPlaying_data();
     void gateNamesTheChildPlaying();
     void resultsNotKeptAreSaidAndTheChildPlaysOn();
+    void roundsWaitingAreSaidOnThePageAndBehindTheGate();
     void spreadsheetSavedWhereTheParentChose();
     void spreadsheetOfThisChildOrEvery_data();
     void spreadsheetOfThisChildOrEvery();
@@ -1650,6 +1676,64 @@ void TestRodzic::resultsNotKeptAreSaidAndTheChildPlaysOn()
     page.close();
     settle(*m_store);
     QCOMPARE(hashOf(results::defaultFile()), before);
+}
+
+void TestRodzic::roundsWaitingAreSaidOnThePageAndBehindTheGate()
+{
+    QVERIFY(family::setPlan(1, planOf(Activity::FindLetter)));
+    startRoom();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_store->opening(), 20000);
+    QVERIFY2(m_store->status().kept, qPrintable(m_store->status().why));
+    // Another program holds the writer's lock longer than SQLite waits for it.
+    LockHolder holder;
+    QVERIFY(holder.held);
+    answerRight();
+    answerRight();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_store->status().kept, 30000);
+    settle(*m_store);
+    QCOMPARE(m_store->waiting(), 2);
+    QCOMPARE(m_room->find()->stars(), 2);
+
+    {
+        TFRodzic page(m_store.get(), FOperacje);
+        page.show();
+        const QString said = page.LWyniki->text();
+        QVERIFY2(said.startsWith(QStringLiteral("Wyniki przestały być zapisywane"))
+                         && said.contains(QStringLiteral("zajmuje inny program"))
+                         && said.endsWith(QStringLiteral("Czeka na zapis: 2 rundy.")),
+                 qPrintable(said));
+        page.close();
+    }
+    QString notice;
+    whenModal([&](QWidget *modal) {
+        TFBramka *gate = m_room->child()->gate();
+        QCOMPARE(modal, gate);
+        notice = gate->LDzwiek->text();
+        gate->reject();
+    });
+    QTest::mousePress(FOperacje->windowHandle(), Qt::LeftButton, {},
+                      centreIn(m_room->child()->Znak->LZnak));
+    for (int i = 0; i < ChildMode::kHoldTicks && !QApplication::activeModalWidget(); ++i)
+        tick(m_room->child()->TimerTrzymaj);
+    QTest::mouseRelease(FOperacje->windowHandle(), Qt::LeftButton, {},
+                        centreIn(m_room->child()->Znak->LZnak));
+    QVERIFY2(notice.startsWith(QStringLiteral("Wyniki przestały być zapisywane"))
+                     && notice.endsWith(QStringLiteral("Czeka na zapis: 2 rundy.")),
+             qPrintable(notice));
+
+    // Let go: the next tick writes both, and the page says they are kept.
+    holder.release();
+    QTimer *retry = m_store->retryTimer();
+    bool running = false;
+    QMetaObject::invokeMethod(
+            retry, [&] { running = retry->isActive(); }, Qt::BlockingQueuedConnection);
+    QVERIFY2(running, "TimerZapis is not running");
+    QMetaObject::invokeMethod(retry, "timeout");
+    settle(*m_store);
+    QCOMPARE(m_store->waiting(), 0);
+    TFRodzic page(m_store.get(), FOperacje);
+    QCOMPARE(page.LWyniki->text(), QStringLiteral("Wyniki są zapisywane tylko na tym komputerze."));
+    QCOMPARE(rowsOf(QStringLiteral("SELECT count(*) FROM rounds")), 2);
 }
 
 void TestRodzic::spreadsheetSavedWhereTheParentChose()
