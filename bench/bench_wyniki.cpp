@@ -6,6 +6,9 @@
 //   bench_wyniki page FILE RUNS      opens the parent's page on it, each time with a store of its
 //                                    own, and prints the time from the start to the first frame
 //                                    with the figures and the plot
+//   bench_wyniki first FILE RUNS     opens a store of its own on it each time, keeps a round at
+//                                    once, and prints the time from the start to that round on
+//                                    disk and to the end of the whole file's check beside it
 #include "logic/results.h"
 #include "modes/u_rodzic.h"
 #include "platform/application.h"
@@ -108,6 +111,32 @@ int page(int argc, char *argv[], const QString &file, int runs)
     return 0;
 }
 
+int first(const QString &file, int runs)
+{
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer clock;
+        clock.start();
+        results::Store store(file);
+        const qint64 at = QDateTime::currentMSecsSinceEpoch();
+        store.record({at, 3, results::kFindLetter, 0, QStringLiteral("a"),
+                      {{0, QStringLiteral("a")}}});
+        bool kept = false;
+        store.flush([&] { kept = true; });
+        while (!kept)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        std::printf("first %.2f\n", clock.nsecsElapsed() / 1e6);
+        while (store.opening() || store.checking())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        std::printf("checked %.2f\n", clock.nsecsElapsed() / 1e6);
+        std::fflush(stdout);
+        if (!store.status().kept) {
+            std::fprintf(stderr, "%s\n", qPrintable(store.status().why));
+            return 1;
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -116,8 +145,12 @@ int main(int argc, char *argv[])
         QCoreApplication app(argc, argv);
         return make(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toLongLong());
     }
+    if (argc == 4 && qstrcmp(argv[1], "first") == 0) {
+        QCoreApplication app(argc, argv);
+        return first(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
+    }
     if (argc == 4 && qstrcmp(argv[1], "page") == 0)
         return page(argc, argv, QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
-    std::fprintf(stderr, "usage: bench_wyniki make FILE ANSWERS | page FILE RUNS\n");
+    std::fprintf(stderr, "usage: bench_wyniki make FILE ANSWERS | page FILE RUNS | first FILE RUNS\n");
     return 2;
 }

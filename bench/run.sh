@@ -167,6 +167,10 @@ echo "  rounds kept meanwhile: $(sqlite3 "$record/data/tirnela/wyniki.sqlite" \
 XDG_DATA_HOME=$record/data XDG_CONFIG_HOME=$record/config \
     ./bench/bench_wyniki page "$record/data/tirnela/wyniki.sqlite" "$runs" >"$tmp/record-page"
 printf "  the parent's page open, figures and plot  %s\n" "$(stats page "$tmp/record-page")"
+XDG_CONFIG_HOME=$record/config \
+    ./bench/bench_wyniki first "$record/data/tirnela/wyniki.sqlite" "$runs" >"$tmp/record-first"
+printf '  store opened to its first round on disk   %s\n' "$(stats first "$tmp/record-first")"
+printf '  store opened to its whole file checked    %s\n' "$(stats checked "$tmp/record-first")"
 
 # --wyniki beside the sqlite3 shell's CSV of the same rows, taking turns (ms).
 query="SELECT coalesce(a.at, r.at), r.child, r.activity, r.asked, a.try, a.text, a.tile = r.tile \
