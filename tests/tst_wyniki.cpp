@@ -198,7 +198,8 @@ int runDriven(int argc, char *argv[])
             fill.open(QIODevice::WriteOnly);
             const QByteArray block(4096, '\0');
             while (fill.write(block) == block.size() && fill.flush()) { }
-            out << "filled " << fill.size() << Qt::endl;
+            fill.close();
+            out << "filled " << QFileInfo(fill).size() << Qt::endl;
         } else if (command == QLatin1String("free")) {
             out << "freed " << QFile::remove(words.value(1)) << Qt::endl;
         } else if (command == QLatin1String("tick")) {
