@@ -1027,6 +1027,10 @@ void TestWyniki::lockHeldLongerThanTheWaitKeepsEveryRoundOnce()
     store.record(round(1, 5, 0, {}, 5));
     settle(store);
     QCOMPARE(store.waiting(), 6);
+    // A tick while the lock is still held finds it so, and every round still waits.
+    tickRetry(store);
+    QVERIFY(!store.status().kept);
+    QCOMPARE(store.waiting(), 6);
     QVERIFY(holder.waitForFinished(30000));
     QCOMPARE(holder.exitCode(), 0);
 

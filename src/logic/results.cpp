@@ -1002,7 +1002,7 @@ public:
     void open(const QString &file)
     {
         m_file = file;
-        setStatus(connect());
+        setStatus(connect(true));
         report();
     }
 
@@ -1020,7 +1020,7 @@ public:
 
     void retry()
     {
-        const Status found = connect();
+        const Status found = connect(false);
         if (found.kept) {
             setStatus(found);
             writeWaiting();
@@ -1051,8 +1051,9 @@ private:
     };
 
     // A connection of its own each time: one that SQLite opened read-only stays so after the
-    // file is made writable again.
-    Status connect()
+    // file is made writable again. A retry does not wait for a lock: the figures the parent's
+    // page asks for would wait behind it.
+    Status connect(bool waitForLock)
     {
         disconnect();
         // SQLite makes the log files with the file's mode of the moment: those made while it
@@ -1070,8 +1071,12 @@ private:
         {
             QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
             status = db::open(database, m_file);
+            if (status.kept && !waitForLock)
+                exec(database, QStringLiteral("PRAGMA busy_timeout = 0"));
             if (status.kept)
                 status = db::tryWrite(database, m_file);
+            if (status.kept || status.passing)
+                exec(database, QStringLiteral("PRAGMA busy_timeout = %1").arg(kWaitMs));
         }
         if (!status.kept && !status.passing)
             disconnect(); // nothing more is read or written: the file is left as it is
