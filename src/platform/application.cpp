@@ -65,6 +65,43 @@ void installToolkitTranslations()
         delete toolkit;
 }
 
+QStringList withoutToolkitOptions(const QStringList &arguments)
+{
+    // As Qt 6.4 takes them: those before the platform plugin is chosen take their value even as
+    // the last argument; the others only where one follows.
+    static const QStringList alwaysWithValue = {
+            QStringLiteral("platformpluginpath"), QStringLiteral("platform"),
+            QStringLiteral("platformtheme"),      QStringLiteral("qwindowgeometry"),
+            QStringLiteral("geometry"),           QStringLiteral("qwindowtitle"),
+            QStringLiteral("title"),              QStringLiteral("qwindowicon"),
+            QStringLiteral("icon"),               QStringLiteral("plugin")};
+    static const QStringList withFollowingValue = {
+            QStringLiteral("session"), QStringLiteral("style"),   QStringLiteral("stylesheet"),
+            QStringLiteral("display"), QStringLiteral("name"),    QStringLiteral("visual")};
+    static const QStringList alone = {
+            QStringLiteral("reverse"), QStringLiteral("testability"), QStringLiteral("widgetcount"),
+            QStringLiteral("qdevel"),  QStringLiteral("qdebug"),      QStringLiteral("nograb"),
+            QStringLiteral("dograb")};
+    QStringList kept;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments[i];
+        if (i == 0 || !argument.startsWith(QLatin1Char('-'))) {
+            kept << argument;
+            continue;
+        }
+        const QString name = argument.mid(argument.startsWith(QLatin1String("--")) ? 2 : 1);
+        const bool last = i == arguments.size() - 1;
+        if (alwaysWithValue.contains(name))
+            ++i;
+        else if (withFollowingValue.contains(name) && !last)
+            ++i;
+        else if (!alone.contains(name) && !name.startsWith(QLatin1String("style="))
+                 && !name.startsWith(QLatin1String("stylesheet=")))
+            kept << argument;
+    }
+    return kept;
+}
+
 bool Application::notify(QObject *receiver, QEvent *event)
 {
     // The last net: an exception must never unwind through Qt's event loop, which aborts.

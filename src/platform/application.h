@@ -31,6 +31,12 @@ public:
 /// its own. Call once the application object exists.
 void installToolkitTranslations();
 
+/// The command line as the toolkit leaves it to the program: without the options that Qt's
+/// application object and its X11 plugin take for themselves (`-platform NAME`, `-display NAME`,
+/// `-reverse`, `-style=NAME`…, with one dash or two), so that the program can answer its own
+/// options before the toolkit asks for a display.
+QStringList withoutToolkitOptions(const QStringList &arguments);
+
 /// Runs an event handler from a slot and gives an error that escapes it the default handling
 /// there, before it could unwind through Qt's signal and event code, which is not exception safe.
 template<typename Handler> void withDefaultErrorHandling(Handler handler)
