@@ -39,6 +39,10 @@ namespace {
 
 ChildMode *child = nullptr;
 
+// A desktop's own font density for Qt (QT_FONT_DPI, as KDE's font settings give it), where
+// a font's points are more pixels than the board was laid out with.
+const int desktopDpi = qEnvironmentVariableIntValue("QT_FONT_DPI");
+
 // Notes the moment the program receives the desktop's close request.
 struct CloseRequestSeen : QAbstractNativeEventFilter
 {
@@ -266,6 +270,10 @@ private slots:
 
     void fillsTheScreenWithoutMenuBar();
     void boardInProportion();
+    void lettersInTheBoardsShare_data();
+    void lettersInTheBoardsShare();
+    void nameCardsInTheBoardsShare_data();
+    void nameCardsInTheBoardsShare();
     void bigLetterAndReplayButtonInProportion();
     void desktopCloseRefused_data();
     void desktopCloseRefused();
@@ -360,17 +368,110 @@ void TestDziecko::boardInProportion()
     QVERIFY(qAbs(all.left() - (area.width() - all.right() - 1)) <= 2);
     QVERIFY(qAbs(all.top() - (area.height() - all.bottom() - 1)) <= 3);
     QVERIFY(qMin(all.left(), all.top()) <= qRound(3 * s) + 1);
-    QCOMPARE(tiles[0]->font().pixelSize(), qRound(29 * s));
+    QCOMPARE(tiles[0]->font().pixelSize(), qRound(29 * tiles[0]->height() / 194.0));
 
-    // The settings' letter size and font, in proportion too.
+    // The settings' letter size and font, in proportion too (the sizes in pixels as the board
+    // has them at 96 dpi; more in lettersInTheBoardsShare).
     FParametry->RBBig->setChecked(true);
     FParametry->RBTimesNewRoman->setChecked(true);
     for (Panel *tile : tiles) {
-        QCOMPARE(tile->font().pointSizeF(), 28 * s);
+        QCOMPARE(tile->font().pixelSize(), qRound(28 * 96 / 72.0 * tile->height() / 194));
         QCOMPARE(tile->font().family(), QStringLiteral("Times New Roman"));
     }
     QCOMPARE(FOperacje->PFull->font().family(), QStringLiteral("Times New Roman"));
     QCOMPARE(FOperacje->PFull->font().pixelSize(), qRound(160 * s));
+}
+
+void TestDziecko::lettersInTheBoardsShare_data()
+{
+    QTest::addColumn<QString>("size"); // the parent's choice in the settings, or none made
+    QTest::addColumn<qreal>("onBoard"); // the letter's pixels on the board's tile, at 96 dpi
+    QTest::addColumn<bool>("syllables");
+    QTest::newRow("as laid out") << "" << 29.0 << false;
+    QTest::newRow("małe") << "RBSmall" << 14 * 96 / 72.0 << false;
+    QTest::newRow("średnie") << "RBMedium" << 22 * 96 / 72.0 << false;
+    QTest::newRow("duże") << "RBBig" << 28 * 96 / 72.0 << false;
+    // Smaller tiles beside the consonants' keys, the same share.
+    QTest::newRow("syllables, as laid out") << "" << 29.0 << true;
+    QTest::newRow("syllables, duże") << "RBBig" << 28 * 96 / 72.0 << true;
+}
+
+void TestDziecko::lettersInTheBoardsShare()
+{
+    QFETCH(QString, size);
+    QFETCH(qreal, onBoard);
+    QFETCH(bool, syllables);
+    const qreal boardShare = onBoard / FOperacje->designedLayout().tiles[0].height();
+    qInfo("screen %dx%d, %d dpi", xScreen().width(), xScreen().height(),
+          FOperacje->logicalDpiY());
+    if (desktopDpi)
+        QCOMPARE(FOperacje->logicalDpiY(), desktopDpi);
+    if (syllables) {
+        new Syllables(FOperacje, child);
+        QCOMPARE(FOperacje->P1->caption(), QStringLiteral("pa"));
+    }
+    if (!size.isEmpty()) {
+        // From another choice, so that this one really is made.
+        auto *chosen = FParametry->findChild<QRadioButton *>(size);
+        QVERIFY(chosen);
+        (chosen == FParametry->RBSmall ? FParametry->RBBig : FParametry->RBSmall)
+                ->setChecked(true);
+        chosen->setChecked(true);
+    }
+    QCOMPARE(child->letterShare(), boardShare);
+    for (const Panel *tile : FOperacje->tilesByNumber()) {
+        // The font as matched, in the screen's pixels, against the tile as it is on the screen.
+        const int pixels = QFontInfo(tile->font()).pixelSize();
+        const qreal share = pixels / qreal(tile->height());
+        QVERIFY2(qAbs(pixels - boardShare * tile->height()) <= 1,
+                 qPrintable(QStringLiteral("%1: %2 px on %3 px, %4 %, on the board %5 %")
+                                    .arg(tile->objectName())
+                                    .arg(pixels)
+                                    .arg(tile->height())
+                                    .arg(100 * share, 0, 'f', 1)
+                                    .arg(100 * boardShare, 0, 'f', 1)));
+    }
+}
+
+void TestDziecko::nameCardsInTheBoardsShare_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<bool>("fit"); // each name in the share; false where the longest is too long
+    QTest::newRow("two") << QStringList {"Ola", "Staś"} << true;
+    QTest::newRow("four") << QStringList {"Ola", "Staś", "Zuzia", "Jaś"} << true;
+    QTest::newRow("six") << QStringList {"Ola", "Staś", "Zuzia", "Jaś", "Ala", "Kuba"} << true;
+    QTest::newRow("a long name among six")
+            << QStringList {"Ola", "Staś", "Zuzia", "Jaś", "Ala", "Maksymilian-Bartłomiej"}
+            << false;
+}
+
+void TestDziecko::nameCardsInTheBoardsShare()
+{
+    QFETCH(QStringList, names);
+    QFETCH(bool, fit);
+    QList<family::Child> children;
+    for (const QString &name : names)
+        children << family::Child {int(children.size()) + 1, name, {}};
+    QWidget *area = FOperacje->centralWidget();
+    TFImiona cards(children, child->letterShare(), area);
+    cards.setGeometry(area->rect());
+    cards.show();
+    QVERIFY(QTest::qWaitForWindowExposed(FOperacje));
+    QCOMPARE(cards.cards().size(), names.size());
+    const int pixels = QFontInfo(cards.cards()[0]->font()).pixelSize();
+    for (const Panel *card : cards.cards()) {
+        QVERIFY(card->isVisible());
+        QCOMPARE(QFontInfo(card->font()).pixelSize(), pixels);
+        // Each name whole on its card.
+        QVERIFY2(QFontMetrics(card->font()).horizontalAdvance(card->caption()) <= card->width(),
+                 qPrintable(card->caption()));
+        const qreal inShare = child->letterShare() * card->height();
+        if (fit)
+            QVERIFY2(qAbs(pixels - inShare) <= 2,
+                     qPrintable(QStringLiteral("%1 px on a %2 px card").arg(pixels).arg(card->height())));
+        else
+            QVERIFY(pixels < inShare);
+    }
 }
 
 void TestDziecko::bigLetterAndReplayButtonInProportion()

@@ -25,6 +25,18 @@
 
 #include <algorithm>
 
+namespace {
+
+// The board was laid out at 96 dots per inch: its letters' 29 pixels are the settings' 22 points.
+constexpr qreal kDesignedDpi = 96;
+
+qreal designedPixels(const QFont &font)
+{
+    return font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * kDesignedDpi / 72;
+}
+
+} // namespace
+
 TFDziecko::TFDziecko(QWidget *parent)
     : QWidget(parent)
 {
@@ -218,12 +230,14 @@ ChildMode::ChildMode(TFOperacje *board)
         Znak->PBTrzymaj->setValue(0);
     });
 
-    // The settings write their fonts into the board's layout sizes; here they are scaled after.
+    // The settings write their fonts into the board's layout sizes; here they are scaled after,
+    // in pixels: points would follow the screen's density, which the tiles' size does not.
     m_tileFont = board->P1->font();
+    m_tileLetter = designedPixels(m_tileFont);
     m_letterFont = board->PFull->font();
     for (QRadioButton *rb : {FParametry->RBSmall, FParametry->RBMedium, FParametry->RBBig}) {
         connect(rb, &QRadioButton::toggled, this, [this] {
-            m_tileFont.setPointSize(FParametry->LLitera->font().pointSize());
+            m_tileLetter = designedPixels(FParametry->LLitera->font());
             applyFonts();
         });
     }
@@ -378,6 +392,11 @@ void ChildMode::layOut()
     applyFonts();
 }
 
+qreal ChildMode::letterShare() const
+{
+    return m_tileLetter / m_board->designedLayout().tiles[0].height();
+}
+
 static QFont scaled(QFont font, qreal s)
 {
     if (font.pixelSize() > 0)
@@ -389,8 +408,14 @@ static QFont scaled(QFont font, qreal s)
 
 void ChildMode::applyFonts()
 {
-    for (Panel *tile : m_board->tilesByNumber())
-        tile->setFont(scaled(m_tileFont, m_scale));
+    // From each tile's own height, which is rounded to whole pixels.
+    const QList<Panel *> tiles = m_board->tilesByNumber();
+    for (int i = 0; i < tiles.size(); ++i) {
+        QFont font = m_tileFont;
+        font.setPixelSize(std::max(1, qRound(m_tileLetter * tiles[i]->height()
+                                             / m_board->designedLayout().tiles[i].height())));
+        tiles[i]->setFont(font);
+    }
     m_board->PFull->setFont(scaled(m_letterFont, m_scale));
 }
 

@@ -16,6 +16,7 @@
 
 #include <QDateTime>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QResizeEvent>
 #include <QTimer>
 
@@ -27,8 +28,9 @@ const QColor kCardColors[] = {QColor(255, 226, 150), QColor(178, 223, 255), QCol
 
 } // namespace
 
-TFImiona::TFImiona(const QList<family::Child> &children, QWidget *parent)
+TFImiona::TFImiona(const QList<family::Child> &children, qreal letterShare, QWidget *parent)
     : QWidget(parent)
+    , m_letterShare(letterShare)
 {
     setupUi(this);
     const int columns = children.size() <= 4 ? 2 : 3;
@@ -49,16 +51,27 @@ TFImiona::TFImiona(const QList<family::Child> &children, QWidget *parent)
 void TFImiona::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    const int rows = Uklad->rowCount();
     const int margin = std::min(width(), height()) / 12;
     // Below the parent's mark in the corner.
     Uklad->setContentsMargins(margin, std::max(margin, 96), margin, margin);
     Uklad->setSpacing(margin / 2);
-    // The longest name fits its card.
-    const int cardHeight = (height() - 2 * margin) / std::max(rows, 1);
+    // The cards at once where the margins put them, for their fonts.
+    Uklad->activate();
+    if (m_cards.isEmpty())
+        return;
+    // The letters take as much of a card as a letter of its tile, and the longest name still
+    // fits its card, smaller where it would not.
     QFont font(QStringLiteral("Arial"));
     font.setBold(true);
-    font.setPixelSize(std::max(12, std::min(cardHeight / 3, width() / 14)));
+    int pixels = std::max(12, qRound(m_letterShare * m_cards[0]->height()));
+    font.setPixelSize(pixels);
+    int widest = 0;
+    for (const Panel *card : m_cards)
+        widest = std::max(widest, QFontMetrics(font).horizontalAdvance(card->caption()));
+    const int room = m_cards[0]->width() * 9 / 10;
+    if (widest > room)
+        pixels = std::max(12, pixels * room / widest);
+    font.setPixelSize(pixels);
     for (Panel *card : m_cards)
         card->setFont(font);
 }
@@ -103,7 +116,7 @@ void ChildRoom::start()
         begin(first);
     } else {
         QWidget *area = FOperacje->centralWidget();
-        m_names = new TFImiona(all, area);
+        m_names = new TFImiona(all, m_child->letterShare(), area);
         connect(m_names, &TFImiona::chosen, this, &ChildRoom::begin);
         area->installEventFilter(this);
     }
