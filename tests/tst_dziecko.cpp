@@ -281,6 +281,7 @@ private slots:
     void shownOnEveryDesktop();
     void gate_data();
     void gate();
+    void gateCentredEachTime();
     void numbersInWords_data();
     void numbersInWords();
     void soundFailureTellsTheParent_data();
@@ -723,6 +724,48 @@ void TestDziecko::gate()
     });
     holdMark();
     QVERIFY(open);
+}
+
+void TestDziecko::gateCentredEachTime()
+{
+    // Where the X server has it, frame and all under a window manager, against the screen.
+    TFBramka *gate = child->gate();
+    const QPoint middle = xScreen().center();
+    const auto where = [gate] { return windowGeometry(xcb_window_t(gate->winId())); };
+    const auto centred = [&] {
+        return !where().isEmpty() && (where().center() - middle).manhattanLength() <= 2;
+    };
+    QStringList seen;
+    const auto open = [&](const QString &then) {
+        whenModal([&, then](QWidget *modal) {
+            QCOMPARE(modal, gate);
+            QTRY_VERIFY(gate->BPotwierdz->isVisible());
+            QTRY_VERIFY2(centred(), qPrintable(QStringLiteral("%1: at %2,%3")
+                                                       .arg(then)
+                                                       .arg(where().x())
+                                                       .arg(where().y())));
+            // And stays there, once the window manager has had its say.
+            answer(gate, false);
+            QVERIFY(centred());
+            seen << then;
+            if (then == QLatin1String("lock out")) {
+                for (int i = 1; i < TFBramka::kTries; ++i)
+                    answer(gate, false);
+            } else {
+                clickButton(gate, gate->BWroc);
+            }
+            QVERIFY(!gate->isVisible());
+        });
+        holdMark();
+    };
+    open(QStringLiteral("lock out"));
+    QVERIFY(child->TimerCzekaj->isActive());
+    for (int second = 0; second < ChildMode::kWaitSeconds; ++second)
+        tick(child->TimerCzekaj);
+    QVERIFY(!child->TimerCzekaj->isActive());
+    open(QStringLiteral("back"));
+    open(QStringLiteral("back"));
+    QCOMPARE(seen, (QStringList {"lock out", "back", "back"}));
 }
 
 void TestDziecko::numbersInWords_data()

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QRandomGenerator>
@@ -140,6 +141,13 @@ TFBramka::Choice TFBramka::ask(const QString &notice)
     LDzwiek->setText(notice);
     LDzwiek->setVisible(!notice.isEmpty());
     Strony->setCurrentWidget(StronaPytanie);
+    // Centred on the board at its size for this opening: Qt centres a dialog by itself only
+    // until the window system has placed it once (after a lockout it came back at (0, 0)).
+    layout()->activate();
+    adjustSize();
+    if (const QWidget *board = parentWidget())
+        move(board->geometry().center() - rect().center());
+    placeFrameAtPos(this);
     keepOpen();
     exec();
     TimerBramka->stop();
