@@ -269,6 +269,8 @@ private slots:
     void cleanup();
 
     void fillsTheScreenWithoutMenuBar();
+    void edgesAreTheBackground_data();
+    void edgesAreTheBackground();
     void boardInProportion();
     void lettersInTheBoardsShare_data();
     void lettersInTheBoardsShare();
@@ -347,6 +349,48 @@ void TestDziecko::fillsTheScreenWithoutMenuBar()
     click(FOperacje->PFull);
     QVERIFY(!FOperacje->MainMenu1->isVisible());
     QCOMPARE(FOperacje->geometry(), screen);
+}
+
+void TestDziecko::edgesAreTheBackground_data()
+{
+    QTest::addColumn<bool>("letter");
+    QTest::newRow("the tiles") << false;
+    QTest::newRow("a letter presented") << true;
+}
+
+void TestDziecko::edgesAreTheBackground()
+{
+    // The screen as the X server has it, not as the widgets think they painted it.
+    QFETCH(bool, letter);
+    if (letter)
+        click(FOperacje->P5);
+    QCOMPARE(FOperacje->PFull->isVisible(), letter);
+    const auto screen = [] { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); };
+    const QPoint firstTile = FOperacje->P1->geometry().center();
+    const QRgb tileColour = FOperacje->P1->color().rgb();
+    // Painted: the first tile's grey is there with the tiles, and gone under the letter.
+    QTRY_COMPARE(screen().pixel(firstTile) == tileColour, !letter);
+    const QImage shown = screen();
+    const QRgb background = letter ? FOperacje->PFull->color().rgb()
+                                   : FOperacje->centralWidget()->palette().color(QPalette::Window).rgb();
+    QStringList wrong;
+    const auto look = [&](int x, int y) {
+        if (shown.pixel(x, y) != background && wrong.size() < 8)
+            wrong << QStringLiteral("%1,%2: #%3").arg(x).arg(y).arg(shown.pixel(x, y) & 0xffffff, 6, 16, QLatin1Char('0'));
+    };
+    const int w = shown.width();
+    const int h = shown.height();
+    for (int x = 0; x < w; ++x) {
+        look(x, 0);
+        look(x, h - 1);
+    }
+    for (int y = 0; y < h; ++y) {
+        look(0, y);
+        look(w - 1, y);
+    }
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
+    if (letter)
+        tick(FOperacje->Timer1);
 }
 
 void TestDziecko::boardInProportion()

@@ -284,6 +284,9 @@ ChildMode::ChildMode(TFOperacje *board)
     m_area->installEventFilter(this);
     m_bigLetter = board->PFull;
     m_bigLetter->installEventFilter(this);
+    // The big letter covers the whole screen here: its bevel would be a line along the
+    // screen's edges.
+    board->PFull->setFrameShape(QFrame::NoFrame);
 }
 
 void ChildMode::show()
