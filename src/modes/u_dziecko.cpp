@@ -403,6 +403,11 @@ void ChildMode::layOut()
     applyFonts();
 }
 
+qreal letterShareOf(const TFOperacje *board)
+{
+    return designedPixels(board->P1->font()) / board->designedLayout().tiles[0].height();
+}
+
 qreal ChildMode::letterShare() const
 {
     return m_tileLetter / m_board->designedLayout().tiles[0].height();

@@ -86,6 +86,10 @@ private:
     Choice m_choice = Choice::None;
 };
 
+/// How much of a tile's height its letter takes on the board as it is laid out now, at its
+/// designed density: what `ChildMode::letterShare` keeps.
+qreal letterShareOf(const TFOperacje *board);
+
 /// A number from 10 to 99 as it is written in Polish words ("czterdzieści siedem").
 QString numberInWords(int number);
 

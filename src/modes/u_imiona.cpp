@@ -116,7 +116,8 @@ void ChildRoom::start()
         begin(first);
     } else {
         QWidget *area = FOperacje->centralWidget();
-        m_names = new TFImiona(all, m_child->letterShare(), area);
+        m_names = new TFImiona(all, m_child ? m_child->letterShare() : letterShareOf(FOperacje),
+                               area);
         connect(m_names, &TFImiona::chosen, this, &ChildRoom::begin);
         area->installEventFilter(this);
     }
