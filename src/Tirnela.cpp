@@ -219,26 +219,38 @@ QString conflict(const QCommandLineParser &parser)
     return {};
 }
 
+// Why the command line is refused, or nothing: in the toolkit's translated words, but before
+// the toolkit asks for a display, so that a terminal with none is answered alike.
+QString refusal(QCommandLineParser &parser, int &argc, char *argv[])
+{
+    QCoreApplication core(argc, argv);
+    installToolkitTranslations();
+    if (!parser.parse(withoutToolkitOptions(core.arguments())))
+        return parser.errorText();
+    if (!parser.positionalArguments().isEmpty())
+        return QStringLiteral("nieznany argument: %1").arg(parser.positionalArguments()[0]);
+    if (const QString why = conflict(parser); !why.isEmpty())
+        return why;
+    if (parser.isSet(resultsOption()))
+        return QStringLiteral("--wyniki nie łączy się z innymi opcjami");
+    return {};
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    settleBeforeToolkit();
     answerHelpOrVersion(argc, argv);
     if (argc == 2 && std::strcmp(argv[1], "--wyniki") == 0)
         return printResults(argc, argv);
+    QCommandLineParser parser;
+    describeOptions(parser);
+    if (const QString why = refusal(parser, argc, argv); !why.isEmpty())
+        return refuse(why);
     chooseWindowSystem(argc, argv);
     Application app(argc, argv);
     restoreWindowSystemChoice();
-    QCommandLineParser parser;
-    describeOptions(parser);
-    if (!parser.parse(app.arguments()))
-        return refuse(parser.errorText());
-    if (!parser.positionalArguments().isEmpty())
-        return refuse(QStringLiteral("nieznany argument: %1").arg(parser.positionalArguments()[0]));
-    if (const QString why = conflict(parser); !why.isEmpty())
-        return refuse(why);
-    if (parser.isSet(resultsOption()))
-        return refuse(QStringLiteral("--wyniki nie łączy się z innymi opcjami"));
 
     SoundPlayer sound;
     Session session;

@@ -46,13 +46,15 @@ add_dependencies(tst_x11 tirnela)
 # threaded program; in a sanitizer build that child can hang on the allocator's lock (seen). A
 # desktop has its bus, so the programs get an address that refuses at once.
 set(no_session_bus "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/tirnela-test-bus")
-# Runs a test program under a private Xvfb, once for each "name|screen size|environment" given.
+# Runs a test program under a private Xvfb, once for each "name|screen size|environment" given
+# (the environment's variables separated by commas).
 function(tirnela_x11_runs program timeout)
     foreach(run IN LISTS ARGN)
         string(REPLACE "|" ";" run "${run}")
         list(GET run 0 name)
         list(GET run 1 size)
         list(GET run 2 extra)
+        string(REPLACE "," ";" extra "${extra}")
         add_test(NAME ${name} COMMAND ${XVFB_RUN} -a -s "-screen 0 ${size}x24 -nolisten tcp"
                  $<TARGET_FILE:${program}>)
         # QtTest ends a test function after five minutes of its own; a storm under a sanitizer
@@ -69,10 +71,12 @@ tirnela_x11_runs(tst_x11 900 "tst_x11|1024x768|" "tst_x11_scaled|2048x1536|QT_SC
                  "tst_x11_mutter|1024x768|TIRNELA_TEST_WM=mutter"
                  "tst_x11_kwin|1024x768|TIRNELA_TEST_WM=kwin_x11")
 
-# The child's mode, full screen on two screen sizes, and under a window manager.
+# The child's mode, full screen on three screen sizes (the laptop's at a desktop's own font
+# density, unscaled), and under a window manager.
 qt_add_executable(tst_dziecko tst_dziecko.cpp fixture.h storm.h xclient.h)
 target_link_libraries(tst_dziecko PRIVATE tirnela_lib Qt6::Test PkgConfig::XCB_XFIXES)
 tirnela_x11_runs(tst_dziecko 120 "tst_dziecko_plain|1024x768|" "tst_dziecko_wide|1920x1080|"
+                 "tst_dziecko_laptop|1366x768|QT_ENABLE_HIGHDPI_SCALING=0,QT_FONT_DPI=120"
                  "tst_dziecko_openbox|1024x768|TIRNELA_TEST_WM=openbox")
 
 # Through AT-SPI, as screen readers and switch-access tools see the real program.

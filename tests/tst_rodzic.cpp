@@ -37,6 +37,9 @@ using family::Activity;
 
 namespace {
 
+// The board's letters over its tiles, 29 px on 194, which the name cards follow.
+constexpr qreal kBoardShare = 29.0 / 194;
+
 const QList<int> kFirstGroup {0, 4, 6, 7}; // a i ó u
 const QString kLetters = QStringLiteral("aąeęioóuy");
 
@@ -1246,7 +1249,7 @@ void TestRodzic::cardKeepsItsColour()
     const int kuba = family::add(QStringLiteral("Kuba"));
     const int zuzia = family::add(QStringLiteral("Zuzia"));
     const auto colours = [] {
-        const TFImiona cards(family::children());
+        const TFImiona cards(family::children(), kBoardShare);
         QMap<QString, QColor> found;
         for (const Panel *card : cards.cards())
             found[card->accessibleName()] = card->color();
@@ -1298,7 +1301,7 @@ void TestRodzic::longNamesKeepThePageAndCardsTheirWidth()
     // On cards over a board of 1024 x 768: whole, over lines, in letters as large as the card
     // allows; a double name breaks after its hyphen.
     QVERIFY(family::add(QStringLiteral("Zuzanna Maria Wiśniewska-Kowalczykówna")));
-    TFImiona cards(family::children());
+    TFImiona cards(family::children(), kBoardShare);
     cards.resize(1024, 768);
     cards.show();
     QVERIFY(QTest::qWaitForWindowExposed(&cards));

@@ -673,6 +673,18 @@ void TestX11::commandLine_data()
                              << "data;godzina;dziecko;zajęcie;pytanie;próba;wybrane;dobrze" << "";
     QTest::newRow("results and a mode") << QStringList {"--wyniki", "--dziecko"} << "C" << 2 << ""
                                         << "tirnela: --wyniki nie łączy się z innymi opcjami";
+    // The toolkit's own options are its, with or without a display to use them on.
+    QTest::newRow("a platform and both modes")
+            << QStringList {"-platform", "xcb", "--dziecko", "--nagraj"} << "C" << 2 << ""
+            << "tirnela: --nagraj i --dziecko wykluczają się";
+    QTest::newRow("a style and an unknown option")
+            << QStringList {"-style", "Fusion", "--reverse", "--bogus"} << "pl_PL.UTF-8" << 2 << ""
+            << "tirnela: Nieznana opcja \"bogus\".";
+    QTest::newRow("a display named and a file")
+            << QStringList {"-display", ":0", "plik.wav"} << "C" << 2 << ""
+            << "tirnela: nieznany argument: plik.wav";
+    QTest::newRow("a display named last") << QStringList {"--nagraj", "-display"} << "C" << 2 << ""
+                                          << "tirnela: Unknown options: d, i, s, p, l, a, y.";
 }
 
 void TestX11::commandLine()
@@ -682,24 +694,46 @@ void TestX11::commandLine()
     QFETCH(int, exitCode);
     QFETCH(QString, out);
     QFETCH(QString, err);
-    QProcess program;
-    // Help and version are answered without a display too.
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (exitCode == 0)
-        env.remove(QStringLiteral("DISPLAY"));
+    struct Answer
+    {
+        int exitCode = -1;
+        QString out;
+        QStringList err;
+    };
     QTemporaryDir runtime;
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-    env.insert(QStringLiteral("LC_ALL"), language);
-    program.setProcessEnvironment(env);
-    program.start(QStringLiteral(TIRNELA_EXECUTABLE), arguments);
-    QVERIFY(program.waitForFinished(20000));
-    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program.exitCode(), exitCode);
-    const QString printed = QString::fromUtf8(program.readAllStandardOutput());
-    QVERIFY2(out.isEmpty() ? printed.isEmpty() : printed.contains(out), qPrintable(printed));
-    const QStringList errors = QString::fromUtf8(program.readAllStandardError())
-                                       .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    QCOMPARE(errors, err.isEmpty() ? QStringList() : QStringList {err});
+    const auto answer = [&](const QString &platform) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        env.insert(QStringLiteral("LC_ALL"), language);
+        if (platform.isEmpty()) {
+            for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+                env.remove(QLatin1String(name));
+        } else {
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+        }
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(TIRNELA_EXECUTABLE), arguments);
+        Answer given;
+        if (!program.waitForFinished(20000) || program.exitStatus() != QProcess::NormalExit)
+            return given;
+        given.exitCode = program.exitCode();
+        given.out = QString::fromUtf8(program.readAllStandardOutput());
+        given.err = QString::fromUtf8(program.readAllStandardError())
+                            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        return given;
+    };
+    // With no display at all (a terminal over ssh, a cron job), as on this X server and offscreen.
+    const Answer alone = answer(QString());
+    QCOMPARE(alone.exitCode, exitCode);
+    QVERIFY2(out.isEmpty() ? alone.out.isEmpty() : alone.out.contains(out), qPrintable(alone.out));
+    QCOMPARE(alone.err, err.isEmpty() ? QStringList() : QStringList {err});
+    for (const QString &platform : {QStringLiteral("xcb"), QStringLiteral("offscreen")}) {
+        const Answer given = answer(platform);
+        QCOMPARE(given.exitCode, alone.exitCode);
+        QCOMPARE(given.out, alone.out);
+        QCOMPARE(given.err, alone.err);
+    }
 }
 
 // The rounds the record holds, as "child activity tile" each (activity as the store numbers it).

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QRandomGenerator>
@@ -24,6 +25,18 @@
 #include <QWindow>
 
 #include <algorithm>
+
+namespace {
+
+// The board was laid out at 96 dots per inch: its letters' 29 pixels are the settings' 22 points.
+constexpr qreal kDesignedDpi = 96;
+
+qreal designedPixels(const QFont &font)
+{
+    return font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * kDesignedDpi / 72;
+}
+
+} // namespace
 
 TFDziecko::TFDziecko(QWidget *parent)
     : QWidget(parent)
@@ -128,6 +141,13 @@ TFBramka::Choice TFBramka::ask(const QString &notice)
     LDzwiek->setText(notice);
     LDzwiek->setVisible(!notice.isEmpty());
     Strony->setCurrentWidget(StronaPytanie);
+    // Centred on the board at its size for this opening: Qt centres a dialog by itself only
+    // until the window system has placed it once (after a lockout it came back at (0, 0)).
+    layout()->activate();
+    adjustSize();
+    if (const QWidget *board = parentWidget())
+        move(board->geometry().center() - rect().center());
+    placeFrameAtPos(this);
     keepOpen();
     exec();
     TimerBramka->stop();
@@ -218,12 +238,14 @@ ChildMode::ChildMode(TFOperacje *board)
         Znak->PBTrzymaj->setValue(0);
     });
 
-    // The settings write their fonts into the board's layout sizes; here they are scaled after.
+    // The settings write their fonts into the board's layout sizes; here they are scaled after,
+    // in pixels: points would follow the screen's density, which the tiles' size does not.
     m_tileFont = board->P1->font();
+    m_tileLetter = designedPixels(m_tileFont);
     m_letterFont = board->PFull->font();
     for (QRadioButton *rb : {FParametry->RBSmall, FParametry->RBMedium, FParametry->RBBig}) {
         connect(rb, &QRadioButton::toggled, this, [this] {
-            m_tileFont.setPointSize(FParametry->LLitera->font().pointSize());
+            m_tileLetter = designedPixels(FParametry->LLitera->font());
             applyFonts();
         });
     }
@@ -262,6 +284,9 @@ ChildMode::ChildMode(TFOperacje *board)
     m_area->installEventFilter(this);
     m_bigLetter = board->PFull;
     m_bigLetter->installEventFilter(this);
+    // The big letter covers the whole screen here: its bevel would be a line along the
+    // screen's edges.
+    board->PFull->setFrameShape(QFrame::NoFrame);
 }
 
 void ChildMode::show()
@@ -378,6 +403,16 @@ void ChildMode::layOut()
     applyFonts();
 }
 
+qreal letterShareOf(const TFOperacje *board)
+{
+    return designedPixels(board->P1->font()) / board->designedLayout().tiles[0].height();
+}
+
+qreal ChildMode::letterShare() const
+{
+    return m_tileLetter / m_board->designedLayout().tiles[0].height();
+}
+
 static QFont scaled(QFont font, qreal s)
 {
     if (font.pixelSize() > 0)
@@ -389,8 +424,14 @@ static QFont scaled(QFont font, qreal s)
 
 void ChildMode::applyFonts()
 {
-    for (Panel *tile : m_board->tilesByNumber())
-        tile->setFont(scaled(m_tileFont, m_scale));
+    // From each tile's own height, which is rounded to whole pixels.
+    const QList<Panel *> tiles = m_board->tilesByNumber();
+    for (int i = 0; i < tiles.size(); ++i) {
+        QFont font = m_tileFont;
+        font.setPixelSize(std::max(1, qRound(m_tileLetter * tiles[i]->height()
+                                             / m_board->designedLayout().tiles[i].height())));
+        tiles[i]->setFont(font);
+    }
     m_board->PFull->setFont(scaled(m_letterFont, m_scale));
 }
 

@@ -86,6 +86,10 @@ private:
     Choice m_choice = Choice::None;
 };
 
+/// How much of a tile's height its letter takes on the board as it is laid out now, at its
+/// designed density: what `ChildMode::letterShare` keeps.
+qreal letterShareOf(const TFOperacje *board);
+
 /// A number from 10 to 99 as it is written in Polish words ("czterdzieści siedem").
 QString numberInWords(int number);
 
@@ -106,6 +110,11 @@ public:
 
     /// How many board pixels one layout pixel is now.
     qreal scale() const { return m_scale; }
+
+    /// How much of a tile's height its letter takes (the font's pixel size over the tile's
+    /// height), as on the board at its designed size with the parent's size choice; the child's
+    /// tiles, and anything shown on cards like them, keep it at any screen size and density.
+    qreal letterShare() const;
 
     /// A strip laid out below the tiles, `height` layout pixels high, scaled with them.
     void setStrip(QWidget *strip, int height);
@@ -170,8 +179,10 @@ private:
     int m_heldTicks = 0;
     int m_waitLeft = 0; // seconds
     QString m_soundNotice; // for the parent behind the gate; empty while every sound played
-    // The fonts the layout and the settings give, before scaling.
+    // The fonts the layout and the settings give, before scaling; the tiles' letter in pixels
+    // at the board's designed size.
     QFont m_tileFont;
+    qreal m_tileLetter = 0;
     QFont m_letterFont;
     bool m_sessionEnding = false;
 };

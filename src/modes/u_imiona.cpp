@@ -16,6 +16,7 @@
 
 #include <QDateTime>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QResizeEvent>
 #include <QTimer>
 
@@ -67,8 +68,9 @@ QStringList wrapped(const QString &name, const QFontMetrics &metrics, int room)
 
 } // namespace
 
-TFImiona::TFImiona(const QList<family::Child> &children, QWidget *parent)
+TFImiona::TFImiona(const QList<family::Child> &children, qreal letterShare, QWidget *parent)
     : QWidget(parent)
+    , m_letterShare(letterShare)
 {
     setupUi(this);
     const int columns = children.size() <= 4 ? 2 : 3;
@@ -99,11 +101,14 @@ void TFImiona::resizeEvent(QResizeEvent *event)
     const int top = std::max(margin, 96);
     Uklad->setContentsMargins(margin, top, margin, margin);
     Uklad->setSpacing(margin / 2);
+    // The cards at once where the margins put them, as the fonts below are made for.
+    Uklad->activate();
     const int cardHeight = (height() - top - margin - (rows - 1) * margin / 2) / std::max(rows, 1);
     const int cardWidth = (width() - 2 * margin - (m_columns - 1) * margin / 2) / m_columns;
     QFont font(QStringLiteral("Arial"));
     font.setBold(true);
-    font.setPixelSize(std::max(kSmallestPixels, std::min(cardHeight / 3, width() / 14)));
+    // As much of a card as a letter takes of its tile.
+    font.setPixelSize(std::max(kSmallestPixels, qRound(m_letterShare * cardHeight)));
     // Each name as large as the cards' letters are, or smaller and over a few lines where it is
     // long, and cut short where even the smallest letters would leave its card: the board never
     // grows by a name.
@@ -172,7 +177,8 @@ void ChildRoom::start()
         begin(first);
     } else {
         QWidget *area = FOperacje->centralWidget();
-        m_names = new TFImiona(all, area);
+        m_names = new TFImiona(all, m_child ? m_child->letterShare() : letterShareOf(FOperacje),
+                               area);
         connect(m_names, &TFImiona::chosen, this, &ChildRoom::begin);
         area->installEventFilter(this);
     }

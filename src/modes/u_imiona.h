@@ -23,7 +23,8 @@ class TFImiona : public QWidget, public Ui::TFImiona
     Q_OBJECT
 
 public:
-    explicit TFImiona(const QList<family::Child> &children, QWidget *parent = nullptr);
+    /// `letterShare`: how much of a card's height its letters take, as a tile's letter does.
+    TFImiona(const QList<family::Child> &children, qreal letterShare, QWidget *parent = nullptr);
 
     const QList<Panel *> &cards() const { return m_cards; }
 
@@ -41,6 +42,7 @@ private:
     QList<int> m_ids;
     QStringList m_names;
     int m_columns = 2;
+    qreal m_letterShare;
 };
 
 /// What the activities to run were asked for on the command line, beside the child's mode.

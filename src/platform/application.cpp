@@ -24,8 +24,7 @@ static void initResources()
     Q_INIT_RESOURCE(tirnela);
 }
 
-// What must be settled for the whole process before the toolkit starts.
-static int &beforeToolkit(int &argc)
+void settleBeforeToolkit()
 {
 #ifdef Q_OS_WIN
     // MinGW can free a thread's thread_local storage before it runs their destructors. Qt keeps
@@ -34,6 +33,11 @@ static int &beforeToolkit(int &argc)
     // Without the JIT that object is never made.
     qputenv("QT_ENABLE_REGEXP_JIT", "0");
 #endif
+}
+
+static int &beforeToolkit(int &argc)
+{
+    settleBeforeToolkit();
     return argc;
 }
 
@@ -63,6 +67,43 @@ void installToolkitTranslations()
         QCoreApplication::installTranslator(toolkit);
     else
         delete toolkit;
+}
+
+QStringList withoutToolkitOptions(const QStringList &arguments)
+{
+    // As Qt 6.4 takes them: those before the platform plugin is chosen take their value even as
+    // the last argument; the others only where one follows.
+    static const QStringList alwaysWithValue = {
+            QStringLiteral("platformpluginpath"), QStringLiteral("platform"),
+            QStringLiteral("platformtheme"),      QStringLiteral("qwindowgeometry"),
+            QStringLiteral("geometry"),           QStringLiteral("qwindowtitle"),
+            QStringLiteral("title"),              QStringLiteral("qwindowicon"),
+            QStringLiteral("icon"),               QStringLiteral("plugin")};
+    static const QStringList withFollowingValue = {
+            QStringLiteral("session"), QStringLiteral("style"),   QStringLiteral("stylesheet"),
+            QStringLiteral("display"), QStringLiteral("name"),    QStringLiteral("visual")};
+    static const QStringList alone = {
+            QStringLiteral("reverse"), QStringLiteral("testability"), QStringLiteral("widgetcount"),
+            QStringLiteral("qdevel"),  QStringLiteral("qdebug"),      QStringLiteral("nograb"),
+            QStringLiteral("dograb")};
+    QStringList kept;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments[i];
+        if (i == 0 || !argument.startsWith(QLatin1Char('-'))) {
+            kept << argument;
+            continue;
+        }
+        const QString name = argument.mid(argument.startsWith(QLatin1String("--")) ? 2 : 1);
+        const bool last = i == arguments.size() - 1;
+        if (alwaysWithValue.contains(name))
+            ++i;
+        else if (withFollowingValue.contains(name) && !last)
+            ++i;
+        else if (!alone.contains(name) && !name.startsWith(QLatin1String("style="))
+                 && !name.startsWith(QLatin1String("stylesheet=")))
+            kept << argument;
+    }
+    return kept;
 }
 
 bool Application::notify(QObject *receiver, QEvent *event)
