@@ -316,7 +316,8 @@ void realType(QLineEdit *field, const QString &text)
                 .arg(field->window()->winId(), 0, 16)
                 .arg(qt ? qt->objectName() : QStringLiteral("none"));
     };
-    QTRY_VERIFY2(field->text() == text, qPrintable(where()));
+    // A sanitizer build on a busy machine may take seconds over each key.
+    QTRY_VERIFY2_WITH_TIMEOUT(field->text() == text, qPrintable(where()), 30000);
 }
 
 } // namespace
