@@ -515,12 +515,9 @@ void TestSylaby::findingMovesOnAfterASetOnlyWhereTheParentChose()
     startSyllables(nullptr, &find);
     m_syllables->setNextConsonantAfterASet(chosen);
     for (int round = 0; round < FindLetter::kStarsToCelebrate; ++round) {
-        tick(find->TimerPytanie);
-        Panel *tile = find->asked();
-        QVERIFY(tile);
-        click(tile);
-        tick(FOperacje->Timer1);
-        click(FOperacje->PFull);
+        earnStar(find);
+        if (QTest::currentTestFailed())
+            return;
     }
     QCOMPARE(find->state(), FindLetter::State::Celebrating);
     tickUntilStopped(find->TimerBrawo, FindLetter::kCelebrationTicks + 1);
