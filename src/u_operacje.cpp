@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "u_operacje.h"
 
+#include "logic/letters.h"
+
 #include "platform/fonts.h"
 #include "platform/messages.h"
 #include "platform/palette.h"
@@ -301,18 +303,11 @@ void TFOperacje::FormKeyPress(QObject *, char &Key)
             PowiekszLitery_na_9_panelach();
     }
     if (!PFull->isHidden()) {
-        static const QStringList lowercase
-                = {QStringLiteral("ę"), QStringLiteral("ą"), QStringLiteral("ó"),
-                   QStringLiteral("y"), QStringLiteral("u"), QStringLiteral("o"),
-                   QStringLiteral("i"), QStringLiteral("e"), QStringLiteral("a")};
-        static const QStringList uppercase
-                = {QStringLiteral("Ę"), QStringLiteral("Ą"), QStringLiteral("Ó"),
-                   QStringLiteral("Y"), QStringLiteral("U"), QStringLiteral("O"),
-                   QStringLiteral("I"), QStringLiteral("E"), QStringLiteral("A")};
         const QString caption = PFull->caption();
-        if (lowercase.contains(caption))
+        const int letter = letters::tileOf(caption);
+        if (letter >= 0 && caption == letters::small(letter))
             PowiekszLitere_na_PFull();
-        else if (uppercase.contains(caption))
+        else if (letter >= 0)
             PomniejszLitere_na_PFull();
     }
 }
@@ -342,12 +337,12 @@ void TFOperacje::PowiekszLitery_na_9_panelach()
 {
     m_capitals = true;
     P1->setCaption(upperAscii(P1->caption()));
-    setCaptionUnlessBlank(P2, QStringLiteral("Ą"));
+    setCaptionUnlessBlank(P2, letters::capital(1));
     P3->setCaption(upperAscii(P3->caption()));
-    setCaptionUnlessBlank(P4, QStringLiteral("Ę"));
+    setCaptionUnlessBlank(P4, letters::capital(3));
     P5->setCaption(upperAscii(P5->caption()));
     P6->setCaption(upperAscii(P6->caption()));
-    setCaptionUnlessBlank(P7, QStringLiteral("Ó"));
+    setCaptionUnlessBlank(P7, letters::capital(6));
     P8->setCaption(upperAscii(P8->caption()));
     P9->setCaption(upperAscii(P9->caption()));
 }
@@ -356,12 +351,12 @@ void TFOperacje::PomniejszLitery_na_9_panelach()
 {
     m_capitals = false;
     P1->setCaption(lowerAscii(P1->caption()));
-    setCaptionUnlessBlank(P2, QStringLiteral("ą"));
+    setCaptionUnlessBlank(P2, letters::small(1));
     P3->setCaption(lowerAscii(P3->caption()));
-    setCaptionUnlessBlank(P4, QStringLiteral("ę"));
+    setCaptionUnlessBlank(P4, letters::small(3));
     P5->setCaption(lowerAscii(P5->caption()));
     P6->setCaption(lowerAscii(P6->caption()));
-    setCaptionUnlessBlank(P7, QStringLiteral("ó"));
+    setCaptionUnlessBlank(P7, letters::small(6));
     P8->setCaption(lowerAscii(P8->caption()));
     P9->setCaption(lowerAscii(P9->caption()));
 }
@@ -369,25 +364,13 @@ void TFOperacje::PomniejszLitery_na_9_panelach()
 void TFOperacje::PowiekszLitere_na_PFull()
 {
     const QString caption = PFull->caption();
-    if (caption == QStringLiteral("ę"))
-        PFull->setCaption(QStringLiteral("Ę"));
-    else if (caption == QStringLiteral("ą"))
-        PFull->setCaption(QStringLiteral("Ą"));
-    else if (caption == QStringLiteral("ó"))
-        PFull->setCaption(QStringLiteral("Ó"));
-    else
-        PFull->setCaption(upperAscii(caption));
+    const int letter = letters::tileOf(caption);
+    PFull->setCaption(letter >= 0 ? letters::capital(letter) : upperAscii(caption));
 }
 
 void TFOperacje::PomniejszLitere_na_PFull()
 {
     const QString caption = PFull->caption();
-    if (caption == QStringLiteral("Ę"))
-        PFull->setCaption(QStringLiteral("ę"));
-    else if (caption == QStringLiteral("Ą"))
-        PFull->setCaption(QStringLiteral("ą"));
-    else if (caption == QStringLiteral("Ó"))
-        PFull->setCaption(QStringLiteral("ó"));
-    else
-        PFull->setCaption(lowerAscii(caption));
+    const int letter = letters::tileOf(caption);
+    PFull->setCaption(letter >= 0 ? letters::small(letter) : lowerAscii(caption));
 }

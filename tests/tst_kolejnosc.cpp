@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The order in which "Znajdź literę" asks the letters, without a window.
 #include "logic/finding.h"
+#include "logic/letters.h"
+#include "logic/sounds.h"
 
 #include <QTest>
 
@@ -37,6 +39,7 @@ private slots:
     void everySetAsksEachLetterOnceWhenAllAreFound();
     void missedLettersAndTheirPartnersComeBackMoreOften();
     void leftOutLetterIsNeverAsked();
+    void lettersTableHoldsTogether();
 };
 
 void TestKolejnosc::everySetAsksEachLetterOnceWhenAllAreFound()
@@ -105,4 +108,26 @@ void TestKolejnosc::leftOutLetterIsNeverAsked()
 }
 
 QTEST_APPLESS_MAIN(TestKolejnosc)
+// What the record, the page, the weighting and the case switch read of a letter: a slip in one
+// row would show a wrong capital or ask the wrong partner again.
+void TestKolejnosc::lettersTableHoldsTogether()
+{
+    QCOMPARE(letters::spelled(), QStringLiteral("aąeęioóuy"));
+    for (int tile = 0; tile < kTileCount; ++tile) {
+        const letters::Letter &letter = letters::of(tile);
+        QCOMPARE(letter.capital, letter.small.toUpper());
+        QCOMPARE(letters::tileOf(letter.small), tile);
+        QCOMPARE(letters::tileOf(letter.capital), tile);
+        for (int other : letter.looksLike) {
+            QVERIFY2(letters::of(other).looksLike.contains(tile),
+                     qPrintable(letter.small + QStringLiteral(" / ") + letters::small(other)));
+        }
+        QCOMPARE(letters::of(letter.soundsAs).soundsAs, letter.soundsAs);
+        QCOMPARE(sounds::soundAlike(letter.small, letters::small(letter.soundsAs)), true);
+    }
+    QCOMPARE(sounds::alike(), QList<QStringList>({{QStringLiteral("u"), QStringLiteral("ó")}}));
+    QCOMPARE(letters::small(kTileCount), QString());
+    QCOMPARE(letters::tileOf(QStringLiteral("pa")), -1);
+}
+
 #include "tst_kolejnosc.moc"

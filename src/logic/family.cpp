@@ -24,7 +24,7 @@ QString key(int id, const char *what)
 }
 
 // The letters in play as the letters themselves, which a parent reading the file understands.
-const QString kLetters = QStringLiteral("aąeęioóuy");
+const QString kLetters = letters::spelled();
 // Where "next consonant after a set" was kept for every child at once.
 const QString kOldNextConsonant = QStringLiteral("sylaby/nastepna_spolgloska");
 

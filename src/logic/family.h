@@ -4,7 +4,7 @@
 // Until a parent names one there is a single child, "Dziecko".
 #pragma once
 
-#include "tiles.h"
+#include "letters.h"
 
 #include <QList>
 #include <QString>

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "finding.h"
 
+#include "letters.h"
 #include "sounds.h"
-#include "syllables.h"
 
 #include <algorithm>
 
@@ -13,14 +13,10 @@ LetterOrder::LetterOrder(quint32 seed)
 
 QList<int> LetterOrder::partners(int letter)
 {
-    // By tile: a ą e ę i o ó u y.
-    static const QList<int> looksAlike[kLetters] = {{1}, {0}, {3}, {2}, {8}, {6}, {5, 7}, {6}, {4}};
-    if (letter < 0 || letter >= kLetters)
-        return {};
-    QList<int> partners = looksAlike[letter];
+    QList<int> partners = letters::of(letter).looksLike;
     // Letters of one sound are one answer: a child cannot mix them up.
     partners.removeIf([letter](int other) {
-        return sounds::soundAlike(syllables::vowel(letter), syllables::vowel(other));
+        return sounds::soundAlike(letters::small(letter), letters::small(other));
     });
     return partners;
 }

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "tiles.h"
+#include "letters.h"
 
 #include <QList>
 #include <QRandomGenerator>

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "results.h"
 
+#include "letters.h"
 #include "platform/timer.h"
 #include "sounds.h"
 #include "syllables.h"
@@ -549,7 +550,7 @@ int roundCount(QSqlDatabase &database, int child)
 Summary summary(QSqlDatabase &database, int child, QDate today)
 {
     Summary result;
-    result.letters.resize(9);
+    result.letters.resize(kTileCount);
     const qint64 todayDay = today.toJulianDay();
     QSqlQuery rounds(database);
     // Read newest first only as far as the level or the mix-ups need. A round kept before it
@@ -1313,7 +1314,7 @@ void Store::summary(int child, QDate today, std::function<void(const Summary &)>
             QSqlDatabase database = m_worker->database();
             found = db::summary(database, child, today);
         } else {
-            found.letters.resize(9);
+            found.letters.resize(kTileCount);
         }
         QMetaObject::invokeMethod(this, [found, done] { done(found); });
     });

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sounds.h"
 
+#include "letters.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -27,9 +29,23 @@ QList<std::pair<QString, QString>> replacements()
 
 const QList<QStringList> &alike()
 {
-    static const QList<QStringList> table = {
-            {QStringLiteral("u"), QStringLiteral("ó")},
-    };
+    // The board's letters of one sound, then the spellings of more than one letter.
+    static const QList<QStringList> table = [] {
+        QList<QStringList> groups;
+        for (int tile = 0; tile < kTileCount; ++tile) {
+            const int first = letters::of(tile).soundsAs;
+            if (first == tile)
+                continue;
+            auto group = std::find_if(groups.begin(), groups.end(), [&](const QStringList &g) {
+                return g.constFirst() == letters::small(first);
+            });
+            if (group == groups.end())
+                groups.append({letters::small(first), letters::small(tile)});
+            else
+                group->append(letters::small(tile));
+        }
+        return groups;
+    }();
     return table;
 }
 

@@ -18,13 +18,7 @@ const QStringList &consonants()
 
 QString vowel(int tile)
 {
-    static const QStringList vowels = {
-            QStringLiteral("a"), QStringLiteral("ą"), QStringLiteral("e"),
-            QStringLiteral("ę"), QStringLiteral("i"), QStringLiteral("o"),
-            QStringLiteral("ó"), QStringLiteral("u"), QStringLiteral("y"),
-    };
-    static_assert(kTileCount == 9);
-    return vowels.value(tile);
+    return letters::small(tile);
 }
 
 QString syllable(int consonant, int tile)

@@ -21,10 +21,6 @@
 
 namespace {
 
-const QString kLetterNames[] = {QStringLiteral("a"), QStringLiteral("ą"), QStringLiteral("e"),
-                                QStringLiteral("ę"), QStringLiteral("i"), QStringLiteral("o"),
-                                QStringLiteral("ó"), QStringLiteral("u"), QStringLiteral("y")};
-
 QString levelName(results::Level level)
 {
     switch (level) {
@@ -239,7 +235,7 @@ TFRodzic::TFRodzic(results::Store *store, QWidget *parent)
     MiejsceWykresu->addWidget(legend);
     CBZajecie->addItems(family::activityNames());
     for (int tile = 0; tile < kTileCount; ++tile) {
-        auto *box = new QCheckBox(kLetterNames[tile], this);
+        auto *box = new QCheckBox(letters::small(tile), this);
         QFont f = box->font();
         f.setPointSize(14);
         box->setFont(f);
@@ -572,14 +568,14 @@ void TFRodzic::showSummary(int child, const results::Summary &summary)
         const results::LetterProgress &letter = summary.letters[tile];
         QStringList mixed;
         for (int other : letter.mixedWith)
-            mixed << kLetterNames[other];
+            mixed << letters::small(other);
         const QString cells[] = {
-                kLetterNames[tile],
+                letters::small(tile),
                 kept ? levelName(letter.level) : QStringLiteral("—"),
                 mixed.isEmpty()
                         ? QString()
                         : QStringLiteral("myli %1 z %2")
-                                  .arg(kLetterNames[tile], mixed.join(QStringLiteral(", "))),
+                                  .arg(letters::small(tile), mixed.join(QStringLiteral(", "))),
                 dayName(letter.lastDay, today()),
         };
         const int row = TPostepy->rowCount();

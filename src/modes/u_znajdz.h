@@ -4,7 +4,7 @@
 
 #include "logic/finding.h"
 #include "platform/sound.h"
-#include "tiles.h"
+#include "logic/letters.h"
 #include "ui_u_znajdz.h"
 
 #include <QObject>
