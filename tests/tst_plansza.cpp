@@ -2,7 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up, the command line it refuses, the board window's layout, its menu and its title.
 #include "fixture.h"
+// Where the tests have a Unix desktop, they start the real program and its tools.
+#ifdef TIRNELA_EXECUTABLE
 #include "launcher.h"
+#endif
 
 #include <QGuiApplication>
 #include <QMenuBar>
@@ -307,6 +310,9 @@ void TestPlansza::conflictingModesRefused()
 // helper that ran it.
 void TestPlansza::toolFailureNamesTheCallersLine()
 {
+#ifndef TIRNELA_EXECUTABLE
+    QSKIP("the tools are started only where the tests have a Unix desktop");
+#else
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TIRNELA_TEST_CHILD"), QStringLiteral("1"));
@@ -323,14 +329,17 @@ void TestPlansza::toolFailureNamesTheCallersLine()
              qPrintable(output));
     QVERIFY2(output.contains(QStringLiteral("tst_plansza.cpp(%1)").arg(line.captured(1))),
              qPrintable(output));
+#endif
 }
 
 void TestPlansza::failingToolInChild()
 {
     if (qEnvironmentVariableIsEmpty("TIRNELA_TEST_CHILD"))
         QSKIP("runs only as the child of toolFailureNamesTheCallersLine");
+#ifdef TIRNELA_EXECUTABLE
     qInfo("tool asked for at line %d", __LINE__ + 1);
     runTool(QStringLiteral("false"), {});
+#endif
 }
 
 TIRNELA_TEST_MAIN(TestPlansza)
