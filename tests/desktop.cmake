@@ -20,6 +20,11 @@ foreach(run IN ITEMS "pipewire|pipewire" "pipewire_sdl|pipewire-native")
     list(APPEND sound_server_runs tst_serwer_dzwieku_${suffix})
 endforeach()
 
+# The board's test starts the real program too, for the command lines it refuses.
+target_compile_definitions(tst_plansza PRIVATE TIRNELA_EXECUTABLE="$<TARGET_FILE:tirnela>")
+target_sources(tst_plansza PRIVATE launcher.h)
+add_dependencies(tst_plansza tirnela)
+
 # The children's record in a real SQLite file, with writers of its own that are killed, share the
 # file, or find their folder read-only or full.
 qt_add_executable(tst_wyniki tst_wyniki.cpp)

@@ -10,12 +10,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <source_location>
+
 namespace fixture {
 
 /// Runs a tool to its end and returns what it printed. A tool that does not end within 20 s, or
-/// ends with a status not accepted, fails the test.
+/// ends with a status not accepted, fails the test at the line that asked for it.
 inline QString runTool(const QString &program, const QStringList &args,
-                       std::initializer_list<int> accepted = {0})
+                       std::initializer_list<int> accepted = {0},
+                       std::source_location caller = std::source_location::current())
 {
     QProcess p;
     p.start(program, args);
@@ -25,14 +28,15 @@ inline QString runTool(const QString &program, const QStringList &args,
                                      .arg(program, args.join(QLatin1Char(' ')),
                                           ended ? QStringLiteral("exit status %1").arg(p.exitCode())
                                                 : QStringLiteral("did not end"));
-        QTest::qFail(qPrintable(what), __FILE__, __LINE__);
+        QTest::qFail(qPrintable(what), caller.file_name(), int(caller.line()));
     }
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
-inline QString xdotool(const QStringList &args)
+inline QString xdotool(const QStringList &args,
+                       std::source_location caller = std::source_location::current())
 {
-    return runTool(QStringLiteral("xdotool"), args);
+    return runTool(QStringLiteral("xdotool"), args, {0}, caller);
 }
 
 /// The real program, started from its build folder with its sounds beside it, in the given
@@ -63,7 +67,8 @@ public:
     }
 
     /// Starts it; true once its first window is shown on the X server.
-    bool start(const QStringList &arguments = {})
+    bool start(const QStringList &arguments = {},
+               std::source_location caller = std::source_location::current())
     {
         if (!launch(arguments))
             return false;
@@ -77,7 +82,7 @@ public:
                              {QStringLiteral("search"), QStringLiteral("--sync"),
                               QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
                               QString::number(process.processId())},
-                             {0, 1})
+                             {0, 1}, caller)
                              .section(QLatin1Char('\n'), 0, 0)
                              .toUInt();
         }
@@ -85,13 +90,13 @@ public:
     }
 
     /// Its windows shown on the X server, none when it has no X window (xdotool's status 1).
-    QStringList xWindows() const
+    QStringList xWindows(std::source_location caller = std::source_location::current()) const
     {
         const QString found
                 = runTool(QStringLiteral("xdotool"),
                           {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                            QStringLiteral("--pid"), QString::number(process.processId())},
-                          {0, 1});
+                          {0, 1}, caller);
         return found.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
 
@@ -105,11 +110,13 @@ public:
     }
 
     /// A click at a point of the first window, through the X server.
-    void clickAt(int x, int y) const
+    void clickAt(int x, int y,
+                 std::source_location caller = std::source_location::current()) const
     {
         xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(window),
                  QString::number(x), QString::number(y), QStringLiteral("click"),
-                 QStringLiteral("1")});
+                 QStringLiteral("1")},
+                caller);
     }
 
     QProcess process;

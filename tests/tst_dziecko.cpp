@@ -348,8 +348,11 @@ private slots:
     void gate_data();
     void gate();
     void gateCentredEachTime();
+    void wrongAnswersCountInARow_data();
+    void wrongAnswersCountInARow();
     void numbersInWords_data();
     void numbersInWords();
+    void everyNumberInWords();
     void soundFailureTellsTheParent_data();
     void soundFailureTellsTheParent();
     void fingerAlone();
@@ -705,6 +708,15 @@ void TestDziecko::gate_data()
                                 << "nothing";
     QTest::newRow("confirmed with nothing typed") << ChildMode::kHoldTicks << "empty,back"
                                                   << "nothing";
+    QTest::newRow("confirmed with nothing typed three times")
+            << ChildMode::kHoldTicks << "empty,empty,empty,back"
+            << "nothing";
+    QTest::newRow("two wrong answers and nothing typed")
+            << ChildMode::kHoldTicks << "wrong,wrong,empty,empty,back"
+            << "nothing";
+    QTest::newRow("nothing typed between three wrong answers")
+            << ChildMode::kHoldTicks << "wrong,empty,wrong,empty,wrong"
+            << "wait";
     QTest::newRow("right answer, back to the child") << ChildMode::kHoldTicks << "right,child"
                                                      << "nothing";
     QTest::newRow("right answer, settings") << ChildMode::kHoldTicks << "right,settings"
@@ -747,8 +759,12 @@ void TestDziecko::gate()
                 } else if (step == QLatin1String("back")) {
                     clickButton(gate, gate->BWroc);
                 } else if (step == QLatin1String("empty")) {
+                    // Nothing typed is no answer: not told wrong, and not counted.
+                    const QString told = gate->LBlad->text();
                     clickButton(gate, gate->BPotwierdz);
+                    QVERIFY(gate->isVisible());
                     QCOMPARE(gate->Strony->currentWidget(), gate->StronaPytanie);
+                    QCOMPARE(gate->LBlad->text(), told);
                 } else if (step == QLatin1String("wrong")) {
                     answer(gate, false);
                     // Told, and the field empty for the next try; the gate shuts at the third.
@@ -879,6 +895,68 @@ void TestDziecko::gateCentredEachTime()
     QCOMPARE(seen, (QStringList {"lock out", "back", "back"}));
 }
 
+void TestDziecko::wrongAnswersCountInARow_data()
+{
+    // The steps of each opening of the gate; one still open after them is left with "Wróć".
+    QTest::addColumn<QStringList>("openings");
+    QTest::addColumn<bool>("shut"); // by the last opening's steps
+    QTest::newRow("two wrong, then one more the next time")
+            << QStringList {"wrong,wrong", "wrong"} << true;
+    QTest::newRow("two wrong, left alone, then one more")
+            << QStringList {"wrong,wrong,idle", "wrong"} << true;
+    QTest::newRow("two wrong, the right one, then two wrong")
+            << QStringList {"wrong,wrong,right", "wrong,wrong"} << false;
+    QTest::newRow("one wrong, the right one, then two wrong over two openings")
+            << QStringList {"wrong,right", "wrong", "wrong"} << false;
+    QTest::newRow("the right one, then three wrong over two openings")
+            << QStringList {"right", "wrong", "wrong,wrong"} << true;
+    QTest::newRow("nothing typed, over and over, among two wrong")
+            << QStringList {"empty,empty", "empty,wrong,empty", "empty,wrong,empty"} << false;
+}
+
+// Three wrong answers in a row shut the gate, over as many openings as they take; only the right
+// number begins the count anew, and a confirm with nothing typed is no answer.
+void TestDziecko::wrongAnswersCountInARow()
+{
+    QFETCH(QStringList, openings);
+    QFETCH(bool, shut);
+    TFBramka *gate = child->gate();
+    for (int opening = 0; opening < openings.size(); ++opening) {
+        const QString steps = openings[opening];
+        const bool last = opening == openings.size() - 1;
+        bool done = false;
+        whenModal([&](QWidget *modal) {
+            QCOMPARE(modal, gate);
+            QTRY_VERIFY(gate->BPotwierdz->isVisible());
+            for (const QString &step : steps.split(QLatin1Char(','))) {
+                QVERIFY2(gate->isVisible(), qPrintable(QStringLiteral("shut before %1").arg(step)));
+                if (step == QLatin1String("wrong")) {
+                    answer(gate, false);
+                } else if (step == QLatin1String("empty")) {
+                    clickButton(gate, gate->BPotwierdz);
+                    QCOMPARE(gate->Strony->currentWidget(), gate->StronaPytanie);
+                } else if (step == QLatin1String("right")) {
+                    answer(gate, true);
+                    QCOMPARE(gate->Strony->currentWidget(), gate->StronaRodzic);
+                    clickButton(gate, gate->BDoDziecka);
+                } else {
+                    QCOMPARE(step, QStringLiteral("idle"));
+                    tick(gate->TimerBramka);
+                }
+            }
+            if (last)
+                QCOMPARE(!gate->isVisible(), shut);
+            if (gate->isVisible())
+                clickButton(gate, gate->BWroc);
+            QVERIFY(!gate->isVisible());
+            done = true;
+        });
+        holdMark();
+        QVERIFY2(done, qPrintable(steps));
+        QCOMPARE(child->TimerCzekaj->isActive(), last && shut);
+    }
+}
+
 void TestDziecko::numbersInWords_data()
 {
     QTest::addColumn<int>("number");
@@ -899,6 +977,34 @@ void TestDziecko::numbersInWords()
     QFETCH(int, number);
     QFETCH(QString, words);
     QCOMPARE(numberInWords(number), words);
+}
+
+// Every number the gate could ever ask, against the words of a Polish primer: the teens, the
+// round tens, and a ten and a unit as two words.
+void TestDziecko::everyNumberInWords()
+{
+    const QStringList teens {"dziesięć",     "jedenaście",  "dwanaście",   "trzynaście",
+                             "czternaście",  "piętnaście",  "szesnaście",  "siedemnaście",
+                             "osiemnaście",  "dziewiętnaście"};
+    const QStringList tens {"dwadzieścia",    "trzydzieści",   "czterdzieści",
+                            "pięćdziesiąt",   "sześćdziesiąt", "siedemdziesiąt",
+                            "osiemdziesiąt",  "dziewięćdziesiąt"};
+    const QStringList units {"jeden", "dwa",    "trzy",  "cztery",  "pięć",
+                             "sześć", "siedem", "osiem", "dziewięć"};
+    QStringList wrong;
+    for (int number = 10; number <= 99; ++number) {
+        QString expected;
+        if (number < 20)
+            expected = teens[number - 10];
+        else if (number % 10 == 0)
+            expected = tens[number / 10 - 2];
+        else
+            expected = tens[number / 10 - 2] + QLatin1Char(' ') + units[number % 10 - 1];
+        const QString given = numberInWords(number);
+        if (given != expected)
+            wrong << QStringLiteral("%1: \"%2\", not \"%3\"").arg(number).arg(given, expected);
+    }
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
 }
 
 void TestDziecko::soundFailureTellsTheParent_data()

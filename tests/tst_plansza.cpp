@@ -1,10 +1,16 @@
 // SPDX-FileCopyrightText: 2026 TirnelaPlus developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Start-up, the board window's layout, its menu and its title.
+// Start-up, the command line it refuses, the board window's layout, its menu and its title.
 #include "fixture.h"
+// Where the tests have a Unix desktop, they start the real program and its tools.
+#ifdef TIRNELA_EXECUTABLE
+#include "launcher.h"
+#endif
 
 #include <QGuiApplication>
 #include <QMenuBar>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QStyle>
@@ -32,6 +38,10 @@ private slots:
     void aboutOpensModally();
     void dialogKeepsItsStateBetweenOpenings();
     void layoutColoursUnderDarkTheme();
+    void conflictingModesRefused_data();
+    void conflictingModesRefused();
+    void toolFailureNamesTheCallersLine();
+    void failingToolInChild();
 };
 
 void TestPlansza::windowsCreatedInOrderAndHidden()
@@ -245,6 +255,91 @@ void TestPlansza::layoutColoursUnderDarkTheme()
                 darkest = std::min(darkest, qGray(tile.pixel(x, y)));
         QVERIFY2(darkest < 40, qPrintable(QString::number(darkest)));
     }
+}
+
+void TestPlansza::conflictingModesRefused_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<QString>("said"); // the two options as the refusal names them
+    // Every pair of modes that cannot run together; each is given in both orders below.
+    const QStringList pairs[] = {
+            {"nagraj", "dziecko"}, {"nagraj", "znajdz"}, {"nagraj", "sylaby"},
+            {"rodzic", "dziecko"}, {"rodzic", "znajdz"}, {"rodzic", "sylaby"},
+            {"rodzic", "nagraj"},  {"powiedz", "znajdz"}, {"powiedz", "sylaby"},
+            {"powiedz", "nagraj"}, {"powiedz", "rodzic"},
+    };
+    for (const QStringList &pair : pairs) {
+        const QString said = QStringLiteral("--%1 i --%2").arg(pair[0], pair[1]);
+        QTest::addRow("%s, %s", qPrintable(pair[0]), qPrintable(pair[1]))
+                << pair[0] << pair[1] << said;
+        QTest::addRow("%s, %s", qPrintable(pair[1]), qPrintable(pair[0]))
+                << pair[1] << pair[0] << said;
+    }
+}
+
+// The real program, with no display to fall back on: a pair of modes that cannot run together
+// is refused before any window, with status 2 and one line naming the two.
+void TestPlansza::conflictingModesRefused()
+{
+#ifndef TIRNELA_EXECUTABLE
+    QSKIP("the program is started only where its tests have a Unix desktop");
+#else
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(QString, said);
+    QTemporaryDir runtime;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QLatin1String(name));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(TIRNELA_EXECUTABLE), {"--" + first, "--" + second});
+    QVERIFY2(program.waitForFinished(20000), "the program did not end");
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 2);
+    QCOMPARE(program.readAllStandardOutput(), QByteArray());
+    QCOMPARE(QString::fromUtf8(program.readAllStandardError()),
+             QStringLiteral("tirnela: %1 wykluczają się\n").arg(said));
+#endif
+}
+
+// A tool the tests start that fails is reported where the test asked for it, not inside the
+// helper that ran it.
+void TestPlansza::toolFailureNamesTheCallersLine()
+{
+#ifndef TIRNELA_EXECUTABLE
+    QSKIP("the tools are started only where the tests have a Unix desktop");
+#else
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TIRNELA_TEST_CHILD"), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("failingToolInChild")});
+    QVERIFY2(child.waitForFinished(60000), "the child did not end");
+    const QString output = QString::fromUtf8(child.readAllStandardOutput());
+    QCOMPARE(child.exitCode(), 1);
+    const QRegularExpression asked(QStringLiteral("tool asked for at line (\\d+)"));
+    const QRegularExpressionMatch line = asked.match(output);
+    QVERIFY2(line.hasMatch(), qPrintable(output));
+    QVERIFY2(output.contains(QStringLiteral("FAIL!  : TestPlansza::failingToolInChild() false : "
+                                            "exit status 1")),
+             qPrintable(output));
+    QVERIFY2(output.contains(QStringLiteral("tst_plansza.cpp(%1)").arg(line.captured(1))),
+             qPrintable(output));
+#endif
+}
+
+void TestPlansza::failingToolInChild()
+{
+    if (qEnvironmentVariableIsEmpty("TIRNELA_TEST_CHILD"))
+        QSKIP("runs only as the child of toolFailureNamesTheCallersLine");
+#ifdef TIRNELA_EXECUTABLE
+    qInfo("tool asked for at line %d", __LINE__ + 1);
+    runTool(QStringLiteral("false"), {});
+#endif
 }
 
 TIRNELA_TEST_MAIN(TestPlansza)

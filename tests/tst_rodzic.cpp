@@ -263,6 +263,7 @@ private slots:
     void roundsKeptWithoutTheChildsMode_data();
     void roundsKeptWithoutTheChildsMode();
     void lookChosenBehindTheGateIsTheChilds();
+    void lookBehindTheGateStaysWithTheChildPlaying();
     void parentPageKeepsEveryChangeAtOnce();
     void spaceSwitchesCaseWhateverLettersArePlayed_data();
     void spaceSwitchesCaseWhateverLettersArePlayed();
@@ -306,6 +307,7 @@ private:
     void startRoom(AskedActivities asked = {}, ChildRoom::Lock lock = ChildRoom::Lock::ChildsMode);
     void answerRight();
     void chooseCard(const QString &name);
+    void behindTheGate(const std::function<void(TFBramka *)> &then);
     Panel *consonantKey(const QString &consonant) const;
 
     std::unique_ptr<QTemporaryDir> m_home;
@@ -373,6 +375,39 @@ void TestRodzic::chooseCard(const QString &name)
     QFAIL(qPrintable(QStringLiteral("no card for %1").arg(name)));
 }
 
+// The parent's way in, as in the child's mode: the mark held, the number asked typed on the
+// gate's keys and confirmed; then `then` behind the gate.
+void TestRodzic::behindTheGate(const std::function<void(TFBramka *)> &then)
+{
+    ChildMode *child = m_room->child();
+    QVERIFY(child);
+    bool passed = false;
+    whenModal([&](QWidget *modal) {
+        auto *gate = qobject_cast<TFBramka *>(modal);
+        QVERIFY(gate);
+        int asked = 10;
+        while (asked < 100 && numberInWords(asked) != gate->LLiczba->text())
+            ++asked;
+        QVERIFY2(asked < 100, qPrintable(gate->LLiczba->text()));
+        QPushButton *const digits[] = {gate->B0, gate->B1, gate->B2, gate->B3, gate->B4,
+                                       gate->B5, gate->B6, gate->B7, gate->B8, gate->B9};
+        digits[asked / 10]->click();
+        digits[asked % 10]->click();
+        gate->BPotwierdz->click();
+        QCOMPARE(gate->Strony->currentWidget(), gate->StronaRodzic);
+        passed = true;
+        then(gate);
+    });
+    QWindow *window = FOperacje->windowHandle();
+    const QPoint mark = centreIn(child->Znak->LZnak);
+    QTest::mousePress(window, Qt::LeftButton, {}, mark);
+    for (int i = 0; i < ChildMode::kHoldTicks && !passed; ++i)
+        tick(child->TimerTrzymaj);
+    if (!QApplication::activeModalWidget())
+        QTest::mouseRelease(window, Qt::LeftButton, {}, mark);
+    QVERIFY(passed);
+}
+
 Panel *TestRodzic::consonantKey(const QString &consonant) const
 {
     if (!m_room->syllables())
@@ -406,6 +441,13 @@ void TestRodzic::planShapesTheBoard()
     startRoom();
     QVERIFY2(!m_room->names(), "one child starts at once");
     QCOMPARE(m_room->playing(), 1);
+    // The plan's activity, and it alone, is made: each row's checks below need theirs.
+    const Activity planned = Activity(activity);
+    QCOMPARE(bool(m_room->find()),
+             planned == Activity::FindLetter || planned == Activity::FindSyllable);
+    QCOMPARE(bool(m_room->syllables()),
+             planned == Activity::Syllables || planned == Activity::FindSyllable);
+    QCOMPARE(bool(m_room->say()), planned == Activity::Say);
     const QList<Panel *> tiles = FOperacje->tilesByNumber();
     const auto check = [&](bool capitals) {
         for (int tile = 0; tile < kTileCount; ++tile) {
@@ -662,6 +704,60 @@ void TestRodzic::lookChosenBehindTheGateIsTheChilds()
     QCOMPARE(FParametry->look(), chosen);
     QCOMPARE(FOperacje->kolor_litery, qint32(0x000080));
     QVERIFY(FParametry->RBArialBlack->isChecked());
+}
+
+// Two children with plans of their own, each playing in turn: the look a parent changes in the
+// settings behind the gate is the plan of the child playing, the rest of that plan as it was,
+// and the other child's plan stays untouched.
+void TestRodzic::lookBehindTheGateStaysWithTheChildPlaying()
+{
+    const int kuba = family::add(QStringLiteral("Kuba"));
+    const int ola = family::add(QStringLiteral("Ola"));
+    family::Plan kubas = planOf(Activity::FindLetter, {0, 4, 7});
+    kubas.look = {true, false, 0, 0, 1};
+    family::Plan olas = planOf(Activity::Board, {1, 3, 5, 8});
+    olas.look = {true, false, 1, 1, 2};
+    QVERIFY(family::setPlan(kuba, kubas));
+    QVERIFY(family::setPlan(ola, olas));
+    startRoom();
+    // The settings' choices by their buttons, as the parent clicks them.
+    const auto changeLook = [this](const QStringList &buttons) {
+        behindTheGate([&](TFBramka *gate) {
+            whenModal([&](QWidget *modal) {
+                QCOMPARE(modal, FParametry);
+                for (const QString &name : buttons) {
+                    auto *button = FParametry->findChild<QAbstractButton *>(name);
+                    QVERIFY2(button, qPrintable(name));
+                    button->click();
+                }
+                FParametry->BOK->click();
+            });
+            gate->BUstawienia->click();
+        });
+    };
+
+    // Ola, the newest child.
+    chooseCard(QStringLiteral("Ola"));
+    QCOMPARE(m_room->playing(), ola);
+    changeLook({"RBBig", "RBArialBlack", "RBMaroon", "CBReplay"});
+    olas.look = {true, true, 2, 2, 3};
+    QCOMPARE(family::child(ola).plan, olas);
+    QCOMPARE(family::child(kuba).plan, kubas);
+
+    // Then Kuba, the first: his own look on the board, and his change his.
+    chooseCard(QStringLiteral("Kuba"));
+    QCOMPARE(m_room->playing(), kuba);
+    QCOMPARE(FOperacje->kolor_litery, qint32(0x008000));
+    changeLook({"RBMedium", "RBArial", "RBRed", "CBNoGlos"});
+    kubas.look = {false, false, 1, 1, 4};
+    QCOMPARE(family::child(kuba).plan, kubas);
+    QCOMPARE(family::child(ola).plan, olas);
+
+    // Ola's comes back with her.
+    chooseCard(QStringLiteral("Ola"));
+    QCOMPARE(FOperacje->kolor_litery, qint32(0x000080));
+    QVERIFY(FParametry->RBArialBlack->isChecked());
+    QCOMPARE(family::child(ola).plan, olas);
 }
 
 void TestRodzic::parentPageKeepsEveryChangeAtOnce()
@@ -1072,6 +1168,19 @@ void TestRodzic::removingAChildAsksFirst()
     QVERIFY(QFile::exists(recording));
     // The last child stays.
     QVERIFY(!page.BUsun->isEnabled());
+
+    // Ola was the newest: the next child gets a number of its own, never hers, so that no
+    // result of hers that a crash kept from going could become the new child's.
+    nameInDialog(QStringLiteral("Dodaj dziecko"), QStringLiteral("Zuzia"));
+    page.BDodaj->click();
+    QCOMPARE(family::children().size(), qsizetype(2));
+    const int zuzia = family::children().constLast().id;
+    QCOMPARE(family::children().constLast().name, QStringLiteral("Zuzia"));
+    QVERIFY2(zuzia > ola, qPrintable(QStringLiteral("%1 after %2").arg(zuzia).arg(ola)));
+    QCOMPARE(page.LDzieci->currentItem()->data(Qt::UserRole).toInt(), zuzia);
+    // And again after her, from a file read afresh.
+    QVERIFY(family::remove(zuzia));
+    QVERIFY(family::add(QStringLiteral("Staś")) > zuzia);
     page.close();
 }
 
@@ -1346,6 +1455,17 @@ void TestRodzic::pageShowsWhatTheChildKnows()
                       3,
                       QStringLiteral("ę"),
                       {{2, QStringLiteral("e")}, {3, QStringLiteral("ę")}}});
+    // o: u chosen first three times, e twice, e the nearer tile: the one more often first.
+    for (int i = 0; i < 5; ++i) {
+        const bool u = i % 2 == 0;
+        store.record({at(2, 20 + i),
+                      1,
+                      results::kFindLetter,
+                      5,
+                      QStringLiteral("o"),
+                      {{u ? 7 : 2, u ? QStringLiteral("u") : QStringLiteral("e")},
+                       {5, QStringLiteral("o")}}});
+    }
     QVERIFY(family::setPlan(1, planOf(Activity::FindLetter, {0, 1, 2, 3, 4, 5, 6, 7})));
     settle(store);
 
@@ -1364,7 +1484,8 @@ void TestRodzic::pageShowsWhatTheChildKnows()
     QCOMPARE(row(0), (QStringList {"a", "umie", "", "dziś"}));
     QCOMPARE(row(1), (QStringList {"ą", "nowa", "", "—"}));
     QCOMPARE(row(3).mid(0, 3), (QStringList {"ę", "ćwiczy", "myli ę z e"}));
-    QCOMPARE(page.Wykres->days().size(), qsizetype(3));
+    QCOMPARE(row(5), (QStringList {"o", "ćwiczy", "myli o z u, e", "8 marca 2026"}));
+    QCOMPARE(page.Wykres->days().size(), qsizetype(4));
     QVERIFY(page.LWyniki->text().contains(QStringLiteral("tylko na tym komputerze")));
     page.close();
 }
@@ -1530,8 +1651,46 @@ void TestRodzic::plotCountsEachDay()
         QCOMPARE(1 + bar.all.bottom() - bar.share.y(), 1 + hundred * firstTries[day] / rounds[day]);
         if (day > 0)
             QVERIFY(bar.all.left() > bars[day - 1].all.right());
+        // The green part is the bottom of its bar.
+        QCOMPARE(bar.firstTry.bottom(), bar.all.bottom());
+        QCOMPARE(bar.firstTry.left(), bar.all.left());
+        QCOMPARE(bar.firstTry.width(), bar.all.width());
     }
     QVERIFY(plot->rect().contains(bars.constLast().all.toRect()));
+
+    // As painted: down a column near each bar's left edge, grey above its green share, green
+    // below it; the share's line crosses the column once, and the bar's edges are blended.
+    const QImage painted = plot->grab().toImage();
+    const auto near = [](QRgb pixel, QColor colour) {
+        return std::abs(qRed(pixel) - colour.red()) + std::abs(qGreen(pixel) - colour.green())
+                       + std::abs(qBlue(pixel) - colour.blue())
+               < 30;
+    };
+    const QColor green(0x2e, 0x9e, 0x44);
+    const QColor grey(0xd0, 0xd0, 0xd0);
+    for (const FirstTryPlot::Bar &bar : bars) {
+        const int x = qCeil(bar.all.left()) + 1;
+        int greens = 0;
+        int greys = 0;
+        int misplaced = 0;
+        for (int y = qCeil(bar.all.top()) + 1; y < int(bar.all.bottom()) - 1; ++y) {
+            const QRgb pixel = painted.pixel(x, y);
+            const bool below = y > bar.firstTry.top();
+            greens += near(pixel, green);
+            greys += near(pixel, grey);
+            misplaced += near(pixel, below ? grey : green);
+        }
+        const QString seen = QStringLiteral("day %1: %2 green, %3 grey, %4 misplaced of %5 px")
+                                     .arg(bar.point.day.toString(Qt::ISODate))
+                                     .arg(greens)
+                                     .arg(greys)
+                                     .arg(misplaced)
+                                     .arg(bar.all.height());
+        QVERIFY2(misplaced == 0, qPrintable(seen));
+        QVERIFY2(std::abs(greens - bar.firstTry.height()) <= 5, qPrintable(seen));
+        QVERIFY2(std::abs(greys - (bar.all.height() - bar.firstTry.height())) <= 5,
+                 qPrintable(seen));
+    }
     page.close();
 }
 
@@ -1673,9 +1832,19 @@ void TestRodzic::resultsNotKeptAreSaidAndTheChildPlaysOn()
     QCOMPARE(m_room->find()->stars(), 3);
 
     TFRodzic page(m_store.get(), FOperacje);
+    QSignalSpy shown(&page, &TFRodzic::summaryShown);
     page.show();
     QVERIFY(page.LWyniki->text().contains(QStringLiteral("uszkodzony")));
     QVERIFY(!page.BZapisz->isEnabled());
+    // Nothing read is nothing known: no letter is called new, none is coloured.
+    QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), 10000);
+    QCOMPARE(page.TPostepy->rowCount(), kFirstGroup.size());
+    for (int row = 0; row < page.TPostepy->rowCount(); ++row) {
+        const QTableWidgetItem *state = page.TPostepy->item(row, 1);
+        QCOMPARE(page.TPostepy->item(row, 0)->text(), kLetters[kFirstGroup[row]]);
+        QCOMPARE(state->text(), QStringLiteral("—"));
+        QCOMPARE(state->background().style(), Qt::NoBrush);
+    }
     page.close();
     settle(*m_store);
     QCOMPARE(hashOf(results::defaultFile()), before);

@@ -14,6 +14,7 @@
 #include <QAccessible>
 #include <QMessageBox>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -96,6 +97,7 @@ private slots:
     void findingMovesOnAfterASetOnlyWhereTheParentChose();
     void childsKeyMidSetWaitsForTheSetToEnd_data();
     void childsKeyMidSetWaitsForTheSetToEnd();
+    void markedKeyAgainLeavesTheSetAsItIs();
 
 private:
     void startSyllables(ChildMode *child = nullptr, FindLetter **find = nullptr);
@@ -288,11 +290,12 @@ void TestSylaby::spaceSwitchesWholeSyllables()
     QVERIFY(tile);
     click(tile);
     QCOMPARE(FOperacje->PFull->caption(), small);
-    space();
-    QCOMPARE(FOperacje->PFull->caption(), capital);
-    space();
-    space();
-    QCOMPARE(FOperacje->PFull->caption(), capital);
+    // Back and forth at each press, the tiles under it as they were.
+    for (const QString &shown : {capital, small, capital}) {
+        space();
+        QCOMPARE(FOperacje->PFull->caption(), shown);
+        QCOMPARE(captions(), smallRow);
+    }
     tick(FOperacje->Timer1);
     click(FOperacje->PFull);
     QCOMPARE(captions(), smallRow);
@@ -594,6 +597,39 @@ void TestSylaby::childsKeyMidSetWaitsForTheSetToEnd()
     click(key(QStringLiteral("M")));
     QCOMPARE(m_syllables->consonant(), 1);
     QCOMPARE(FOperacje->P1->caption(), QStringLiteral("ma"));
+}
+
+// In "Znajdź sylabę" in the child's mode, the key of the consonant in play pressed again, with
+// no star yet and with one: the question asked, the set and the stars stay, and nothing waits.
+void TestSylaby::markedKeyAgainLeavesTheSetAsItIs()
+{
+    destroyWindows();
+    createWindows();
+    FindLetter *find = nullptr;
+    startSyllables(new ChildMode(FOperacje), &find);
+    QSignalSpy chosen(m_syllables, &Syllables::consonantChosen);
+    const QColor marked = key(QStringLiteral("P"))->color();
+    tick(find->TimerPytanie);
+    for (int stars = 0; stars < 2; ++stars) {
+        QCOMPARE(find->state(), FindLetter::State::Asking);
+        const QList<int> set = find->set();
+        Panel *asked = find->asked();
+        QVERIFY(asked);
+        for (int press = 0; press < 2; ++press) {
+            click(key(QStringLiteral("P")));
+            QCOMPARE(find->state(), FindLetter::State::Asking);
+            QCOMPARE(find->asked(), asked);
+            QCOMPARE(find->set(), set);
+            QCOMPARE(find->stars(), stars);
+            QCOMPARE(m_syllables->consonant(), 0);
+            QCOMPARE(m_syllables->waiting(), -1);
+            QCOMPARE(key(QStringLiteral("P"))->color(), marked);
+            QCOMPARE(key(QStringLiteral("P"))->frameShadow(), QFrame::Sunken);
+            QCOMPARE(chosen.count(), 0);
+        }
+        earnStar(find);
+        tick(find->TimerPytanie);
+    }
 }
 
 TIRNELA_TEST_MAIN(TestSylaby)

@@ -466,6 +466,7 @@ private slots:
     void earlierDaysWeightTheSets();
     void unusableFileIsLeftUntouched_data();
     void unusableFileIsLeftUntouched();
+    void fileLogsAheadAndSyncsInFull();
     void killedWriterLosesAtMostTheRoundInProgress();
     void readOnlyOrFullFolder_data();
     void readOnlyOrFullFolder();
@@ -833,6 +834,43 @@ void TestWyniki::unusableFileIsLeftUntouched()
     QCOMPARE(QFileInfo(file()).lastModified(), modified);
     QCOMPARE(QDir(QFileInfo(file()).path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
              beside);
+}
+
+// What keeps a round through a crash or a power cut at any moment, and lets the page read while
+// a child's round is written: the file's log ahead of it, read back from the file while the store
+// has it open and after it closed, and a connection that syncs in full, read back from one opened
+// as the store opens its own.
+void TestWyniki::fileLogsAheadAndSyncsInFull()
+{
+    {
+        results::Store store(file());
+        store.record(round(1, 0, 0));
+        settle(store);
+        QVERIFY2(store.status().kept, qPrintable(store.status().why));
+        const Reader beside(file());
+        QCOMPARE(beside.one(QStringLiteral("PRAGMA journal_mode")).toString(),
+                 QStringLiteral("wal"));
+        QCOMPARE(beside.one(QStringLiteral("SELECT count(*) FROM rounds")).toInt(), 1);
+    }
+    QCOMPARE(Reader(file()).one(QStringLiteral("PRAGMA journal_mode")).toString(),
+             QStringLiteral("wal"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
+                                                    QStringLiteral("opened"));
+        const results::Status opened = results::db::open(db, file());
+        QVERIFY2(opened.kept, qPrintable(opened.why));
+        const auto pragma = [&db](const char *name) {
+            QSqlQuery q(db);
+            return q.exec(QStringLiteral("PRAGMA %1").arg(QLatin1String(name))) && q.next()
+                           ? q.value(0).toString()
+                           : QStringLiteral("unread");
+        };
+        QCOMPARE(pragma("journal_mode"), QStringLiteral("wal"));
+        QCOMPARE(pragma("synchronous"), QStringLiteral("2")); // FULL
+        QCOMPARE(pragma("foreign_keys"), QStringLiteral("1"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("opened"));
 }
 
 void TestWyniki::killedWriterLosesAtMostTheRoundInProgress()
@@ -1318,36 +1356,50 @@ void TestWyniki::hostileTextStaysText_data()
     QTest::addColumn<QString>("cell");
     // The children's list gives a name without the white space around it.
     QTest::addColumn<QString>("listedCell");
+    // The cell's bytes between its semicolons, as another reader than Python's gets them.
+    QTest::addColumn<QByteArray>("written");
     QTest::newRow("a sum") << "=1+1"
                            << "'=1+1"
-                           << "'=1+1";
+                           << "'=1+1" << QByteArray("'=1+1");
     QTest::newRow("a telephone number") << "+48 600 100 200"
                                         << "'+48 600 100 200"
-                                        << "'+48 600 100 200";
+                                        << "'+48 600 100 200" << QByteArray("'+48 600 100 200");
     QTest::newRow("a difference") << "-2+3"
                                   << "'-2+3"
-                                  << "'-2+3";
+                                  << "'-2+3" << QByteArray("'-2+3");
     QTest::newRow("a function") << "@SUM(1;2)"
                                 << "'@SUM(1;2)"
-                                << "'@SUM(1;2)";
+                                << "'@SUM(1;2)" << QByteArray("\"'@SUM(1;2)\"");
     QTest::newRow("a tab first") << "\t=1+1"
                                  << "'\t=1+1"
-                                 << "'=1+1";
+                                 << "'=1+1" << QByteArray("'\t=1+1");
     QTest::newRow("a carriage return first") << "\r=1+1"
                                              << "'\r=1+1"
-                                             << "'=1+1";
+                                             << "'=1+1" << QByteArray("\"'\r=1+1\"");
     QTest::newRow("quotes and a semicolon") << "Ola \"Mała\"; Kasia"
                                             << "Ola \"Mała\"; Kasia"
-                                            << "Ola \"Mała\"; Kasia";
+                                            << "Ola \"Mała\"; Kasia"
+                                            << QByteArray("\"Ola \"\"Mała\"\"; Kasia\"");
+    // A quote alone is quoted too: a reader that takes a quote mid-cell for one that opens a
+    // quoted part would run the cell into the next ones.
+    QTest::newRow("quotes inside") << "Ola \"Mała\""
+                                   << "Ola \"Mała\""
+                                   << "Ola \"Mała\"" << QByteArray("\"Ola \"\"Mała\"\"\"");
+    QTest::newRow("a name in quotes") << "\"Mała\""
+                                      << "\"Mała\""
+                                      << "\"Mała\"" << QByteArray("\"\"\"Mała\"\"\"");
+    QTest::newRow("a quote last") << "Kasia\""
+                                  << "Kasia\""
+                                  << "Kasia\"" << QByteArray("\"Kasia\"\"\"");
     QTest::newRow("a line break inside") << "Ja\r\nś"
                                          << "Ja\r\nś"
-                                         << "Ja\r\nś";
+                                         << "Ja\r\nś" << QByteArray("\"Ja\r\nś\"");
     QTest::newRow("a carriage return inside") << "Ja\rś"
                                               << "Ja\rś"
-                                              << "Ja\rś";
+                                              << "Ja\rś" << QByteArray("\"Ja\rś\"");
     QTest::newRow("a plain name") << "Zoë"
                                   << "Zoë"
-                                  << "Zoë";
+                                  << "Zoë" << QByteArray("Zoë");
 }
 
 void TestWyniki::hostileTextStaysText()
@@ -1355,6 +1407,7 @@ void TestWyniki::hostileTextStaysText()
     QFETCH(QString, name);
     QFETCH(QString, cell);
     QFETCH(QString, listedCell);
+    QFETCH(QByteArray, written);
     // Written as the name dialog never would: straight into the settings.
     const QString config = m_dir->filePath(QStringLiteral("config"));
     {
@@ -1390,7 +1443,10 @@ void TestWyniki::hostileTextStaysText()
         QVERIFY(ok);
         QFile f(saved);
         QVERIFY(f.open(QIODevice::ReadOnly));
-        const QList<QStringList> rows = readCsv(f.readAll());
+        const QByteArray bytes = f.readAll();
+        // The child's name in its three rows, and the text asked and chosen in "Powiedz".
+        QCOMPARE(bytes.count(';' + written + ';'), 5);
+        const QList<QStringList> rows = readCsv(bytes);
         QCOMPARE(rows.size(), 4);
         for (const QStringList &row : rows.mid(1))
             QCOMPARE(row.value(2), cell);
