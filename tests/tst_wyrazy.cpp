@@ -1,0 +1,292 @@
+// SPDX-FileCopyrightText: 2026 TirnelaPlus developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The words of "Wyrazy": made of the board's syllables, in Debian's Polish word list where they
+// are real, each recorded and pictured where it should be, and chosen by the child's plan.
+#include "logic/syllables.h"
+#include "logic/words.h"
+#include "platform/soundfiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QSet>
+#include <QTest>
+#include <QtEndian>
+
+namespace {
+
+const QString kSources = QStringLiteral(TIRNELA_SOURCE_DIR);
+
+QStringList textsOf(const QList<words::Word> &list)
+{
+    QStringList texts;
+    for (const words::Word &word : list)
+        texts << word.text;
+    return texts;
+}
+
+// What a recording of the program's voice is: the syllables' format.
+struct WavFormat
+{
+    quint16 encoding = 0;
+    quint16 channels = 0;
+    quint32 rate = 0;
+    quint16 bits = 0;
+    bool operator==(const WavFormat &) const = default;
+};
+
+WavFormat formatOf(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray head = file.read(4096);
+    for (qsizetype at = 12; at + 8 <= head.size();) {
+        const auto size = qFromLittleEndian<quint32>(head.constData() + at + 4);
+        if (head.mid(at, 4) == "fmt " && at + 24 <= head.size()) {
+            const char *fmt = head.constData() + at + 8;
+            return {qFromLittleEndian<quint16>(fmt), qFromLittleEndian<quint16>(fmt + 2),
+                    qFromLittleEndian<quint32>(fmt + 4), qFromLittleEndian<quint16>(fmt + 14)};
+        }
+        at += 8 + size + (size & 1);
+    }
+    return {};
+}
+
+// Something drawn: a tenth of the picture or more opaque.
+bool drawn(const QImage &picture)
+{
+    int opaque = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x)
+            opaque += qAlpha(picture.pixel(x, y)) == 255;
+    }
+    return opaque * 10 > picture.width() * picture.height();
+}
+
+std::array<bool, kTileCount> tilesOf(const QString &vowels)
+{
+    std::array<bool, kTileCount> tiles {};
+    for (const QChar vowel : vowels)
+        tiles[letters::tileOf(vowel)] = true;
+    return tiles;
+}
+
+QList<int> consonantsOf(const QString &letters)
+{
+    QList<int> found;
+    for (const QChar letter : letters)
+        found << syllables::consonants().indexOf(letter);
+    return found;
+}
+
+} // namespace
+
+class TestWyrazy : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void everyWordIsMadeOfTheBoardsSyllables();
+    void realWordsAreInDebiansWordList();
+    void picturesAreTheRealWordsOwn();
+    void everyWordAndSyllableIsRecorded();
+    void planChoosesTheWordsItCanSpell_data();
+    void planChoosesTheWordsItCanSpell();
+    void letterOutOfPlayLeavesOutItsWords();
+};
+
+// A syllable is one of the board's open syllables, a dead one refused, or a lone vowel; one after
+// a syllable ending in i would be read with it ("pia"), so it is no syllable of its own there.
+void TestWyrazy::everyWordIsMadeOfTheBoardsSyllables()
+{
+    const QList<words::Word> &list = words::all();
+    QVERIFY2(list.size() >= 150, qPrintable(QString::number(list.size())));
+    QStringList faults;
+    QSet<QString> seen;
+    for (const words::Word &word : list) {
+        if (seen.contains(word.text))
+            faults << word.text + QStringLiteral(": twice");
+        seen.insert(word.text);
+        if (word.syllables.size() < 2 || word.syllables.size() > 3)
+            faults << word.text + QStringLiteral(": not two or three syllables");
+        QString before;
+        QList<int> consonants;
+        for (const words::Syllable &syllable : word.syllables) {
+            const bool lone
+                    = syllable.consonant < 0 && syllable.text == letters::small(syllable.tile);
+            const bool open
+                    = syllable.consonant >= 0
+                      && syllable.text == syllables::syllable(syllable.consonant, syllable.tile);
+            if (!lone && !open)
+                faults << word.text
+                                  + QStringLiteral(": \"%1\" is no syllable of the board")
+                                            .arg(syllable.text);
+            if (lone && before.endsWith(QLatin1Char('i')))
+                faults << word.text
+                                  + QStringLiteral(": \"%1\" is read with \"%2\"")
+                                            .arg(syllable.text, before);
+            if (open && !consonants.contains(syllable.consonant))
+                consonants << syllable.consonant;
+            before = syllable.text;
+        }
+        if (word.consonants != consonants)
+            faults << word.text + QStringLiteral(": its consonants");
+    }
+    QCOMPARE(faults, QStringList());
+    // The first words are those a child meets first.
+    QCOMPARE(textsOf(list.mid(0, 5)), QStringList({"mama", "tata", "lala", "buty", "lody"}));
+}
+
+void TestWyrazy::realWordsAreInDebiansWordList()
+{
+#ifdef Q_OS_WIN
+    QSKIP("the word list is Debian's: the Linux run reads it");
+#endif
+    QSet<QString> wanted;
+    for (const words::Word &word : words::all()) {
+        if (word.real)
+            wanted.insert(word.text);
+    }
+    QFile list(QStringLiteral("/usr/share/dict/polish"));
+    QVERIFY2(list.open(QIODevice::ReadOnly), "no /usr/share/dict/polish: install wpolish");
+    // Some 4 million lines; only the words looked for are turned into strings.
+    QSet<QByteArray> wantedBytes;
+    for (const QString &word : wanted)
+        wantedBytes.insert(word.toUtf8());
+    while (!list.atEnd() && !wantedBytes.isEmpty()) {
+        QByteArray line = list.readLine();
+        if (line.endsWith('\n'))
+            line.chop(1);
+        wantedBytes.remove(line);
+    }
+    QStringList missing;
+    for (const QByteArray &word : std::as_const(wantedBytes))
+        missing << QString::fromUtf8(word);
+    missing.sort();
+    QCOMPARE(missing, QStringList());
+}
+
+// Every real word with an emoji has its picture in the resources, the font's bitmap at its
+// size; a made-up word has none, and there is no picture of a word that has none.
+void TestWyrazy::picturesAreTheRealWordsOwn()
+{
+    QSet<QString> named;
+    int real = 0;
+    for (const words::Word &word : words::all()) {
+        real += word.real;
+        if (word.picture.isEmpty())
+            continue;
+        QVERIFY2(word.real, qPrintable(word.text + QStringLiteral(": made up, with a picture")));
+        QCOMPARE(word.picture, QStringLiteral(":/obrazki/%1.png").arg(word.text));
+        const QImage picture(word.picture, "PNG");
+        QVERIFY2(!picture.isNull(), qPrintable(word.picture));
+        QVERIFY(picture.width() >= 128 && picture.height() >= 128);
+        QVERIFY2(drawn(picture), qPrintable(word.picture));
+        named.insert(word.text + QStringLiteral(".png"));
+    }
+    QVERIFY(real > 0 && real < words::all().size());
+    QVERIFY(named.size() >= 20);
+    const QStringList shipped = QDir(QStringLiteral(":/obrazki")).entryList(QDir::Files);
+    QCOMPARE(QSet<QString>(shipped.begin(), shipped.end()), named);
+}
+
+// In the syllables' format, about as long as a word is said (a word spelled letter by letter
+// lasts far longer), with no recording left over of a word the list lost.
+void TestWyrazy::everyWordAndSyllableIsRecorded()
+{
+    const WavFormat format = formatOf(kSources + QStringLiteral("/Zasoby/Sylaby/ma.wav"));
+    QCOMPARE(format, (WavFormat {1, 1, 44100, 16}));
+    QStringList faults;
+    QSet<QString> recorded;
+    for (const words::Word &word : words::all()) {
+        const QString path
+                = kSources + QLatin1Char('/') + QString::fromUtf8(words::soundPath(word.text));
+        recorded.insert(QFileInfo(path).fileName());
+        const qint64 ms = wavDurationMs(path);
+        if (ms < 0)
+            faults << word.text + QStringLiteral(": no recording");
+        else if (formatOf(path) != format)
+            faults << word.text + QStringLiteral(": not in the syllables' format");
+        else if (ms < 300 || ms > 1500)
+            faults << word.text + QStringLiteral(": %1 ms").arg(ms);
+        for (const words::Syllable &syllable : word.syllables) {
+            const QString sound
+                    = syllable.consonant < 0
+                              ? QStringLiteral("/Zasoby/P%1.wav").arg(syllable.tile + 1)
+                              : QString::fromUtf8("/" + syllables::soundPath(syllable.text));
+            if (wavDurationMs(kSources + sound) < 0)
+                faults << word.text + QStringLiteral(": no ") + sound;
+        }
+    }
+    QCOMPARE(faults, QStringList());
+    const QStringList files = QDir(kSources + QStringLiteral("/Zasoby/Wyrazy"))
+                                      .entryList({QStringLiteral("*.wav")}, QDir::Files);
+    QCOMPARE(QSet<QString>(files.begin(), files.end()), recorded);
+}
+
+void TestWyrazy::planChoosesTheWordsItCanSpell_data()
+{
+    QTest::addColumn<QString>("vowels");
+    QTest::addColumn<QString>("consonants");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("a; m t l") << "a"
+                              << "mtl" << QStringList {"mama", "tata", "lala", "lama",
+                                                       "tama", "mata", "ama",  "ata"};
+    QTest::newRow("a o; p m b l") << "ao"
+                                  << "pmbl"
+                                  << QStringList {"mama", "lala", "lama", "mapa", "baba", "apa",
+                                                  "ama",  "opo",  "omo",  "obo",  "olo"};
+    // The last consonant and the last tile, and two tiles side by side.
+    QTest::newRow("a o u; h l") << "aou"
+                                << "hl" << QStringList {"lala", "hala", "halo", "hula", "olo"};
+    QTest::newRow("o y; d t k r") << "oy"
+                                  << "dtkr" << QStringList {"oko", "koty", "tory"};
+    QTest::newRow("ę i; m d b g") << "ęi"
+                                  << "mdbg" << QStringList {"idę", "będę", "imi", "idi"};
+    QTest::newRow("every vowel, no consonant") << "aąeęioóuy"
+                                               << "" << QStringList {};
+    QTest::newRow("no vowel") << ""
+                              << "pmbl" << QStringList {};
+}
+
+void TestWyrazy::planChoosesTheWordsItCanSpell()
+{
+    QFETCH(QString, vowels);
+    QFETCH(QString, consonants);
+    QFETCH(QStringList, expected);
+    QCOMPARE(textsOf(words::within(tilesOf(vowels), consonantsOf(consonants))), expected);
+}
+
+// With every letter in play the plan has every word; without one vowel, those that write it.
+void TestWyrazy::letterOutOfPlayLeavesOutItsWords()
+{
+    QList<int> everyConsonant;
+    for (int c = 0; c < syllables::consonants().size(); ++c)
+        everyConsonant << c;
+    QCOMPARE(textsOf(words::within(tilesOf(letters::spelled()), everyConsonant)),
+             textsOf(words::all()));
+    for (int tile = 0; tile < kTileCount; ++tile) {
+        std::array<bool, kTileCount> tiles = tilesOf(letters::spelled());
+        tiles[tile] = false;
+        QStringList expected;
+        for (const words::Word &word : words::all()) {
+            if (!word.text.contains(letters::small(tile)))
+                expected << word.text;
+        }
+        QCOMPARE(textsOf(words::within(tiles, everyConsonant)), expected);
+    }
+    for (int c = 0; c < everyConsonant.size(); ++c) {
+        QList<int> others = everyConsonant;
+        others.removeAt(c);
+        QStringList expected;
+        for (const words::Word &word : words::all()) {
+            if (!word.text.contains(syllables::consonants()[c]))
+                expected << word.text;
+        }
+        QCOMPARE(textsOf(words::within(tilesOf(letters::spelled()), others)), expected);
+    }
+}
+
+QTEST_MAIN(TestWyrazy)
+#include "tst_wyrazy.moc"
