@@ -17,12 +17,13 @@ namespace {
 
 const QString kSources = QStringLiteral(TIRNELA_SOURCE_DIR);
 
-QStringList textsOf(const QList<words::Word> &list)
+// The words in order, one string, so that a failure shows them.
+QString textsOf(const QList<words::Word> &list)
 {
     QStringList texts;
     for (const words::Word &word : list)
         texts << word.text;
-    return texts;
+    return texts.join(QLatin1Char(' '));
 }
 
 // What a recording of the program's voice is: the syllables' format.
@@ -133,9 +134,9 @@ void TestWyrazy::everyWordIsMadeOfTheBoardsSyllables()
         if (word.consonants != consonants)
             faults << word.text + QStringLiteral(": its consonants");
     }
-    QCOMPARE(faults, QStringList());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
     // The first words are those a child meets first.
-    QCOMPARE(textsOf(list.mid(0, 5)), QStringList({"mama", "tata", "lala", "buty", "lody"}));
+    QCOMPARE(textsOf(list.mid(0, 5)), QStringLiteral("mama tata lala buty lody"));
 }
 
 void TestWyrazy::realWordsAreInDebiansWordList()
@@ -164,7 +165,7 @@ void TestWyrazy::realWordsAreInDebiansWordList()
     for (const QByteArray &word : std::as_const(wantedBytes))
         missing << QString::fromUtf8(word);
     missing.sort();
-    QCOMPARE(missing, QStringList());
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char(' '))));
 }
 
 // Every real word with an emoji has its picture in the resources, the font's bitmap at its
@@ -219,7 +220,7 @@ void TestWyrazy::everyWordAndSyllableIsRecorded()
                 faults << word.text + QStringLiteral(": no ") + sound;
         }
     }
-    QCOMPARE(faults, QStringList());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
     const QStringList files = QDir(kSources + QStringLiteral("/Zasoby/Wyrazy"))
                                       .entryList({QStringLiteral("*.wav")}, QDir::Files);
     QCOMPARE(QSet<QString>(files.begin(), files.end()), recorded);
@@ -229,32 +230,27 @@ void TestWyrazy::planChoosesTheWordsItCanSpell_data()
 {
     QTest::addColumn<QString>("vowels");
     QTest::addColumn<QString>("consonants");
-    QTest::addColumn<QStringList>("expected");
-    QTest::newRow("a; m t l") << "a"
-                              << "mtl" << QStringList {"mama", "tata", "lala", "lama",
-                                                       "tama", "mata", "ama",  "ata"};
-    QTest::newRow("a o; p m b l") << "ao"
-                                  << "pmbl"
-                                  << QStringList {"mama", "lala", "lama", "mapa", "baba", "apa",
-                                                  "ama",  "opo",  "omo",  "obo",  "olo"};
+    QTest::addColumn<QString>("expected");
+    const auto row = [](const char *name, const char *vowels, const char *consonants,
+                        const char *expected) {
+        QTest::newRow(name) << QString::fromUtf8(vowels) << QString::fromUtf8(consonants)
+                            << QString::fromUtf8(expected);
+    };
+    row("a; m t l", "a", "mtl", "mama tata lala lama tama mata ama ata");
+    row("a o; p m b l", "ao", "pmbl", "mama lala lama mapa baba apa ama opo omo obo olo");
     // The last consonant and the last tile, and two tiles side by side.
-    QTest::newRow("a o u; h l") << "aou"
-                                << "hl" << QStringList {"lala", "hala", "halo", "hula", "olo"};
-    QTest::newRow("o y; d t k r") << "oy"
-                                  << "dtkr" << QStringList {"oko", "koty", "tory"};
-    QTest::newRow("ę i; m d b g") << "ęi"
-                                  << "mdbg" << QStringList {"idę", "będę", "imi", "idi"};
-    QTest::newRow("every vowel, no consonant") << "aąeęioóuy"
-                                               << "" << QStringList {};
-    QTest::newRow("no vowel") << ""
-                              << "pmbl" << QStringList {};
+    row("a o u; h l", "aou", "hl", "lala hala halo hula olo");
+    row("o y; d t k r", "oy", "dtkr", "oko koty tory");
+    row("ę i; m d b g", "ęi", "mdbg", "idę będę imi idi");
+    row("every vowel, no consonant", "aąeęioóuy", "", "");
+    row("no vowel", "", "pmbl", "");
 }
 
 void TestWyrazy::planChoosesTheWordsItCanSpell()
 {
     QFETCH(QString, vowels);
     QFETCH(QString, consonants);
-    QFETCH(QStringList, expected);
+    QFETCH(QString, expected);
     QCOMPARE(textsOf(words::within(tilesOf(vowels), consonantsOf(consonants))), expected);
 }
 
@@ -274,7 +270,7 @@ void TestWyrazy::letterOutOfPlayLeavesOutItsWords()
             if (!word.text.contains(letters::small(tile)))
                 expected << word.text;
         }
-        QCOMPARE(textsOf(words::within(tiles, everyConsonant)), expected);
+        QCOMPARE(textsOf(words::within(tiles, everyConsonant)), expected.join(QLatin1Char(' ')));
     }
     for (int c = 0; c < everyConsonant.size(); ++c) {
         QList<int> others = everyConsonant;
@@ -284,7 +280,8 @@ void TestWyrazy::letterOutOfPlayLeavesOutItsWords()
             if (!word.text.contains(syllables::consonants()[c]))
                 expected << word.text;
         }
-        QCOMPARE(textsOf(words::within(tilesOf(letters::spelled()), others)), expected);
+        QCOMPARE(textsOf(words::within(tilesOf(letters::spelled()), others)),
+                 expected.join(QLatin1Char(' ')));
     }
 }
 
