@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The words of "Wyrazy" in tirnela_logic: their list, their pictures taken out of Debian's Noto
 # Color Emoji at build time (the same bitmaps on Linux and Windows, whatever Qt draws of colour
-# fonts there, and some 3 kB each where the font is 11 MB), the font's licence beside the program
-# and the recordings beside the executable of the build folder.
+# fonts there, and some 3 kB each where the font is 11 MB), the font's licence beside the Windows
+# program and the recordings beside the executable of the build folder.
 
 set(words_list ${PROJECT_SOURCE_DIR}/data/wyrazy.tsv)
 set(TIRNELA_EMOJI_FONT /usr/share/fonts/truetype/noto/NotoColorEmoji.ttf CACHE FILEPATH
@@ -41,12 +41,11 @@ qt_add_resources(tirnela_logic pictures
     BASE ${pictures_folder}
     FILES ${pictures})
 
+# debian/copyright carries the licence on Linux; the Windows folder has the font's own file.
 if(WIN32)
     install(FILES ${TIRNELA_EMOJI_LICENCE} DESTINATION . RENAME Noto-Color-Emoji.txt)
     return()
 endif()
-install(FILES ${TIRNELA_EMOJI_LICENCE} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tirnela
-        RENAME Noto-Color-Emoji.copyright)
 
 file(GLOB word_sounds CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/Zasoby/Wyrazy/*.wav)
 set(copied_word_sounds)
