@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QSet>
 #include <QTest>
 #include <QtEndian>
@@ -92,6 +93,7 @@ private slots:
     void realWordsAreInDebiansWordList();
     void picturesAreTheRealWordsOwn();
     void everyWordAndSyllableIsRecorded();
+    void synthesiserReadsEachAsOneWord();
     void planChoosesTheWordsItCanSpell_data();
     void planChoosesTheWordsItCanSpell();
     void letterOutOfPlayLeavesOutItsWords();
@@ -209,7 +211,7 @@ void TestWyrazy::everyWordAndSyllableIsRecorded()
             faults << word.text + QStringLiteral(": no recording");
         else if (formatOf(path) != format)
             faults << word.text + QStringLiteral(": not in the syllables' format");
-        else if (ms < 300 || ms > 1500)
+        else if (ms < 300 || ms > 1200)
             faults << word.text + QStringLiteral(": %1 ms").arg(ms);
         for (const words::Syllable &syllable : word.syllables) {
             const QString sound
@@ -224,6 +226,36 @@ void TestWyrazy::everyWordAndSyllableIsRecorded()
     const QStringList files = QDir(kSources + QStringLiteral("/Zasoby/Wyrazy"))
                                       .entryList({QStringLiteral("*.wav")}, QDir::Files);
     QCOMPARE(QSet<QString>(files.begin(), files.end()), recorded);
+}
+
+// The recordings are espeak-ng's: what it cannot read as a word it spells, a stress on each
+// letter's name ("ptk" is p,Et,Ek'a), which a recording's length does not tell from a word.
+void TestWyrazy::synthesiserReadsEachAsOneWord()
+{
+#ifdef Q_OS_WIN
+    QSKIP("the recordings are made on Linux");
+#endif
+    QStringList texts;
+    for (const words::Word &word : words::all())
+        texts << word.text;
+    QProcess espeak;
+    espeak.start(QStringLiteral("espeak-ng"), {QStringLiteral("-v"), QStringLiteral("pl"),
+                                               QStringLiteral("-q"), QStringLiteral("-x")});
+    QVERIFY2(espeak.waitForStarted(), "no espeak-ng: install it");
+    espeak.write((texts.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+    espeak.closeWriteChannel();
+    QVERIFY(espeak.waitForFinished(30000));
+    QCOMPARE(espeak.exitCode(), 0);
+    const QStringList read = QString::fromUtf8(espeak.readAllStandardOutput())
+                                     .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(read.size(), texts.size());
+    QStringList spelled;
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        const QString phonemes = read[i].trimmed();
+        if (phonemes.contains(QLatin1Char(',')) || phonemes.contains(QLatin1Char(' ')))
+            spelled << texts[i] + QStringLiteral(" (") + phonemes + QLatin1Char(')');
+    }
+    QVERIFY2(spelled.isEmpty(), qPrintable(spelled.join(QStringLiteral("; "))));
 }
 
 void TestWyrazy::planChoosesTheWordsItCanSpell_data()
