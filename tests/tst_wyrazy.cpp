@@ -14,6 +14,10 @@
 #include <QTest>
 #include <QtEndian>
 
+#include <list>
+#include <string_view>
+#include <unordered_set>
+
 namespace {
 
 const QString kSources = QStringLiteral(TIRNELA_SOURCE_DIR);
@@ -146,28 +150,31 @@ void TestWyrazy::realWordsAreInDebiansWordList()
 #ifdef Q_OS_WIN
     QSKIP("the word list is Debian's: the Linux run reads it");
 #endif
-    QSet<QString> wanted;
-    for (const words::Word &word : words::all()) {
-        if (word.real)
-            wanted.insert(word.text);
-    }
     QFile list(QStringLiteral("/usr/share/dict/polish"));
     QVERIFY2(list.open(QIODevice::ReadOnly), "no /usr/share/dict/polish: install wpolish");
-    // Some 4 million lines; only the words looked for are turned into strings.
-    QSet<QByteArray> wantedBytes;
-    for (const QString &word : wanted)
-        wantedBytes.insert(word.toUtf8());
-    while (!list.atEnd() && !wantedBytes.isEmpty()) {
-        QByteArray line = list.readLine();
-        if (line.endsWith('\n'))
-            line.chop(1);
-        wantedBytes.remove(line);
+    // Some 4 million lines, read without a string made of each: a sanitizer build records a
+    // stack for every allocation.
+    const QByteArray all = list.readAll();
+    std::list<QByteArray> texts;
+    std::unordered_set<std::string_view> missing;
+    for (const words::Word &word : words::all()) {
+        if (word.real) {
+            texts.push_back(word.text.toUtf8());
+            missing.insert(std::string_view(texts.back().constData(), texts.back().size()));
+        }
     }
-    QStringList missing;
-    for (const QByteArray &word : std::as_const(wantedBytes))
-        missing << QString::fromUtf8(word);
-    missing.sort();
-    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char(' '))));
+    for (qsizetype at = 0; at < all.size() && !missing.empty();) {
+        qsizetype end = all.indexOf('\n', at);
+        if (end < 0)
+            end = all.size();
+        missing.erase(std::string_view(all.constData() + at, end - at));
+        at = end + 1;
+    }
+    QStringList names;
+    for (const std::string_view word : missing)
+        names << QString::fromUtf8(word.data(), word.size());
+    names.sort();
+    QVERIFY2(names.isEmpty(), qPrintable(names.join(QLatin1Char(' '))));
 }
 
 // Every real word with an emoji has its picture in the resources, the font's bitmap at its
