@@ -7,7 +7,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev libxcb-xfixes0-dev
     qt6-base-private-dev qt6-wayland-dev qt6-wayland-dev-tools
     libsdl2-mixer-dev qt6-translations-l10n libqt6sql6-sqlite sqlite3
-    fonts-liberation2 fonts-dejavu-core fonts-roboto-unhinted
+    fonts-liberation2 fonts-dejavu-core fonts-roboto-unhinted fonts-noto-color-emoji
     xvfb xauth xdotool x11-utils imagemagick openbox mutter kwin-x11 weston xwayland qt6-wayland
     gnome-shell
     kwin-wayland kwin-style-breeze plasma-wayland-protocols libwayland-dev libwayland-bin

@@ -3,21 +3,43 @@
 # "Znajdź literę" asks with into Zasoby/ with espeak-ng's Polish voice, and the two cheers with
 # sox. Phoneme input makes it say the vowel itself, not the letter's name ("y" would be "igrek").
 # Each recording is trimmed of silence, faded in and out over a few milliseconds and normalised.
+# The words of "Wyrazy" (data/wyrazy.tsv) go to Zasoby/Wyrazy/; `make-sounds.sh wyrazy` makes
+# those alone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-mkdir -p Zasoby/Sylaby
+mkdir -p Zasoby/Sylaby Zasoby/Wyrazy
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
 # Tile and phonemes: a ą e ę i o ó u y.
 sounds=(P1 a P2 O~ P3 E P4 E~ P5 i P6 O P7 u P8 u P9 y)
-# Said in the letters' voice, in the letters' way: trimmed, faded, normalised.
+# Said in the letters' voice, in the letters' way: trimmed, faded, normalised; not dithered, so
+# that the same text makes the same file again.
 say() {
     espeak-ng -v pl+f4 -s "$2" -p 75 -w "$tmp/say.wav" "$3"
-    sox "$tmp/say.wav" -b 16 "Zasoby/$1.wav" \
+    sox "$tmp/say.wav" -D -b 16 "Zasoby/$1.wav" \
         silence 1 0.05 1% reverse silence 1 0.05 1% reverse \
         fade 0.01 reverse fade 0.02 reverse norm -1 rate 44100
 }
+# Each word as one, in the syllables' voice. espeak-ng spells what it cannot read as a word,
+# letter by letter with a stress on each name ("ptk" is p,Et,Ek'a): a word it would read so, or
+# as more than one word, stops the script.
+words() {
+    local word phonemes
+    grep -v -E '^(#|$)' data/wyrazy.tsv | cut -f1 | tr -d - | while read -r word; do
+        phonemes=$(espeak-ng -v pl -q -x "$word" | tr -d '\n')
+        if [[ $phonemes == *[\ ,]* ]]; then
+            echo "make-sounds.sh: espeak-ng does not read \"$word\" as one word: $phonemes" >&2
+            exit 1
+        fi
+        say "Wyrazy/$word" 110 "$word"
+    done
+}
+if [[ ${1:-} == wyrazy ]]; then
+    words
+    exit 0
+fi
+
 for ((i = 0; i < ${#sounds[@]}; i += 2)); do
     say "${sounds[i]}" 110 "[[${sounds[i + 1]}]]"
 done
@@ -39,6 +61,7 @@ for c in p m b l f w t d k g n s z c ł j r h; do
         say "Sylaby/$c$v" 110 "$text"
     done
 done
+words
 # The question before the letter asked; a little quicker, so that the letter stands out.
 say Gdzie 140 "Gdzie jest"
 
