@@ -24,7 +24,7 @@ bench) packages+=(libpulse-dev libxcb-xtest0-dev libxcb-damage0-dev) ;;
 package) packages+=(lintian) ;;
 source) packages+=(mmdebstrap autopkgtest lintian git) ;;
 windows)
-    packages+=(g++-mingw-w64-x86-64-posix mingw-w64-tools ninja-build dpkg-dev tcl wine wine64 fonts-wine nsis
+    packages+=(g++-mingw-w64-x86-64-posix mingw-w64-tools dpkg-dev tcl wine wine64 fonts-wine nsis
         zip unzip)
     ;;
 esac
