@@ -12,9 +12,10 @@ test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy \
 		ctest --output-on-failure -j $(JOBS)
 
-# The whole suite once more, built with AddressSanitizer and UndefinedBehaviorSanitizer.
+# The whole suite once more, built with AddressSanitizer and UndefinedBehaviorSanitizer, by Ninja,
+# so that the one run builds with both generators.
 test-sanitizers: deps
-	@[ -f build-asan/CMakeCache.txt ] || cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug \
+	@[ -f build-asan/CMakeCache.txt ] || cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 		-DTIRNELA_SANITIZE=ON
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy \

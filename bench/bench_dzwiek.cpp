@@ -11,6 +11,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -63,18 +64,24 @@ int main(int argc, char *argv[])
     if (!listener.start())
         return 1;
     wait(1000);
-    int failed = 0;
-    const auto failure = [&failed] { ++failed; };
+    // Which sounds did not start, as "idle 3" or "quiet 5" (the quieter one under a busy press):
+    // the first press alone missing tells of the server, not of the sound layer.
+    QStringList failed;
+    const auto failure = [&failed](const char *which, int press) {
+        return [&failed, which, press] {
+            failed << QStringLiteral("%1 %2").arg(QLatin1String(which)).arg(press + 1);
+        };
+    };
     QRandomGenerator random(20261216);
     for (int i = 0; i < presses; ++i) {
         for (const bool busy : {false, true}) {
             if (busy) {
-                playSoundAsync(QFile::encodeName(quiet), &app, failure);
+                playSoundAsync(QFile::encodeName(quiet), &app, failure("quiet", i));
                 wait(100 + random.bounded(900));
             }
             const auto t0 = bench::Clock::now();
             listener.armAfter(t0);
-            playSoundAsync(QFile::encodeName(loud), &app, failure);
+            playSoundAsync(QFile::encodeName(loud), &app, failure(busy ? "busy" : "idle", i));
             // The loud sound, and the rest of the quiet one, end before the next press.
             wait(1600);
             const double heard = listener.heardMs();
@@ -84,7 +91,9 @@ int main(int argc, char *argv[])
         }
     }
     listener.stop();
-    if (failed)
-        std::fprintf(stderr, "bench_dzwiek: %d sounds did not start\n", failed);
-    return failed ? 1 : 0;
+    if (!failed.isEmpty()) {
+        std::fprintf(stderr, "bench_dzwiek: %lld sounds did not start: %s\n",
+                     qlonglong(failed.size()), qPrintable(failed.join(QStringLiteral(", "))));
+    }
+    return failed.isEmpty() ? 0 : 1;
 }

@@ -15,25 +15,72 @@ cleanup() {
 }
 trap cleanup EXIT
 
-display=:$((70 + RANDOM % 20))
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-pids+=($!)
+# A server that did not start ends the bench at once, with one line that names it and says why,
+# from its log; the figures after it would measure nothing.
+server_failed() { # name log how
+    local why
+    why=$(sed -e 's/^(EE) //' -e 's/^E: //' "$2" 2>/dev/null \
+        | grep -iE 'error|fail|cannot|can.t|unable|refused|denied|already|no such|not found' \
+        | grep -v ':$' | head -1 || true)
+    [ -n "$why" ] || why=$(grep . "$2" 2>/dev/null | tail -1 || true)
+    echo "bench: $1 did not start ($3): ${why:-its log is empty}" >&2
+    exit 1
+}
+# Waits up to 5 s for the check to pass while the server's process lives.
+await() { # name pid log check...
+    local name=$1 pid=$2 log=$3
+    shift 3
+    for _ in $(seq 50); do
+        "$@" >/dev/null 2>&1 && return 0
+        kill -0 "$pid" 2>/dev/null || server_failed "$name" "$log" "it ended"
+        sleep 0.1
+    done
+    server_failed "$name" "$log" "no answer in 5 s"
+}
+
+# An Xvfb on a free display, which it names once it takes clients; the variable gets the display.
+start_xvfb() { # variable size
+    local log=$tmp/xvfb-$1.log
+    Xvfb -displayfd 3 -screen 0 "$2" -nolisten tcp -noreset 3>"$tmp/$1.display" 2>"$log" &
+    pids+=($!)
+    await "Xvfb ($2)" $! "$log" grep -q '^[0-9]' "$tmp/$1.display"
+    printf -v "$1" ':%s' "$(head -1 "$tmp/$1.display")"
+}
+start_xvfb display 1024x768x24
 export DISPLAY=$display
-xdpyinfo >/dev/null 2>&1 || sleep 1
 
 # The sound server: PulseAudio, or PipeWire with WirePlumber and its PulseAudio server on a
 # session bus of its own, as GNOME runs it; either with a null sink as the default.
 export PULSE_SERVER=unix:$tmp/pulse.sock PULSE_RUNTIME_PATH=$tmp/pulse
 sound_pids=()
+# How far ahead of its clock the default sink has mixed, in ms.
+sink_ahead() {
+    local ms
+    ms=$(pactl list sinks 2>/dev/null | awk '/^[[:space:]]*Latency:/ {print int($2 / 1000); exit}') || true
+    echo "${ms:-unknown}"
+}
+sink_awake() { [[ $(sink_ahead) =~ ^[0-9]+$ ]] && [ "$(sink_ahead)" -lt 50 ]; }
 start_pulseaudio() {
+    local log=$tmp/pulse.log
+    : >"$log"
     pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --log-target=stderr \
         -L "module-null-sink sink_name=null rate=48000" \
         -L "module-native-protocol-unix socket=$tmp/pulse.sock auth-anonymous=1" \
-        2>>"$tmp/pulse.log" &
+        2>>"$log" &
+    local server=$!
+    sound_pids+=($server)
+    pids+=($server)
+    await PulseAudio $server "$log" pactl info
+    await PulseAudio $server "$log" pactl set-default-sink null
+    # PulseAudio's null sink mixes two seconds ahead while no stream plays into it, and a new
+    # stream is heard only after those: a program's first sound missed its second. A silent
+    # stream keeps it a few ms ahead, as a sound card's sink is.
+    pacat --playback --raw --latency-msec=10 /dev/zero 2>>"$log" &
     sound_pids+=($!)
     pids+=($!)
-    for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
-    pactl set-default-sink null
+    for _ in $(seq 30); do sink_awake && break; sleep 0.1; done
+    sink_awake || server_failed "PulseAudio's null sink" "$log" \
+        "still $(sink_ahead) ms ahead after 3 s"
 }
 stop_sound_server() {
     for p in "${sound_pids[@]}"; do kill -9 "$p" 2>/dev/null || true; done
@@ -42,29 +89,32 @@ stop_sound_server() {
     rm -f "$tmp/pulse.sock"
 }
 start_pipewire() {
-    mkdir -p "$tmp/pw"
-    (
-        export XDG_RUNTIME_DIR=$tmp/pw XDG_CONFIG_HOME=$tmp/pw/config XDG_STATE_HOME=$tmp/pw/state
-        export DBUS_SESSION_BUS_ADDRESS=unix:path=$tmp/pw/bus PULSE_RUNTIME_PATH=$tmp/pw/pulse
-        dbus-daemon --session --nofork --nopidfile --address="$DBUS_SESSION_BUS_ADDRESS" \
-            2>>"$tmp/pw.log" &
-        echo $! >"$tmp/pw/pids"
-        for _ in $(seq 50); do [ -S "$tmp/pw/bus" ] && break; sleep 0.1; done
-        pipewire 2>>"$tmp/pw.log" &
-        echo $! >>"$tmp/pw/pids"
-        for _ in $(seq 50); do pw-cli info 0 >/dev/null 2>&1 && break; sleep 0.1; done
-        wireplumber 2>>"$tmp/pw.log" &
-        echo $! >>"$tmp/pw/pids"
-        pipewire-pulse 2>>"$tmp/pw.log" &
-        echo $! >>"$tmp/pw/pids"
-    )
-    mapfile -t started <"$tmp/pw/pids"
-    sound_pids+=("${started[@]}")
-    pids+=("${started[@]}")
-    export PULSE_SERVER=unix:$tmp/pw/pulse/native PIPEWIRE_RUNTIME_DIR=$tmp/pw
-    for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
-    pactl load-module module-null-sink sink_name=null >/dev/null
-    for _ in $(seq 50); do pactl set-default-sink null 2>/dev/null && break; sleep 0.1; done
+    local pw=$tmp/pw
+    mkdir -p "$pw"
+    local with=(env XDG_RUNTIME_DIR="$pw" XDG_CONFIG_HOME="$pw/config" XDG_STATE_HOME="$pw/state"
+        DBUS_SESSION_BUS_ADDRESS="unix:path=$pw/bus" PULSE_RUNTIME_PATH="$pw/pulse")
+    "${with[@]}" dbus-daemon --session --nofork --nopidfile --address="unix:path=$pw/bus" \
+        2>"$tmp/dbus.log" &
+    sound_pids+=($!)
+    pids+=($!)
+    await "the session bus (dbus-daemon)" $! "$tmp/dbus.log" test -S "$pw/bus"
+    "${with[@]}" pipewire 2>"$tmp/pipewire.log" &
+    sound_pids+=($!)
+    pids+=($!)
+    await PipeWire $! "$tmp/pipewire.log" "${with[@]}" pw-cli info 0
+    "${with[@]}" wireplumber 2>"$tmp/wireplumber.log" &
+    local wireplumber=$!
+    sound_pids+=($!)
+    pids+=($!)
+    "${with[@]}" pipewire-pulse 2>"$tmp/pipewire-pulse.log" &
+    sound_pids+=($!)
+    pids+=($!)
+    export PULSE_SERVER=unix:$pw/pulse/native PIPEWIRE_RUNTIME_DIR=$pw
+    await pipewire-pulse $! "$tmp/pipewire-pulse.log" pactl info
+    pactl load-module module-null-sink sink_name=null >/dev/null 2>>"$tmp/pipewire-pulse.log" \
+        || server_failed pipewire-pulse "$tmp/pipewire-pulse.log" "no null sink"
+    # The default is WirePlumber's to keep: asked until it has taken it.
+    await WirePlumber $wireplumber "$tmp/wireplumber.log" pactl set-default-sink null
 }
 start_pulseaudio
 export SDL_AUDIODRIVER=pulseaudio
@@ -126,10 +176,7 @@ idle() {
 }
 
 echo "== the child's mode, full screen at 1920 x 1080 (ms)"
-wide=:$((90 + RANDOM % 9))
-Xvfb "$wide" -screen 0 1920x1080x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-pids+=($!)
-DISPLAY=$wide xdpyinfo >/dev/null 2>&1 || sleep 1
+start_xvfb wide 1920x1080x24
 for _ in $(seq "$runs"); do
     DISPLAY=$wide "$xbench" startup 1 -- ./tirnela --dziecko >>"$tmp/child-startup"
     DISPLAY=$wide "$xbench" startup 1 -- ./bench/bare_qt --full-screen >>"$tmp/child-startup-floor"

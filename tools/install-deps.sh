@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-    cmake g++ make pkg-config
+    cmake g++ make ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev libxcb-xfixes0-dev
     qt6-base-private-dev qt6-wayland-dev qt6-wayland-dev-tools
     libsdl2-mixer-dev qt6-translations-l10n libqt6sql6-sqlite sqlite3
@@ -24,7 +24,7 @@ bench) packages+=(libpulse-dev libxcb-xtest0-dev libxcb-damage0-dev) ;;
 package) packages+=(lintian) ;;
 source) packages+=(mmdebstrap autopkgtest lintian git) ;;
 windows)
-    packages+=(g++-mingw-w64-x86-64-posix mingw-w64-tools ninja-build dpkg-dev tcl wine wine64 fonts-wine nsis
+    packages+=(g++-mingw-w64-x86-64-posix mingw-w64-tools dpkg-dev tcl wine wine64 fonts-wine nsis
         zip unzip)
     ;;
 esac

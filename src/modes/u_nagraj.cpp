@@ -32,11 +32,11 @@ TFNagraj::TFNagraj(QWidget *parent)
                    | Qt::WindowCloseButtonHint);
     for (int row = 0; row < kRows; ++row) {
         connect(inRow<QPushButton>("BNagraj", row), &QPushButton::clicked, this,
-                [this, row] { NagrajClick(row); });
+                [this, row] { recordClick(row); });
         connect(inRow<QPushButton>("BPosluchaj", row), &QPushButton::clicked, this,
-                [this, row] { PosluchajClick(row); });
+                [this, row] { listenClick(row); });
         connect(inRow<QPushButton>("BPrzywroc", row), &QPushButton::clicked, this,
-                [this, row] { PrzywrocClick(row); });
+                [this, row] { restoreClick(row); });
         showState(row);
     }
     connect(BZamknij, &QPushButton::clicked, this, &QDialog::close);
@@ -121,7 +121,7 @@ void TFNagraj::showState(int row)
     inRow<QPushButton>("BPrzywroc", row)->setEnabled(own && m_recordingRow < 0);
 }
 
-void TFNagraj::NagrajClick(int row)
+void TFNagraj::recordClick(int row)
 {
     SoundPlayer *player = SoundPlayer::instance();
     if (m_recordingRow == row) {
@@ -204,7 +204,7 @@ void TFNagraj::recorded(int row, const std::vector<qint16> &samples, const QStri
             QStringLiteral("Zapisano %1. Naciśnij „Posłuchaj”, żeby sprawdzić.").arg(letter(row)));
 }
 
-void TFNagraj::PosluchajClick(int row)
+void TFNagraj::listenClick(int row)
 {
     const QByteArray path = sound(row, m_consonant);
     const auto failed = [this] {
@@ -215,7 +215,7 @@ void TFNagraj::PosluchajClick(int row)
         failed();
 }
 
-void TFNagraj::PrzywrocClick(int row)
+void TFNagraj::restoreClick(int row)
 {
     QFile own(userFile(row, m_consonant));
     if (!own.exists()) {

@@ -39,9 +39,9 @@ public:
     int consonant() const { return m_consonant; }
     void chooseConsonant(int consonant);
 
-    void NagrajClick(int row);
-    void PosluchajClick(int row);
-    void PrzywrocClick(int row);
+    void recordClick(int row);
+    void listenClick(int row);
+    void restoreClick(int row);
 
     QTimer *TimerPoziom;
     QTimer *TimerMikrofon;
