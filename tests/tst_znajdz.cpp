@@ -108,7 +108,7 @@ void TestZnajdz::startFinding(ChildMode *child)
     if (FOperacje)
         destroyWindows();
     createWindows();
-    m_find = new FindLetter(FOperacje, child, kSeed);
+    m_find = new FindLetter(FOperacje, kSeed);
     if (child)
         child->show();
     else
@@ -395,7 +395,7 @@ void TestZnajdz::stripBelowTheBoardAndInTheChildsMode()
     destroyWindows();
     createWindows();
     auto *child = new ChildMode(FOperacje);
-    m_find = new FindLetter(FOperacje, child, kSeed);
+    m_find = new FindLetter(FOperacje, kSeed);
     child->show();
     QTRY_COMPARE(FOperacje->geometry(), FOperacje->screen()->geometry());
     const qreal s = child->scale();
