@@ -88,7 +88,7 @@ const QList<Mode> &modes()
              {}, false, false,
              // Alone, a board to explore: nothing is asked, so nothing is kept.
              [](Session &session) {
-                 session.syllables = new Syllables(FOperacje, nullptr);
+                 session.syllables = new Syllables(FOperacje, Syllables::Keys::ChooseAtOnce);
              }},
             {QCommandLineOption(QStringLiteral("znajdz"),
                                 QStringLiteral("Znajdź literę: program mówi literę, dziecko "

@@ -23,6 +23,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <utility>
+
 TFOperacje *FOperacje = nullptr;
 Panel *klikniety_panel = nullptr;
 MouseDownHandler procedurka;
@@ -151,7 +153,49 @@ void TFOperacje::showEvent(QShowEvent *event)
          screen.y() + (screen.height() - height()) / 2);
     FormShow(this);
     placeFrameAtPos(this);
+    // Once: a second show would grow the window by them again.
+    for (const Strip &strip : std::exchange(m_stripsBelow, {}))
+        placeStripBelow(strip);
     emit shown();
+}
+
+void TFOperacje::addStrip(QWidget *strip, Qt::Edge edge, int layoutPixels, StripFor user)
+{
+    Q_ASSERT(edge == Qt::BottomEdge || edge == Qt::RightEdge);
+    const Strip added {strip, edge, layoutPixels, user};
+    if (onStrip)
+        onStrip(added);
+    else if (edge == Qt::RightEdge)
+        placeStripRight(added);
+    else if (isVisible())
+        placeStripBelow(added);
+    else
+        m_stripsBelow << added;
+}
+
+void TFOperacje::placeStripBelow(const Strip &strip)
+{
+    // The window grown by the strip and still centred on the screen.
+    const int h = strip.layoutPixels;
+    setFixedSize(width(), height() + h);
+    strip.widget->setGeometry(0, m_layout.bottom, centralWidget()->width(), h);
+    strip.widget->raise();
+    move(x(), y() - h / 2);
+    placeFrameAtPos(this);
+}
+
+void TFOperacje::placeStripRight(const Strip &strip)
+{
+    // Before the board first shows, so that it is centred with the strip; once, as the window
+    // keeps its size from show to show.
+    const int w = strip.layoutPixels;
+    setFixedWidth(width() + w);
+    strip.widget->setGeometry(m_layout.field.width(), 0, w, m_layout.field.height());
+    // On a board already up (a child's name card): still centred.
+    if (isVisible()) {
+        move(x() - w / 2, y());
+        placeFrameAtPos(this);
+    }
 }
 
 void TFOperacje::FormShow(QObject *)
@@ -240,11 +284,11 @@ static void showSoundFailure()
     showErrorBox(QStringLiteral("wynik<>True - problem z odegraniem dzwieku.."));
 }
 
-void TFOperacje::reportSoundFailure(const Panel *tile)
+void TFOperacje::reportSoundFailure(const Panel *tile, FailureBox box)
 {
     if (onSoundFailure)
         onSoundFailure(tile);
-    else
+    else if (box == FailureBox::Wanted)
         showSoundFailure();
 }
 

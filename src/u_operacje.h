@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "settings.h"
 #include "ui_u_operacje.h"
 #include "widgets/handler.h"
 
@@ -26,8 +27,11 @@ public:
 
     /// What a mode does instead of the board's box when a tile's sound cannot be played.
     std::function<void(const Panel *tile)> onSoundFailure;
+    /// Whether a sound failure wants the board's box: not where the activity says it on screen
+    /// itself. What a mode put in `onSoundFailure` hears of it either way.
+    enum class FailureBox { Wanted, SaidOnScreen };
     /// A tile's sound cannot be played: the box, or what the mode does instead.
-    void reportSoundFailure(const Panel *tile);
+    void reportSoundFailure(const Panel *tile, FailureBox box = FailureBox::Wanted);
     /// What a mode does instead of the board's switch between small and capital letters.
     std::function<void()> onCaseSwitch;
 
@@ -46,6 +50,28 @@ public:
         int bottom = 0;
     };
     const Layout &designedLayout() const { return m_layout; }
+
+    /// Whose controls a strip holds: a mode that keeps the child's hands from the parent's puts
+    /// those elsewhere.
+    enum class StripFor { Child, Parent };
+    /// A strip of an activity's controls beside the tiles, `layoutPixels` of the board's layout
+    /// deep.
+    struct Strip
+    {
+        QWidget *widget = nullptr;
+        Qt::Edge edge = Qt::BottomEdge;
+        int layoutPixels = 0;
+        StripFor user = StripFor::Child;
+    };
+    /// Lays a strip out at an edge of the tiles, one strip to an edge: below them (the window
+    /// grows by it when it first shows, or at once on a board already up, still centred) or right
+    /// of them, as high as they are (the window grows by it at once). What a mode put in
+    /// `onStrip` lays it out instead.
+    void addStrip(QWidget *strip, Qt::Edge edge, int layoutPixels, StripFor user = StripFor::Child);
+    std::function<void(const Strip &strip)> onStrip;
+
+    /// The parent's choices, which the settings dialog keeps up to date, for the modes.
+    Settings &settings() { return m_settings; }
 
     void UkryjWszystkie();
     void PokazWszystkie();
@@ -81,6 +107,9 @@ protected:
 
 private:
     Layout m_layout;
+    Settings m_settings;
+    // Strips below the tiles, waiting for the board's first show to grow the window by them.
+    QList<Strip> m_stripsBelow;
     // The tiles' case, kept apart from their captions: a tile the parent's plan left blank
     // shows none.
     bool m_capitals = false;
@@ -88,6 +117,8 @@ private:
     void beginLock(QTimer *timer);
     void endLock();
     void playTileSound(const Panel *tile);
+    void placeStripBelow(const Strip &strip);
+    void placeStripRight(const Strip &strip);
 };
 
 extern TFOperacje *FOperacje;

@@ -5,6 +5,7 @@
 #include "platform/fonts.h"
 #include "platform/palette.h"
 #include "platform/windowsystem.h"
+#include "settings.h"
 #include "u_operacje.h"
 
 #include <algorithm>
@@ -27,8 +28,25 @@ TFParametry::TFParametry(QWidget *parent)
         connect(rb, &QRadioButton::toggled, this, [this, rb] { RBSmallChange(rb); });
     for (QRadioButton *rb : {RBTimesNewRoman, RBArial, RBArialBlack})
         connect(rb, &QRadioButton::toggled, this, [this, rb] { RBTimesNewRomanChange(rb); });
+    // After the board took a choice, so that a mode reading it goes over the board's fonts; a
+    // radio button's choice once it is checked, the one it replaced being unchecked by then.
+    connect(CBNoGlos, &QCheckBox::toggled, this, &TFParametry::passOn);
+    connect(CBReplay, &QCheckBox::toggled, this, &TFParametry::passOn);
+    for (QRadioButton *rb : {RBSmall, RBMedium, RBBig, RBTimesNewRoman, RBArial, RBArialBlack,
+                             RBBlack, RBGreen, RBBlue, RBMaroon, RBRed}) {
+        connect(rb, &QRadioButton::toggled, this, [this](bool checked) {
+            if (checked)
+                passOn();
+        });
+    }
 
     FormCreate(this);
+    passOn();
+}
+
+void TFParametry::passOn()
+{
+    FOperacje->settings().setLook(look());
 }
 
 void TFParametry::showEvent(QShowEvent *event)
@@ -66,11 +84,11 @@ void TFParametry::RBSmallChange(QObject *Sender)
 {
     int size = 0;
     if (Sender == RBSmall)
-        size = 14;
+        size = Settings::letterPointsOf(0);
     else if (Sender == RBMedium)
-        size = 22;
+        size = Settings::letterPointsOf(1);
     else if (Sender == RBBig)
-        size = 28;
+        size = Settings::letterPointsOf(2);
     QFont font = LLitera->font();
     font.setPointSize(size);
     LLitera->setFont(font);
@@ -85,11 +103,11 @@ void TFParametry::RBTimesNewRomanChange(QObject *Sender)
 {
     QString family;
     if (Sender == RBTimesNewRoman)
-        family = QStringLiteral("Times New Roman");
+        family = Settings::fontFamilyOf(0);
     else if (Sender == RBArial)
-        family = QStringLiteral("Arial");
+        family = Settings::fontFamilyOf(1);
     else if (Sender == RBArialBlack)
-        family = QStringLiteral("Arial Black");
+        family = Settings::fontFamilyOf(2);
     QFont font = LLitera->font();
     font.setFamily(family);
     LLitera->setFont(font);
@@ -150,4 +168,5 @@ void TFParametry::setLook(const family::Look &look)
     fonts[std::clamp(look.font, 0, 2)]->setChecked(true);
     colours[std::clamp(look.colour, 0, 4)]->setChecked(true);
     FOperacje->kolor_litery = kColours[std::clamp(look.colour, 0, 4)];
+    passOn();
 }

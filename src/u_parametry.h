@@ -8,7 +8,8 @@
 #include <QDialog>
 
 /// The settings dialog: voice, replay button, letter size, font and colour of the big letter.
-/// Its choices live in its own controls and go straight into the main window.
+/// Its choices live in its own controls and go straight into the main window; the modes read
+/// them from the board's `Settings`, which it keeps up to date.
 class TFParametry : public QDialog, public Ui::TFParametry
 {
     Q_OBJECT
@@ -31,6 +32,9 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+
+private:
+    void passOn();
 };
 
 extern TFParametry *FParametry;

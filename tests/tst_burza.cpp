@@ -468,7 +468,7 @@ void TestBurza::start()
     if (g_syllableBoard) {
         // Made before the board shows, as the program makes it.
         createWindows();
-        g_syllables = new Syllables(FOperacje, nullptr);
+        g_syllables = new Syllables(FOperacje, Syllables::Keys::ChooseAtOnce);
         FOperacje->show();
         FOperacje->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(FOperacje));

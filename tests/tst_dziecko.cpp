@@ -520,7 +520,7 @@ void TestDziecko::lettersInTheBoardsShare()
     if (desktopDpi)
         QCOMPARE(FOperacje->logicalDpiY(), desktopDpi);
     if (syllables) {
-        new Syllables(FOperacje, child);
+        new Syllables(FOperacje, Syllables::Keys::WaitForTheSet);
         QCOMPARE(FOperacje->P1->caption(), QStringLiteral("pa"));
     }
     if (!size.isEmpty()) {

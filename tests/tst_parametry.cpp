@@ -60,6 +60,7 @@ private slots:
     void replayOption();
     void enterClosesNothing();
     void reopeningShowsLastChoices();
+    void everyChoiceReachesTheModesOnce();
 };
 
 void TestParametry::defaultsInForceBeforeOpening()
@@ -313,6 +314,39 @@ void TestParametry::reopeningShowsLastChoices()
         d->close();
     });
     checkTiles(14, QStringLiteral("Arial Black"));
+}
+
+void TestParametry::everyChoiceReachesTheModesOnce()
+{
+    // What the modes read is the board's settings, never these controls.
+    Settings &settings = FOperacje->settings();
+    QCOMPARE(settings.look(), FParametry->look());
+    QList<family::Look> befores;
+    connect(&settings, &Settings::changed, this,
+            [&befores](const family::Look &before) { befores << before; });
+    inSettings([&](TFParametry *d) {
+        for (QAbstractButton *control : std::initializer_list<QAbstractButton *> {
+                     d->CBNoGlos, d->CBReplay, d->RBSmall, d->RBBig, d->RBTimesNewRoman,
+                     d->RBArialBlack, d->RBGreen, d->RBBlue, d->RBMaroon, d->RBRed, d->RBBlack,
+                     d->RBMedium, d->RBArial, d->CBReplay}) {
+            const family::Look before = settings.look();
+            befores.clear();
+            choose(control);
+            QVERIFY2(settings.look() == d->look(), qPrintable(control->objectName()));
+            QVERIFY2(befores.size() == 1 && befores[0] == before,
+                     qPrintable(control->objectName()));
+        }
+        // A child's plan, made as a parent would make it here.
+        family::Look plan;
+        plan.silent = true;
+        plan.size = 2;
+        plan.font = 0;
+        befores.clear();
+        d->setLook(plan);
+        QCOMPARE(settings.look(), plan);
+        QVERIFY(!befores.isEmpty());
+        d->close();
+    });
 }
 
 TIRNELA_TEST_MAIN(TestParametry)

@@ -141,9 +141,10 @@ void TestSylaby::startSyllables(ChildMode *child, FindLetter **find)
         destroyWindows();
     if (!FOperacje)
         createWindows();
-    m_syllables = new Syllables(FOperacje, child);
+    m_syllables = new Syllables(FOperacje, child ? Syllables::Keys::WaitForTheSet
+                                                     : Syllables::Keys::ChooseAtOnce);
     if (find) {
-        *find = new FindLetter(FOperacje, child, 20261217);
+        *find = new FindLetter(FOperacje, 20261217);
         m_syllables->askedBy(*find);
     }
     if (child)

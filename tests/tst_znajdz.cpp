@@ -56,6 +56,8 @@ private slots:
     void nineStarsAreCelebratedAndANewSetBegins();
     void missingRecordingGivesItsBoxOnceAndIsLeftOut();
     void voiceOffIsSaidAndTheBoardStaysUsable();
+    void voiceOffReachesFindingAndSaying_data();
+    void voiceOffReachesFindingAndSaying();
     void stripBelowTheBoardAndInTheChildsMode();
     void oneSoundIsOneAnswer_data();
     void oneSoundIsOneAnswer();
@@ -108,7 +110,7 @@ void TestZnajdz::startFinding(ChildMode *child)
     if (FOperacje)
         destroyWindows();
     createWindows();
-    m_find = new FindLetter(FOperacje, child, kSeed);
+    m_find = new FindLetter(FOperacje, kSeed);
     if (child)
         child->show();
     else
@@ -380,6 +382,65 @@ void TestZnajdz::voiceOffIsSaidAndTheBoardStaysUsable()
     QVERIFY(askNow());
 }
 
+void TestZnajdz::voiceOffReachesFindingAndSaying_data()
+{
+    QTest::addColumn<bool>("saying"); // "Powiedz" rather than "Znajdź literę"
+    QTest::addColumn<bool>("byPlan"); // a child's plan rather than the dialog's check box
+    QTest::newRow("Znajdź literę, the check box") << false << false;
+    QTest::newRow("Znajdź literę, a child's plan") << false << true;
+    QTest::newRow("Powiedz, the check box") << true << false;
+    QTest::newRow("Powiedz, a child's plan") << true << true;
+}
+
+void TestZnajdz::voiceOffReachesFindingAndSaying()
+{
+    QFETCH(bool, saying);
+    QFETCH(bool, byPlan);
+    // Through the settings the board offers, not the dialog's control.
+    const auto setVoice = [byPlan](bool on) {
+        if (byPlan) {
+            family::Look look = FParametry->look();
+            look.silent = !on;
+            FParametry->setLook(look);
+        } else if (FParametry->CBNoGlos->isChecked() == on) {
+            FParametry->CBNoGlos->click();
+        }
+    };
+    if (!saying) {
+        startFinding();
+        setVoice(false);
+        QVERIFY(FOperacje->settings().voiceOff());
+        QCOMPARE(m_find->state(), FindLetter::State::Silent);
+        QVERIFY(!m_find->TimerPytanie->isActive());
+        setVoice(true);
+        QVERIFY(!FOperacje->settings().voiceOff());
+        QCOMPARE(m_find->state(), FindLetter::State::Waiting);
+        QVERIFY(askNow());
+        QVERIFY(cameOut({QString::fromLatin1(FindLetter::kQuestion)}));
+        return;
+    }
+    createWindows();
+    auto *say = new SayLetter(FOperacje, SayLetter::Marks::Clicked, kSeed);
+    FOperacje->show();
+    FOperacje->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(FOperacje));
+    // Silent first; then heard, which shows that a recording played would have come out.
+    for (const bool on : {false, true}) {
+        setVoice(on);
+        QCOMPARE(FOperacje->settings().voiceOff(), !on);
+        QTRY_COMPARE(say->state(), SayLetter::State::Showing);
+        const Panel *shown = FOperacje->tilesByNumber()[say->shown()];
+        m_audio->mark();
+        click(say->Pasek->BDobrze);
+        QCOMPARE(say->state(), SayLetter::State::Telling);
+        // Silent, the next letter comes by itself while nothing is heard.
+        QCOMPARE(cameOut({QString::fromLatin1(tileSound(shown))}, on ? 3000 : 1000), on);
+        if (on)
+            tick(say->TimerDalej);
+    }
+    QTRY_COMPARE(say->state(), SayLetter::State::Showing);
+}
+
 void TestZnajdz::stripBelowTheBoardAndInTheChildsMode()
 {
     startFinding();
@@ -395,7 +456,7 @@ void TestZnajdz::stripBelowTheBoardAndInTheChildsMode()
     destroyWindows();
     createWindows();
     auto *child = new ChildMode(FOperacje);
-    m_find = new FindLetter(FOperacje, child, kSeed);
+    m_find = new FindLetter(FOperacje, kSeed);
     child->show();
     QTRY_COMPARE(FOperacje->geometry(), FOperacje->screen()->geometry());
     const qreal s = child->scale();

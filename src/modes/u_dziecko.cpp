@@ -243,20 +243,7 @@ ChildMode::ChildMode(TFOperacje *board)
     m_tileFont = board->P1->font();
     m_tileLetter = designedPixels(m_tileFont);
     m_letterFont = board->PFull->font();
-    for (QRadioButton *rb : {FParametry->RBSmall, FParametry->RBMedium, FParametry->RBBig}) {
-        connect(rb, &QRadioButton::toggled, this, [this] {
-            m_tileLetter = designedPixels(FParametry->LLitera->font());
-            applyFonts();
-        });
-    }
-    for (QRadioButton *rb :
-         {FParametry->RBTimesNewRoman, FParametry->RBArial, FParametry->RBArialBlack}) {
-        connect(rb, &QRadioButton::toggled, this, [this] {
-            m_tileFont.setFamily(FParametry->LLitera->font().family());
-            m_letterFont.setFamily(FParametry->LLitera->font().family());
-            applyFonts();
-        });
-    }
+    connect(&board->settings(), &Settings::changed, this, &ChildMode::lookChanged);
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { m_sessionEnding = true; });
     // On X11 the desktop's shortcuts (Alt+Tab, Alt+F4, Alt+Space) reach the window manager only
     // while no program holds the keyboard: the window of the mode that is active holds it, the
@@ -276,6 +263,7 @@ ChildMode::ChildMode(TFOperacje *board)
     // The replay button grows with the board; its small picture would stay small.
     board->BReplay->setIcon(speakerIcon());
     board->onSoundFailure = [this](const Panel *tile) { soundFailed(tile); };
+    board->onStrip = [this](const TFOperacje::Strip &strip) { takeStrip(strip); };
     // Without a title bar behind the gate too: openbox puts a minimise button on every one.
     FParametry->setWindowFlags(FParametry->windowFlags() | Qt::FramelessWindowHint);
 
@@ -422,6 +410,21 @@ static QFont scaled(QFont font, qreal s)
     return font;
 }
 
+void ChildMode::lookChanged(const family::Look &before)
+{
+    const Settings &settings = m_board->settings();
+    const bool sized = settings.look().size != before.size;
+    const bool faced = settings.look().font != before.font;
+    if (sized)
+        m_tileLetter = settings.letterPoints() * kDesignedDpi / 72;
+    if (faced) {
+        m_tileFont.setFamily(settings.fontFamily());
+        m_letterFont.setFamily(settings.fontFamily());
+    }
+    if (sized || faced)
+        applyFonts();
+}
+
 void ChildMode::applyFonts()
 {
     // From each tile's own height, which is rounded to whole pixels.
@@ -446,25 +449,18 @@ void ChildMode::holdTick()
     openGate();
 }
 
-void ChildMode::setStrip(QWidget *strip, int height)
+void ChildMode::takeStrip(const TFOperacje::Strip &strip)
 {
-    m_strip = strip;
-    m_stripHeight = height;
-    if (m_board->isVisible())
-        layOut();
-}
-
-void ChildMode::setSideStrip(QWidget *strip, int width)
-{
-    m_side = strip;
-    m_sideWidth = width;
-    if (m_board->isVisible())
-        layOut();
-}
-
-void ChildMode::setBesideMark(QWidget *controls)
-{
-    m_besideMark = controls;
+    if (strip.user == TFOperacje::StripFor::Parent) {
+        // At their own size, left of the parent's mark and above everything else.
+        m_besideMark = strip.widget;
+    } else if (strip.edge == Qt::RightEdge) {
+        m_side = strip.widget;
+        m_sideWidth = strip.layoutPixels;
+    } else {
+        m_strip = strip.widget;
+        m_stripHeight = strip.layoutPixels;
+    }
     if (m_board->isVisible())
         layOut();
 }

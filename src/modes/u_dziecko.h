@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "logic/family.h"
+#include "u_operacje.h"
 #include "ui_u_brakdzwieku.h"
 #include "ui_u_bramka.h"
 #include "ui_u_dziecko.h"
@@ -16,7 +18,6 @@
 class Panel;
 class QTimer;
 class QWindow;
-class TFOperacje;
 
 /// The parent's mark in a corner of the child's board: pressed and held, it opens the gate.
 class TFDziecko : public QWidget, public Ui::TFDziecko
@@ -94,8 +95,10 @@ qreal letterShareOf(const TFOperacje *board);
 QString numberInWords(int number);
 
 /// The board for a child alone: full screen on the board's screen, without title or menu bar,
-/// the tiles as large as the screen allows and everything on them in proportion. The desktop's
-/// close requests are refused; the settings and leaving are behind the parent's gate.
+/// the tiles as large as the screen allows and everything on them in proportion: the activities'
+/// strips the board is given too, but for the parent's, which sit beside the parent's mark at
+/// their own size. The desktop's close requests are refused; the settings and leaving are behind
+/// the parent's gate.
 class ChildMode : public QObject
 {
     Q_OBJECT
@@ -116,15 +119,6 @@ public:
     /// tiles, and anything shown on cards like them, keep it at any screen size and density.
     qreal letterShare() const;
 
-    /// A strip laid out below the tiles, `height` layout pixels high, scaled with them.
-    void setStrip(QWidget *strip, int height);
-    /// A strip laid out to the right of the tiles, as high as they are and `width` layout pixels
-    /// wide, scaled with them.
-    void setSideStrip(QWidget *strip, int width);
-    /// Controls for the parent alone, at their own size, left of the parent's mark and above
-    /// everything else.
-    void setBesideMark(QWidget *controls);
-
     /// The gate, made when it first opens: a child's board may never need it.
     TFBramka *gate();
 
@@ -137,11 +131,6 @@ public:
     QString playing;
     /// What the parent is told of the record behind the gate; empty while it is kept.
     std::function<QString()> storeNotice;
-
-    /// A tile's sound that cannot be played: no box a child would have to read, but the crossed
-    /// loudspeaker on the big letter, and a notice for the parent behind the gate that says what
-    /// was tried.
-    void soundFailed(const Panel *tile);
 
     TFDziecko *Znak;
     TFBrakDzwieku *BrakDzwieku;
@@ -158,8 +147,14 @@ protected:
 private:
     void goFullScreen();
     void holdKeyboard(QWindow *window, int tries);
+    void takeStrip(const TFOperacje::Strip &strip);
     void layOut();
     void applyFonts();
+    void lookChanged(const family::Look &before);
+    // A tile's sound that cannot be played: no box a child would have to read, but the crossed
+    // loudspeaker on the big letter, and a notice for the parent behind the gate that says what
+    // was tried.
+    void soundFailed(const Panel *tile);
     void holdTick();
     void openGate();
     void waitTick();

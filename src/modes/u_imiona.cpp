@@ -236,7 +236,8 @@ void ChildRoom::begin(int id)
     const QList<int> out = chosen.plan.leftOut();
     const bool syllables = activity == Activity::Syllables || activity == Activity::FindSyllable;
     if (syllables) {
-        m_syllables = new Syllables(FOperacje, m_child);
+        m_syllables = new Syllables(FOperacje, m_child ? Syllables::Keys::WaitForTheSet
+                                                       : Syllables::Keys::ChooseAtOnce);
         m_syllables->setNotInPlay(out);
         m_syllables->setCapitals(chosen.plan.capitals);
         m_syllables->choose(chosen.plan.consonant);
@@ -251,7 +252,9 @@ void ChildRoom::begin(int id)
             FOperacje->PowiekszLitery_na_9_panelach();
     }
     if (activity == Activity::Say) {
-        m_say = new SayLetter(FOperacje, m_child, FindLetter::seedFromEnvironment());
+        m_say = new SayLetter(FOperacje,
+                              m_child ? SayLetter::Marks::Held : SayLetter::Marks::Clicked,
+                              FindLetter::seedFromEnvironment());
         m_say->setNotInPlay(out);
         connect(m_say, &SayLetter::roundEnded, this, [this](int tile, bool right) {
             record(results::kSay, tile,
@@ -263,7 +266,7 @@ void ChildRoom::begin(int id)
     }
     if (activity != Activity::FindLetter && activity != Activity::FindSyllable)
         return;
-    m_find = new FindLetter(FOperacje, m_child, FindLetter::seedFromEnvironment());
+    m_find = new FindLetter(FOperacje, FindLetter::seedFromEnvironment());
     m_find->setNotInPlay(out);
     const QString name = syllables ? results::kFindSyllable : results::kFindLetter;
     connect(m_find, &FindLetter::roundEnded, this,

@@ -4,10 +4,7 @@
 
 #include "platform/sound.h"
 #include "platform/timer.h"
-#include "platform/windowsystem.h"
-#include "u_dziecko.h"
 #include "u_operacje.h"
-#include "u_parametry.h"
 #include "widgets/panel.h"
 
 #include <QResizeEvent>
@@ -60,10 +57,9 @@ void TFPowiedz::resizeEvent(QResizeEvent *event)
     LPodpowiedz->setFont(font);
 }
 
-SayLetter::SayLetter(TFOperacje *board, ChildMode *child, quint32 seed)
+SayLetter::SayLetter(TFOperacje *board, Marks marks, quint32 seed)
     : QObject(board)
     , m_board(board)
-    , m_child(child)
     , m_order(seed)
 {
     Pasek = new TFPowiedz(board->centralWidget());
@@ -72,11 +68,10 @@ SayLetter::SayLetter(TFOperacje *board, ChildMode *child, quint32 seed)
                               &SayLetter::holdTick);
     // The big letter stays until the parent marks it.
     board->PFull->setOnMouseDown({});
-    if (child) {
-        // A child alone taps anywhere, and would mark itself right: the marks sit where the
-        // parent's hand is, beside its mark, and count only once held, as the gate does.
+    if (marks == Marks::Held) {
+        // A child alone taps anywhere, and would mark itself right: the marks count only once
+        // held, as the gate does, and sit where the parent's hand is (the strip is the parent's).
         Pasek->holdToMark();
-        child->setBesideMark(Pasek);
         for (QPushButton *button : {Pasek->BDobrze, Pasek->BZle}) {
             connect(button, &QPushButton::pressed, this, [this, button] { hold(button); });
             connect(button, &QPushButton::released, this, &SayLetter::letGo);
@@ -85,32 +80,14 @@ SayLetter::SayLetter(TFOperacje *board, ChildMode *child, quint32 seed)
         connect(Pasek->BDobrze, &QPushButton::clicked, this, [this] { mark(true); });
         connect(Pasek->BZle, &QPushButton::clicked, this, [this] { mark(false); });
     }
+    board->addStrip(Pasek, Qt::BottomEdge, TFPowiedz::kHeight, TFOperacje::StripFor::Parent);
     if (board->isVisible()) {
         // Chosen on a board already up (a child's name card).
-        if (!child)
-            placeStrip();
         Pasek->show();
         QTimer::singleShot(0, this, &SayLetter::next);
         return;
     }
-    connect(
-            board, &TFOperacje::shown, this,
-            [this] {
-                if (!m_child)
-                    placeStrip();
-                next();
-            },
-            Qt::SingleShotConnection);
-}
-
-void SayLetter::placeStrip()
-{
-    const int h = TFPowiedz::kHeight;
-    m_board->setFixedSize(m_board->width(), m_board->height() + h);
-    Pasek->setGeometry(0, m_board->designedLayout().bottom, m_board->centralWidget()->width(), h);
-    Pasek->raise();
-    m_board->move(m_board->x(), m_board->y() - h / 2);
-    placeFrameAtPos(m_board);
+    connect(board, &TFOperacje::shown, this, &SayLetter::next, Qt::SingleShotConnection);
 }
 
 void SayLetter::hold(QPushButton *button)
@@ -189,7 +166,7 @@ void SayLetter::mark(bool right)
     emit roundEnded(tile, right);
     Panel *tilePanel = m_board->tilesByNumber()[tile];
     qint64 length = -1;
-    if (!FParametry->CBNoGlos->isChecked()) {
+    if (!m_board->settings().voiceOff()) {
         const SoundStart start = playSoundAsync(tileSound(tilePanel), this, [this, tilePanel] {
             m_board->reportSoundFailure(tilePanel);
         });

@@ -8,7 +8,6 @@
 #include <QObject>
 #include <QWidget>
 
-class ChildMode;
 class QPushButton;
 class QTimer;
 class TFOperacje;
@@ -36,9 +35,9 @@ private:
 
 /// "Powiedz", the naming step: a letter is shown big without its sound, the child says it
 /// aloud, and the parent beside it marks ✓ or ✗; then the letter's recording plays either way,
-/// and the next letter comes. The letters come in the order "Znajdź literę" asks them. In the
-/// child's mode a mark counts only once held for a second, beside the parent's mark: a child
-/// alone tapping the screen marks nothing.
+/// and the next letter comes. The letters come in the order "Znajdź literę" asks them. Where a
+/// child is alone with the board (the child's mode), a mark counts only once held for a second,
+/// beside the parent's mark: a child tapping the screen marks nothing.
 class SayLetter : public QObject
 {
     Q_OBJECT
@@ -50,7 +49,11 @@ public:
         Telling, // marked: its recording plays
     };
 
-    SayLetter(TFOperacje *board, ChildMode *child, quint32 seed);
+    /// How a mark is given: a click, or a press held for `kHoldTicks`.
+    enum class Marks { Clicked, Held };
+
+    /// Takes over the big letter, and gives the board the marks as the parent's strip.
+    SayLetter(TFOperacje *board, Marks marks, quint32 seed);
 
     /// Tiles the parent's plan leaves out: never shown.
     void setNotInPlay(const QList<int> &tiles);
@@ -64,20 +67,18 @@ public:
 
     TFPowiedz *Pasek;
     QTimer *TimerDalej; // after the recording, the next letter
-    QTimer *TimerZaznacz; // a mark held in the child's mode
+    QTimer *TimerZaznacz; // a mark held
 
 signals:
     void roundEnded(int tile, bool right);
 
 private:
-    void placeStrip();
     void next();
     void hold(QPushButton *button);
     void holdTick();
     void letGo();
 
     TFOperacje *m_board;
-    ChildMode *m_child;
     LetterOrder m_order;
     QList<int> m_set;
     int m_round = -1;

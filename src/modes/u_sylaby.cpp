@@ -3,8 +3,6 @@
 #include "u_sylaby.h"
 
 #include "logic/syllables.h"
-#include "platform/windowsystem.h"
-#include "u_dziecko.h"
 #include "u_operacje.h"
 #include "u_znajdz.h"
 #include "widgets/panel.h"
@@ -61,10 +59,10 @@ void TFSylaby::resizeEvent(QResizeEvent *event)
         key->setFont(font);
 }
 
-Syllables::Syllables(TFOperacje *board, ChildMode *child)
+Syllables::Syllables(TFOperacje *board, Keys keys)
     : QObject(board)
     , m_board(board)
-    , m_child(child)
+    , m_keys(keys)
 {
     Spolgloski = new TFSylaby(board->centralWidget());
     // The big letter fills the window as it does on the board: the keys go with the tiles.
@@ -72,24 +70,10 @@ Syllables::Syllables(TFOperacje *board, ChildMode *child)
     for (Panel *key : Spolgloski->keys())
         key->setOnMouseDown(MouseDownHandler::of<&Syllables::keyDown>(this));
     board->onCaseSwitch = [this] { switchCase(); };
-    if (child) {
-        child->setSideStrip(Spolgloski, TFSylaby::kWidth);
-        // Chosen on a board already up (a child's name card), the keys show with the tiles.
-        if (board->isVisible() && board->PFull->isHidden())
-            Spolgloski->show();
-    } else {
-        // Before the board first shows, so that it is centred with the keys; once, as the
-        // window keeps its size from show to show.
-        board->setFixedWidth(board->width() + TFSylaby::kWidth);
-        Spolgloski->setGeometry(board->designedLayout().field.width(), 0, TFSylaby::kWidth,
-                                board->designedLayout().field.height());
-        // Chosen on a board already up (a child's name card): still centred, the keys shown.
-        if (board->isVisible()) {
-            board->move(board->x() - TFSylaby::kWidth / 2, board->y());
-            placeFrameAtPos(board);
-            Spolgloski->setVisible(board->PFull->isHidden());
-        }
-    }
+    board->addStrip(Spolgloski, Qt::RightEdge, TFSylaby::kWidth);
+    // Chosen on a board already up (a child's name card), the keys show with the tiles.
+    if (board->isVisible())
+        Spolgloski->setVisible(board->PFull->isHidden());
     choose(0);
 }
 
@@ -183,8 +167,7 @@ void Syllables::keyDown(QObject *Sender, Qt::MouseButton, Qt::KeyboardModifiers,
     const int consonant = int(Spolgloski->keys().indexOf(qobject_cast<Panel *>(Sender)));
     if (consonant < 0)
         return;
-    // A child's stray tap would take the stars earned so far; the set ends first.
-    if (m_child && m_find && m_find->stars() > 0) {
+    if (m_keys == Keys::WaitForTheSet && m_find && m_find->stars() > 0) {
         m_waiting = consonant == m_consonant ? -1 : consonant;
         Spolgloski->mark(m_consonant, m_waiting);
         return;

@@ -8,7 +8,6 @@
 #include <QObject>
 #include <QWidget>
 
-class ChildMode;
 class FindLetter;
 class Panel;
 class TFOperacje;
@@ -45,9 +44,13 @@ class Syllables : public QObject
     Q_OBJECT
 
 public:
-    /// Takes over the board's captions and sounds; in the child's mode, the mode lays the keys
-    /// out beside the tiles.
-    Syllables(TFOperacje *board, ChildMode *child);
+    /// What a consonant's key does while "Znajdź sylabę" has stars in its set: chooses at once,
+    /// or waits for the set's end, marked as the one to come (a child's stray tap would take
+    /// the stars earned so far).
+    enum class Keys { ChooseAtOnce, WaitForTheSet };
+
+    /// Takes over the board's captions and sounds, and puts the keys right of the tiles.
+    Syllables(TFOperacje *board, Keys keys);
 
     int consonant() const { return m_consonant; }
     /// The tiles, by number from 0, that are dead for the consonant in play.
@@ -60,8 +63,7 @@ public:
     void setCapitals(bool capitals);
     /// "Znajdź sylabę": the activity asks the syllables of the consonant in play, and starts over
     /// with each new one; after a set of nine it moves on to the next consonant where the parent
-    /// chose so. In the child's mode a key pressed while the set has stars waits for the set's
-    /// end, marked as the one to come.
+    /// chose so.
     void askedBy(FindLetter *find);
     void setNextConsonantAfterASet(bool on) { m_nextAfterASet = on; }
     /// The consonant waiting for the set to end, or -1.
@@ -83,7 +85,7 @@ private:
                  int Y);
 
     TFOperacje *m_board;
-    ChildMode *m_child;
+    Keys m_keys;
     FindLetter *m_find = nullptr;
     int m_consonant = 0;
     int m_waiting = -1;

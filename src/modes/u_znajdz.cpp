@@ -7,10 +7,7 @@
 #include "platform/sound.h"
 #include "platform/soundfiles.h"
 #include "platform/timer.h"
-#include "platform/windowsystem.h"
-#include "u_dziecko.h"
 #include "u_operacje.h"
-#include "u_parametry.h"
 #include "widgets/marks.h"
 
 #include <QDateTime>
@@ -48,10 +45,9 @@ void TFZnajdz::resizeEvent(QResizeEvent *event)
     LKomunikat->setFont(font);
 }
 
-FindLetter::FindLetter(TFOperacje *board, ChildMode *child, quint32 seed)
+FindLetter::FindLetter(TFOperacje *board, quint32 seed)
     : QObject(board)
     , m_board(board)
-    , m_child(child)
     , m_seeds(seed)
     , m_order(seed)
 {
@@ -78,28 +74,17 @@ FindLetter::FindLetter(TFOperacje *board, ChildMode *child, quint32 seed)
         } else if (m_state == State::Silent)
             askSoon();
     });
-    connect(FParametry->CBNoGlos, &QCheckBox::toggled, this, &FindLetter::voiceChanged);
+    connect(&board->settings(), &Settings::changed, this, &FindLetter::voiceChanged);
 
-    if (child)
-        child->setStrip(Pasek, TFZnajdz::kHeight);
+    board->addStrip(Pasek, Qt::BottomEdge, TFZnajdz::kHeight);
     if (board->isVisible()) {
         // Chosen on a board already up (a child's name card): its strip is laid out with the
         // tiles at once.
-        if (!child)
-            placeStrip();
         Pasek->show();
         QTimer::singleShot(0, this, &FindLetter::nextRound);
         return;
     }
-    // Once: a second show would grow the window by the strip again.
-    connect(
-            board, &TFOperacje::shown, this,
-            [this] {
-                if (!m_child)
-                    placeStrip();
-                nextRound();
-            },
-            Qt::SingleShotConnection);
+    connect(board, &TFOperacje::shown, this, &FindLetter::nextRound, Qt::SingleShotConnection);
 }
 
 quint32 FindLetter::seedFromEnvironment()
@@ -125,17 +110,6 @@ void FindLetter::rememberEarlierDays(const QList<int> &missed, const QList<int> 
         m_round = -1;
         nextRound();
     }
-}
-
-void FindLetter::placeStrip()
-{
-    // Below the tiles, the window grown by the strip and still centred on the screen.
-    const int h = TFZnajdz::kHeight;
-    m_board->setFixedSize(m_board->width(), m_board->height() + h);
-    Pasek->setGeometry(0, m_board->designedLayout().bottom, m_board->centralWidget()->width(), h);
-    Pasek->raise();
-    m_board->move(m_board->x(), m_board->y() - h / 2);
-    placeFrameAtPos(m_board);
 }
 
 void FindLetter::startOver(const QList<int> &leftOut)
@@ -205,7 +179,7 @@ void FindLetter::askSoon()
         beSilent(QStringLiteral("Żadnego nagrania %1 nie da się odtworzyć.").arg(m_asked));
         return;
     }
-    if (FParametry->CBNoGlos->isChecked()) {
+    if (m_board->settings().voiceOff()) {
         beSilent(QStringLiteral("Głos jest wyłączony w ustawieniach. Włącz go, żeby szukać %1.")
                          .arg(m_asked));
         return;
@@ -272,9 +246,8 @@ void FindLetter::cannotPlay(int letter)
 {
     const Panel *tile = m_board->tilesByNumber()[letter];
     if (looksLikeWav(resolveSoundFile(soundOf(letter)))) {
-        // The recording is sound; the sound is not.
-        if (m_child)
-            m_child->soundFailed(tile);
+        // The recording is sound; the sound is not. The strip says so, in place of a box.
+        m_board->reportSoundFailure(tile, TFOperacje::FailureBox::SaidOnScreen);
         beSilent(QStringLiteral("Nie słychać dźwięku. Sprawdź głośnik i kliknij przycisk "
                                 "z głośnikiem."));
         return;
@@ -419,10 +392,13 @@ void FindLetter::celebrationStep()
         nextRound();
 }
 
-void FindLetter::voiceChanged()
+void FindLetter::voiceChanged(const family::Look &before)
 {
+    const bool voiceOff = m_board->settings().voiceOff();
+    if (voiceOff == before.silent)
+        return;
     if (m_state == State::Presenting || m_state == State::Celebrating)
         return;
-    if (FParametry->CBNoGlos->isChecked() || m_state == State::Silent)
+    if (voiceOff || m_state == State::Silent)
         askSoon();
 }

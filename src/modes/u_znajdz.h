@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "logic/family.h"
 #include "logic/finding.h"
 #include "platform/sound.h"
 #include "logic/letters.h"
@@ -11,7 +12,6 @@
 #include <QSet>
 #include <QWidget>
 
-class ChildMode;
 class Panel;
 class PulsingFrame;
 class QTimer;
@@ -54,10 +54,9 @@ public:
         Silent,      // nothing can be asked: no sound, or the voice is off
     };
 
-    /// Takes over the board's tiles and big letter; in the child's mode, the mode lays the strip
-    /// out with the tiles. The first letter is asked once the board shows; the seed draws the
-    /// order.
-    FindLetter(TFOperacje *board, ChildMode *child, quint32 seed);
+    /// Takes over the board's tiles and big letter, and puts its strip below the tiles. The first
+    /// letter is asked once the board shows; the seed draws the order.
+    FindLetter(TFOperacje *board, quint32 seed);
     /// A fresh seed, unless the environment gives one to repeat an order (the benchmark's).
     static quint32 seedFromEnvironment();
 
@@ -108,7 +107,6 @@ signals:
     void roundEnded(int asked, const QList<int> &chosen, const QList<qint64> &at);
 
 private:
-    void placeStrip();
     void nextRound();
     void askSoon();
     void ask();
@@ -137,11 +135,10 @@ private:
     QByteArray soundOf(int letter) const;
     void playNext();
     void undim();
-    void voiceChanged();
+    void voiceChanged(const family::Look &before);
     int letterOf(const QObject *tile) const;
 
     TFOperacje *m_board;
-    ChildMode *m_child;
     QRandomGenerator m_seeds; // of the orders after a start over
     LetterOrder m_order;
     QList<int> m_set;
