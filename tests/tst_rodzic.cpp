@@ -11,6 +11,7 @@
 #include "logic/results.h"
 #include "logic/syllables.h"
 #include "modes/u_dziecko.h"
+#include "modes/childroom.h"
 #include "modes/u_imiona.h"
 #include "modes/u_powiedz.h"
 #include "modes/u_rodzic.h"
@@ -304,7 +305,8 @@ private slots:
 private:
     // The child's room as `--dziecko` makes it (or, without the lock, as an activity asked on
     // the command line alone does), started, its board up.
-    void startRoom(AskedActivities asked = {}, ChildRoom::Lock lock = ChildRoom::Lock::ChildsMode);
+    void startRoom(std::optional<Activity> asked = {},
+                   ChildRoom::Lock lock = ChildRoom::Lock::ChildsMode);
     void answerRight();
     void chooseCard(const QString &name);
     void behindTheGate(const std::function<void(TFBramka *)> &then);
@@ -332,7 +334,7 @@ void TestRodzic::cleanup()
     m_home.reset();
 }
 
-void TestRodzic::startRoom(AskedActivities asked, ChildRoom::Lock lock)
+void TestRodzic::startRoom(std::optional<Activity> asked, ChildRoom::Lock lock)
 {
     m_store = std::make_unique<results::Store>();
     m_room = std::make_unique<ChildRoom>(asked, m_store.get(), lock);
@@ -633,8 +635,7 @@ void TestRodzic::roundsKeptWithoutTheChildsMode()
     const int staś = twoChildren ? family::add(QStringLiteral("Staś")) : 1;
     QVERIFY(family::setPlan(staś, planOf(Activity::Board)));
     const Activity asked = Activity(activity);
-    startRoom({asked != Activity::Say, asked == Activity::FindSyllable, asked == Activity::Say},
-              ChildRoom::Lock::None);
+    startRoom(asked, ChildRoom::Lock::None);
     // The board's own window: no lock, no gate, the menu there.
     QVERIFY(!m_room->child());
     QVERIFY(!(FOperacje->windowState() & Qt::WindowFullScreen));

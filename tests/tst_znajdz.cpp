@@ -8,7 +8,7 @@
 #include "logic/results.h"
 #include "logic/sounds.h"
 #include "modes/u_dziecko.h"
-#include "modes/u_imiona.h"
+#include "modes/childroom.h"
 #include "modes/u_powiedz.h"
 #include "modes/u_sylaby.h"
 #include "modes/u_znajdz.h"
