@@ -58,7 +58,8 @@ const QList<Mode> &modes()
             {QCommandLineOption(QStringLiteral("nagraj"),
                                 QStringLiteral("Okno, w którym rodzic nagrywa litery własnym "
                                                "głosem, zamiast planszy.")),
-             {QStringLiteral("dziecko"), QStringLiteral("znajdz"), QStringLiteral("sylaby")}, true,
+             {QStringLiteral("dziecko"), QStringLiteral("znajdz"), QStringLiteral("sylaby")},
+             true,
              // A parent's own window, apart from the board, so that no child's click can
              // reach it.
              [](Session &session) { session.ownWindow = std::make_unique<TFNagraj>(); }},
@@ -76,18 +77,24 @@ const QList<Mode> &modes()
                                 QStringLiteral("Plansza dla dziecka: na cały ekran, bez menu; "
                                                "ustawienia i wyjście za bramką dla rodzica w "
                                                "rogu ekranu.")),
-             {}, false, nullptr},
+             {},
+             false,
+             nullptr},
             {QCommandLineOption(QStringLiteral("sylaby"),
                                 QStringLiteral("Sylaby: na kafelkach sylaby spółgłoski wybranej "
                                                "obok nich (pa, pą, pe…). Łączy się z --dziecko "
                                                "i --znajdz.")),
-             {}, false, nullptr},
+             {},
+             false,
+             nullptr},
             {QCommandLineOption(QStringLiteral("znajdz"),
                                 QStringLiteral("Znajdź literę: program mówi literę, dziecko "
                                                "klika jej kafelek; każda runda trafia do "
                                                "wyników dziecka. Łączy się z --dziecko "
                                                "i --sylaby.")),
-             {}, false, nullptr},
+             {},
+             false,
+             nullptr},
             {QCommandLineOption(QStringLiteral("powiedz"),
                                 QStringLiteral("Powiedz: program pokazuje literę bez dźwięku, "
                                                "dziecko mówi ją na głos, rodzic zaznacza ✓ "
@@ -97,7 +104,8 @@ const QList<Mode> &modes()
                                                "z --dziecko.")),
              {QStringLiteral("znajdz"), QStringLiteral("sylaby"), QStringLiteral("nagraj"),
               QStringLiteral("rodzic")},
-             false, nullptr},
+             false,
+             nullptr},
     };
     return rows;
 }
@@ -255,8 +263,8 @@ int main(int argc, char *argv[])
         session.ownWindow->show();
         return app.exec();
     }
-    const std::optional<family::Activity> asked
-            = activities::chosenBy([&parser](const QString &option) { return parser.isSet(option); });
+    const std::optional<family::Activity> asked = activities::chosenBy(
+            [&parser](const QString &option) { return parser.isSet(option); });
     const bool childsMode = parser.isSet(QStringLiteral("dziecko"));
     std::unique_ptr<ChildRoom> room;
     if (childsMode || (asked && !activities::row(*asked).recordName.isEmpty())) {

@@ -98,7 +98,8 @@ QList<QStringList> spreadsheetRows()
 {
     QByteArray bytes;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("csv"));
+        QSqlDatabase db
+                = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("csv"));
         QBuffer out(&bytes);
         out.open(QIODevice::WriteOnly);
         if (!results::db::openForReading(db, results::defaultFile()).status.kept
@@ -713,14 +714,16 @@ void TestRodzic::activityMadeFromItsRow_data()
     QTest::addColumn<int>("activity");
     QTest::addColumn<QString>("pageName");
     QTest::addColumn<QString>("recordName"); // empty: nothing is kept
-    QTest::newRow("Plansza") << QStringList() << int(Activity::Board) << "Plansza" << "";
-    QTest::newRow("Znajdź literę") << QStringList {"znajdz"} << int(Activity::FindLetter)
-                                   << "Znajdź literę" << "Znajdź literę";
+    QTest::newRow("Plansza") << QStringList() << int(Activity::Board) << "Plansza"
+                             << "";
+    QTest::newRow("Znajdź literę")
+            << QStringList {"znajdz"} << int(Activity::FindLetter) << "Znajdź literę"
+            << "Znajdź literę";
     QTest::newRow("Sylaby") << QStringList {"sylaby"} << int(Activity::Syllables) << "Sylaby"
                             << "";
-    QTest::newRow("Znajdź sylabę") << QStringList {"znajdz", "sylaby"}
-                                   << int(Activity::FindSyllable) << "Znajdź sylabę"
-                                   << "Znajdź sylabę";
+    QTest::newRow("Znajdź sylabę")
+            << QStringList {"znajdz", "sylaby"} << int(Activity::FindSyllable) << "Znajdź sylabę"
+            << "Znajdź sylabę";
     QTest::newRow("Powiedz") << QStringList {"powiedz"} << int(Activity::Say) << "Powiedz"
                              << "Powiedz";
 }
@@ -741,8 +744,7 @@ void TestRodzic::activityMadeFromItsRow()
         return activities::chosenBy(
                 [given](const QString &option) { return given.contains(option); });
     };
-    const std::optional<Activity> chosen = options.isEmpty() ? std::nullopt
-                                                             : std::optional(kind);
+    const std::optional<Activity> chosen = options.isEmpty() ? std::nullopt : std::optional(kind);
     QCOMPARE(chosenBy(options), chosen);
     QCOMPARE(chosenBy(options + QStringList {"dziecko"}), chosen);
 
@@ -761,7 +763,8 @@ void TestRodzic::activityMadeFromItsRow()
     startRoom();
     const bool finds = kind == Activity::FindLetter || kind == Activity::FindSyllable;
     QCOMPARE(bool(m_room->find()), finds);
-    QCOMPARE(bool(m_room->syllables()), kind == Activity::Syllables || kind == Activity::FindSyllable);
+    QCOMPARE(bool(m_room->syllables()),
+             kind == Activity::Syllables || kind == Activity::FindSyllable);
     QCOMPARE(bool(m_room->say()), kind == Activity::Say);
     QString seen;
     if (SayLetter *say = m_room->say()) {
