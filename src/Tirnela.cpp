@@ -2,12 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "logic/family.h"
 #include "logic/results.h"
-#include "modes/u_dziecko.h"
-#include "modes/u_imiona.h"
+#include "modes/activities.h"
+#include "modes/childroom.h"
 #include "modes/u_nagraj.h"
-#include "modes/u_powiedz.h"
 #include "modes/u_rodzic.h"
-#include "modes/u_sylaby.h"
 #include "modes/u_znajdz.h"
 #include "okna.h"
 #include "platform/application.h"
@@ -34,24 +32,23 @@
 
 namespace {
 
-// What the chosen modes have made, for those chosen after them and for main.
+// What a mode in the board's place has made, for main.
 struct Session
 {
-    Syllables *syllables = nullptr;
     std::unique_ptr<results::Store> store;
     std::unique_ptr<QWidget> ownWindow; // a mode's window in place of the board
 };
 
 // The program's modes, one row each: the option that chooses it and its help text, the options
-// it does not combine with, whether it takes the board's place, whether the children's room
-// makes it (an activity whose rounds are kept, or the child's mode), and what it makes on the
-// board otherwise. Rows are made in this order, each seeing what those before it made.
+// it does not combine with, whether it takes the board's place, and the window it makes there.
+// The options of the child's mode and of the activities make nothing themselves: the activity
+// they choose (`modes/activities.h`) is made on the board, in the children's room where rounds
+// are kept or the child's mode is asked.
 struct Mode
 {
     QCommandLineOption option;
     QStringList refuses;
     bool insteadOfBoard;
-    bool inRoom;
     void (*make)(Session &);
 };
 
@@ -61,8 +58,8 @@ const QList<Mode> &modes()
             {QCommandLineOption(QStringLiteral("nagraj"),
                                 QStringLiteral("Okno, w którym rodzic nagrywa litery własnym "
                                                "głosem, zamiast planszy.")),
-             {QStringLiteral("dziecko"), QStringLiteral("znajdz"), QStringLiteral("sylaby")}, true,
-             false,
+             {QStringLiteral("dziecko"), QStringLiteral("znajdz"), QStringLiteral("sylaby")},
+             true,
              // A parent's own window, apart from the board, so that no child's click can
              // reach it.
              [](Session &session) { session.ownWindow = std::make_unique<TFNagraj>(); }},
@@ -71,7 +68,7 @@ const QList<Mode> &modes()
                                                "każde już umie, zamiast planszy.")),
              {QStringLiteral("dziecko"), QStringLiteral("znajdz"), QStringLiteral("sylaby"),
               QStringLiteral("nagraj")},
-             true, false,
+             true,
              [](Session &session) {
                  session.store = std::make_unique<results::Store>();
                  session.ownWindow = std::make_unique<TFRodzic>(session.store.get());
@@ -80,22 +77,24 @@ const QList<Mode> &modes()
                                 QStringLiteral("Plansza dla dziecka: na cały ekran, bez menu; "
                                                "ustawienia i wyjście za bramką dla rodzica w "
                                                "rogu ekranu.")),
-             {}, false, true, nullptr},
+             {},
+             false,
+             nullptr},
             {QCommandLineOption(QStringLiteral("sylaby"),
                                 QStringLiteral("Sylaby: na kafelkach sylaby spółgłoski wybranej "
                                                "obok nich (pa, pą, pe…). Łączy się z --dziecko "
                                                "i --znajdz.")),
-             {}, false, false,
-             // Alone, a board to explore: nothing is asked, so nothing is kept.
-             [](Session &session) {
-                 session.syllables = new Syllables(FOperacje, Syllables::Keys::ChooseAtOnce);
-             }},
+             {},
+             false,
+             nullptr},
             {QCommandLineOption(QStringLiteral("znajdz"),
                                 QStringLiteral("Znajdź literę: program mówi literę, dziecko "
                                                "klika jej kafelek; każda runda trafia do "
                                                "wyników dziecka. Łączy się z --dziecko "
                                                "i --sylaby.")),
-             {}, false, true, nullptr},
+             {},
+             false,
+             nullptr},
             {QCommandLineOption(QStringLiteral("powiedz"),
                                 QStringLiteral("Powiedz: program pokazuje literę bez dźwięku, "
                                                "dziecko mówi ją na głos, rodzic zaznacza ✓ "
@@ -105,7 +104,8 @@ const QList<Mode> &modes()
                                                "z --dziecko.")),
              {QStringLiteral("znajdz"), QStringLiteral("sylaby"), QStringLiteral("nagraj"),
               QStringLiteral("rodzic")},
-             false, true, nullptr},
+             false,
+             nullptr},
     };
     return rows;
 }
@@ -263,27 +263,27 @@ int main(int argc, char *argv[])
         session.ownWindow->show();
         return app.exec();
     }
+    const std::optional<family::Activity> asked = activities::chosenBy(
+            [&parser](const QString &option) { return parser.isSet(option); });
+    const bool childsMode = parser.isSet(QStringLiteral("dziecko"));
     std::unique_ptr<ChildRoom> room;
-    if (std::any_of(rows.cbegin(), rows.cend(),
-                    [&](const Mode &m) { return m.inRoom && chosen(m); })) {
+    if (childsMode || (asked && !activities::row(*asked).recordName.isEmpty())) {
         // The room makes the board and its activity itself, for each child.
         session.store = std::make_unique<results::Store>();
-        const bool childsMode = parser.isSet(QStringLiteral("dziecko"));
-        room = std::make_unique<ChildRoom>(
-                AskedActivities {parser.isSet(QStringLiteral("znajdz")),
-                                 parser.isSet(QStringLiteral("sylaby")),
-                                 parser.isSet(QStringLiteral("powiedz"))},
-                session.store.get(),
-                childsMode ? ChildRoom::Lock::ChildsMode : ChildRoom::Lock::None);
+        room = std::make_unique<ChildRoom>(asked, session.store.get(),
+                                           childsMode ? ChildRoom::Lock::ChildsMode
+                                                      : ChildRoom::Lock::None);
         QObject::connect(room.get(), &ChildRoom::quitRequested, qApp,
                          [] { QCoreApplication::exit(0); });
         room->start();
     } else {
+        // No child is known: the default plan, and nothing kept.
         createWindows();
-        for (const Mode &mode : rows) {
-            if (chosen(mode) && mode.make)
-                mode.make(session);
-        }
+        activities::Setting setting;
+        setting.board = FOperacje;
+        setting.plan.activity = asked.value_or(family::Activity::Board);
+        setting.seed = FindLetter::seedFromEnvironment();
+        activities::make(setting);
         FOperacje->show();
     }
     // The audio device opens once the board is up, so that it never delays the first paint.

@@ -8,6 +8,7 @@
 #include "logic/choices.h"
 #include "logic/family.h"
 #include "logic/results.h"
+#include "modes/childroom.h"
 #include "modes/u_dziecko.h"
 #include "modes/u_imiona.h"
 #include "modes/u_powiedz.h"
@@ -1105,7 +1106,7 @@ qsizetype TestDziecko::replaySay(const QList<Tap> &taps, QString *what)
     child = nullptr;
     destroyWindows();
     m_store = std::make_unique<results::Store>();
-    m_room = std::make_unique<ChildRoom>(AskedActivities {false, false, true}, m_store.get());
+    m_room = std::make_unique<ChildRoom>(family::Activity::Say, m_store.get());
     m_room->start();
     SayLetter *say = m_room->say();
     [&] {
@@ -1283,7 +1284,7 @@ void TestDziecko::spaceFromTheKeyboardSwitchesAnyPlan()
     child = nullptr;
     destroyWindows();
     m_store = std::make_unique<results::Store>();
-    m_room = std::make_unique<ChildRoom>(AskedActivities {}, m_store.get());
+    m_room = std::make_unique<ChildRoom>(std::nullopt, m_store.get());
     m_room->start();
     QVERIFY(QTest::qWaitForWindowActive(FOperacje));
     QTRY_COMPARE(windowGeometry(xcb_window_t(FOperacje->winId())), xScreen());

@@ -10,6 +10,8 @@
 #include "logic/family.h"
 #include "logic/results.h"
 #include "logic/syllables.h"
+#include "modes/activities.h"
+#include "modes/childroom.h"
 #include "modes/u_dziecko.h"
 #include "modes/u_imiona.h"
 #include "modes/u_powiedz.h"
@@ -17,6 +19,7 @@
 #include "modes/u_sylaby.h"
 #include "modes/u_znajdz.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QCryptographicHash>
 #include <QFileDialog>
@@ -88,6 +91,28 @@ int rowsOf(const QString &sql)
     }
     QSqlDatabase::removeDatabase(QStringLiteral("t"));
     return n;
+}
+
+// The rows of the spreadsheet of every round, as the store names them, without the header.
+QList<QStringList> spreadsheetRows()
+{
+    QByteArray bytes;
+    {
+        QSqlDatabase db
+                = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("csv"));
+        QBuffer out(&bytes);
+        out.open(QIODevice::WriteOnly);
+        if (!results::db::openForReading(db, results::defaultFile()).status.kept
+            || !results::db::writeCsv(db, {}, out))
+            bytes.clear();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("csv"));
+    QList<QStringList> rows;
+    for (const QByteArray &line : bytes.split('\n').mid(1)) {
+        if (!line.trimmed().isEmpty())
+            rows << QString::fromUtf8(line.trimmed()).split(QLatin1Char(';'));
+    }
+    return rows;
 }
 
 // The parent's mark of "Powiedz" in the child's mode, pressed and held for as many ticks.
@@ -262,6 +287,8 @@ private slots:
     void roundsAreKeptForTheChildPlaying();
     void roundsKeptWithoutTheChildsMode_data();
     void roundsKeptWithoutTheChildsMode();
+    void activityMadeFromItsRow_data();
+    void activityMadeFromItsRow();
     void lookChosenBehindTheGateIsTheChilds();
     void lookBehindTheGateStaysWithTheChildPlaying();
     void parentPageKeepsEveryChangeAtOnce();
@@ -304,7 +331,8 @@ private slots:
 private:
     // The child's room as `--dziecko` makes it (or, without the lock, as an activity asked on
     // the command line alone does), started, its board up.
-    void startRoom(AskedActivities asked = {}, ChildRoom::Lock lock = ChildRoom::Lock::ChildsMode);
+    void startRoom(std::optional<Activity> asked = {},
+                   ChildRoom::Lock lock = ChildRoom::Lock::ChildsMode);
     void answerRight();
     void chooseCard(const QString &name);
     void behindTheGate(const std::function<void(TFBramka *)> &then);
@@ -332,7 +360,7 @@ void TestRodzic::cleanup()
     m_home.reset();
 }
 
-void TestRodzic::startRoom(AskedActivities asked, ChildRoom::Lock lock)
+void TestRodzic::startRoom(std::optional<Activity> asked, ChildRoom::Lock lock)
 {
     m_store = std::make_unique<results::Store>();
     m_room = std::make_unique<ChildRoom>(asked, m_store.get(), lock);
@@ -633,8 +661,7 @@ void TestRodzic::roundsKeptWithoutTheChildsMode()
     const int staś = twoChildren ? family::add(QStringLiteral("Staś")) : 1;
     QVERIFY(family::setPlan(staś, planOf(Activity::Board)));
     const Activity asked = Activity(activity);
-    startRoom({asked != Activity::Say, asked == Activity::FindSyllable, asked == Activity::Say},
-              ChildRoom::Lock::None);
+    startRoom(asked, ChildRoom::Lock::None);
     // The board's own window: no lock, no gate, the menu there.
     QVERIFY(!m_room->child());
     QVERIFY(!(FOperacje->windowState() & Qt::WindowFullScreen));
@@ -679,6 +706,96 @@ void TestRodzic::roundsKeptWithoutTheChildsMode()
                             .arg(code)),
              1);
     QCOMPARE(rowsOf(QStringLiteral("SELECT count(*) FROM rounds")), 1);
+}
+
+void TestRodzic::activityMadeFromItsRow_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("activity");
+    QTest::addColumn<QString>("pageName");
+    QTest::addColumn<QString>("recordName"); // empty: nothing is kept
+    QTest::newRow("Plansza") << QStringList() << int(Activity::Board) << "Plansza"
+                             << "";
+    QTest::newRow("Znajdź literę")
+            << QStringList {"znajdz"} << int(Activity::FindLetter) << "Znajdź literę"
+            << "Znajdź literę";
+    QTest::newRow("Sylaby") << QStringList {"sylaby"} << int(Activity::Syllables) << "Sylaby"
+                            << "";
+    QTest::newRow("Znajdź sylabę")
+            << QStringList {"znajdz", "sylaby"} << int(Activity::FindSyllable) << "Znajdź sylabę"
+            << "Znajdź sylabę";
+    QTest::newRow("Powiedz") << QStringList {"powiedz"} << int(Activity::Say) << "Powiedz"
+                             << "Powiedz";
+}
+
+// The options of an activity's row choose the activity a plan names by the same number, that
+// activity makes its own rooms, and its rounds are kept under the name the spreadsheet has
+// always shown, with the texts of the tiles the child saw.
+void TestRodzic::activityMadeFromItsRow()
+{
+    QFETCH(QStringList, options);
+    QFETCH(int, activity);
+    QFETCH(QString, pageName);
+    QFETCH(QString, recordName);
+    const Activity kind = Activity(activity);
+    QCOMPARE(int(activities::rows().size()), family::kActivities);
+    QCOMPARE(activities::row(kind).activity, kind);
+    const auto chosenBy = [](const QStringList &given) {
+        return activities::chosenBy(
+                [given](const QString &option) { return given.contains(option); });
+    };
+    const std::optional<Activity> chosen = options.isEmpty() ? std::nullopt : std::optional(kind);
+    QCOMPARE(chosenBy(options), chosen);
+    QCOMPARE(chosenBy(options + QStringList {"dziecko"}), chosen);
+
+    family::Plan plan = planOf(kind);
+    plan.consonant = 2;
+    QVERIFY(family::setPlan(1, plan));
+    {
+        results::Store store;
+        TFRodzic page(&store);
+        page.chooseChild(1);
+        QCOMPARE(page.CBZajecie->currentIndex(), activity);
+        QCOMPARE(page.CBZajecie->currentText(), pageName);
+    }
+
+    // The plan's activity, as the child's mode makes it, against what the row says it asks.
+    startRoom();
+    const bool finds = kind == Activity::FindLetter || kind == Activity::FindSyllable;
+    QCOMPARE(bool(m_room->find()), finds);
+    QCOMPARE(bool(m_room->syllables()),
+             kind == Activity::Syllables || kind == Activity::FindSyllable);
+    QCOMPARE(bool(m_room->say()), kind == Activity::Say);
+    QString seen;
+    if (SayLetter *say = m_room->say()) {
+        QTRY_COMPARE(say->state(), SayLetter::State::Showing);
+        seen = FOperacje->tilesByNumber()[say->shown()]->caption().toLower();
+        holdMark(say, say->Pasek->BDobrze);
+    } else if (FindLetter *find = m_room->find()) {
+        tick(find->TimerPytanie);
+        QVERIFY(find->asked());
+        seen = find->asked()->caption().toLower();
+        answerRight();
+    } else {
+        // A tile pressed on a board where nothing is asked.
+        click(FOperacje->P1);
+        tick(FOperacje->Timer1);
+        click(FOperacje->PFull);
+    }
+    settle(*m_store);
+    const QList<QStringList> rows = spreadsheetRows();
+    if (recordName.isEmpty()) {
+        QVERIFY(rows.isEmpty());
+        return;
+    }
+    QCOMPARE(rows.size(), qsizetype(1));
+    QCOMPARE(rows[0].value(3), recordName);
+    QVERIFY(!seen.isEmpty());
+    if (kind == Activity::FindSyllable)
+        QVERIFY(seen.startsWith(syllables::consonants()[2]));
+    QCOMPARE(rows[0].value(4), seen); // asked
+    QCOMPARE(rows[0].value(6), seen); // the answer
+    QCOMPARE(rows[0].value(7), QStringLiteral("tak"));
 }
 
 void TestRodzic::lookChosenBehindTheGateIsTheChilds()

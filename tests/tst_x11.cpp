@@ -8,6 +8,8 @@
 #include "logic/choices.h"
 #include "logic/family.h"
 #include "logic/results.h"
+#include "modes/activities.h"
+#include "modes/childroom.h"
 #include "modes/u_imiona.h"
 #include "modes/u_powiedz.h"
 #include "modes/u_sylaby.h"
@@ -799,7 +801,6 @@ void TestX11::roundsKeptHoweverStarted()
     // Where the program will have its name card, the tile asked and the ✓: on a twin made here,
     // from the same layouts and with the recordings beside the program, its store elsewhere.
     const bool asking = arguments.contains(QStringLiteral("--znajdz"));
-    const bool saying = arguments.contains(QStringLiteral("--powiedz"));
     QPoint card;
     QPoint answer;
     if (activity) {
@@ -809,8 +810,10 @@ void TestX11::roundsKeptHoweverStarted()
         QTemporaryDir twinRecord;
         results::Store twinStore(twinRecord.filePath(QStringLiteral("twin.sqlite")));
         stopProgram();
-        ChildRoom twin({asking, arguments.contains(QStringLiteral("--sylaby")), saying}, &twinStore,
-                       ChildRoom::Lock::None);
+        ChildRoom twin(activities::chosenBy([&arguments](const QString &option) {
+                           return arguments.contains(QStringLiteral("--") + option);
+                       }),
+                       &twinStore, ChildRoom::Lock::None);
         twin.start();
         QVERIFY(QTest::qWaitForWindowExposed(FOperacje));
         const qreal scale = FOperacje->devicePixelRatioF();

@@ -53,7 +53,7 @@ Plan readPlan(const QSettings &settings, int id)
 {
     Plan plan;
     const int activity = settings.value(key(id, "zajecie"), 0).toInt();
-    if (activity >= 0 && activity < activityNames().size())
+    if (activity >= 0 && activity < kActivities)
         plan.activity = Activity(activity);
     if (settings.contains(key(id, "litery"))) {
         const QString letters = settings.value(key(id, "litery")).toString();
@@ -86,14 +86,6 @@ int readCard(const QSettings &settings, int id)
 }
 
 } // namespace
-
-const QStringList &activityNames()
-{
-    static const QStringList names {QStringLiteral("Plansza"), QStringLiteral("Znajdź literę"),
-                                    QStringLiteral("Sylaby"), QStringLiteral("Znajdź sylabę"),
-                                    QStringLiteral("Powiedz")};
-    return names;
-}
 
 const QList<Group> &groups()
 {

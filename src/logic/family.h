@@ -14,10 +14,10 @@
 
 namespace family {
 
+/// The activities by the number a plan keeps, so a new one goes last; their names and what makes
+/// them are the table in `modes/activities.h`.
 enum class Activity { Board, FindLetter, Syllables, FindSyllable, Say };
-
-/// The activities as the parent's page lists them, in the order of `Activity`.
-const QStringList &activityNames();
+inline constexpr int kActivities = int(Activity::Say) + 1;
 
 /// The settings dialog's choices, each as the index of its choice there.
 struct Look

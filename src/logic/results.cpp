@@ -64,7 +64,8 @@ const char *const kCreate[] = {
         "CREATE INDEX rounds_by_day ON rounds (child, day, activity, first_right)",
 };
 
-// Kept as small numbers: a million answers name their activity a million times.
+// Kept as small numbers: a million answers name their activity a million times. A file keeps
+// these numbers for good: append only.
 const QStringList kActivities {kFindLetter, kFindSyllable, kSay};
 
 int activityCode(const QString &name)

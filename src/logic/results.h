@@ -21,7 +21,9 @@ class QTimer;
 
 namespace results {
 
-/// What an activity is called in the record and in the spreadsheet.
+/// What the record and the spreadsheet call an activity's rounds: an activity whose rounds are
+/// kept names one of these in its row (`modes/activities.h`). The file keeps each by its place in
+/// the store's list, so a new one goes last there.
 inline const QString kFindLetter = QStringLiteral("Znajdź literę");
 inline const QString kFindSyllable = QStringLiteral("Znajdź sylabę");
 inline const QString kSay = QStringLiteral("Powiedz");

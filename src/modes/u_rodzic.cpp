@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "u_rodzic.h"
 
+#include "activities.h"
 #include "logic/choices.h"
 #include "logic/syllables.h"
 #include "platform/messages.h"
@@ -233,7 +234,8 @@ TFRodzic::TFRodzic(results::Store *store, QWidget *parent)
     small.setPointSizeF(small.pointSizeF() * 0.9);
     legend->setFont(small);
     MiejsceWykresu->addWidget(legend);
-    CBZajecie->addItems(family::activityNames());
+    for (const activities::Row &row : activities::rows())
+        CBZajecie->addItem(row.pageName);
     for (int tile = 0; tile < kTileCount; ++tile) {
         auto *box = new QCheckBox(letters::small(tile), this);
         QFont f = box->font();

@@ -40,7 +40,8 @@ protected:
 /// chosen tile as the board does and earns a star; a wrong one
 /// says the clicked letter, dims its tile and asks again; after two wrong tries the right tile
 /// pulses. A child who does nothing is asked again, a few times. Nine stars are celebrated with a
-/// cheer of their own and a new set begins. Nothing is kept between runs.
+/// cheer of their own and a new set begins. Each round is handed on as it ends: the children's
+/// room keeps it in the child's record, whose earlier days weight the sets of the next runs.
 class FindLetter : public QObject
 {
     Q_OBJECT

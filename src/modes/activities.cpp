@@ -1,0 +1,182 @@
+// SPDX-FileCopyrightText: 2026 TirnelaPlus developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "activities.h"
+
+#include "logic/letters.h"
+#include "logic/syllables.h"
+#include "u_operacje.h"
+#include "u_powiedz.h"
+#include "u_sylaby.h"
+#include "u_znajdz.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+namespace activities {
+
+namespace {
+
+using family::Activity;
+
+// The letters' board as the plan has it: the letters out of play blank and dead, its case.
+void shapeBoard(const Setting &setting)
+{
+    leaveOutOfPlay(setting.board, setting.plan.leftOut());
+    if (setting.plan.capitals)
+        setting.board->PowiekszLitery_na_9_panelach();
+}
+
+Syllables *makeSyllables(const Setting &setting)
+{
+    auto *syllables
+            = new Syllables(setting.board, setting.childAlone ? Syllables::Keys::WaitForTheSet
+                                                              : Syllables::Keys::ChooseAtOnce);
+    syllables->setNotInPlay(setting.plan.leftOut());
+    syllables->setCapitals(setting.plan.capitals);
+    syllables->choose(setting.plan.consonant);
+    syllables->setNextConsonantAfterASet(setting.plan.nextConsonant);
+    return syllables;
+}
+
+// Each round with the texts of the tile asked and of those chosen, as `text` names a tile when
+// the round ends.
+FindLetter *makeFind(const Setting &setting, const QString &recordName,
+                     std::function<QString(int)> text)
+{
+    auto *find = new FindLetter(setting.board, setting.seed);
+    find->setNotInPlay(setting.plan.leftOut());
+    if (setting.keep) {
+        QObject::connect(
+                find, &FindLetter::roundEnded, find,
+                [keep = setting.keep, recordName, text](int asked, const QList<int> &chosen,
+                                                        const QList<qint64> &at) {
+                    results::Round round;
+                    round.activity = recordName;
+                    round.tile = asked;
+                    round.asked = text(asked);
+                    for (qsizetype i = 0; i < chosen.size(); ++i)
+                        round.answers << results::Answer {chosen[i], text(chosen[i]), at.value(i)};
+                    keep(round);
+                });
+    }
+    return find;
+}
+
+Made makeBoard(const Setting &setting)
+{
+    shapeBoard(setting);
+    return {};
+}
+
+Made makeFindLetter(const Setting &setting)
+{
+    shapeBoard(setting);
+    const QPointer<FindLetter> find
+            = makeFind(setting, row(Activity::FindLetter).recordName, &letters::small);
+    // The record of earlier days, read off the click's path; it weights the sets once it comes.
+    if (setting.weights) {
+        setting.weights([find](const results::Weights &weights) {
+            if (find && (!weights.missed.isEmpty() || !weights.known.isEmpty()))
+                find->rememberEarlierDays(weights.missed, weights.known);
+        });
+    }
+    return {find, nullptr, nullptr};
+}
+
+Made makeSyllableBoard(const Setting &setting)
+{
+    return {nullptr, makeSyllables(setting), nullptr};
+}
+
+Made makeFindSyllable(const Setting &setting)
+{
+    const QPointer<Syllables> syllables = makeSyllables(setting);
+    // The consonant in play when the round ends: a set's end may move on to the next one only
+    // after.
+    FindLetter *find
+            = makeFind(setting, row(Activity::FindSyllable).recordName, [syllables](int tile) {
+                  return syllables ? syllables::syllable(syllables->consonant(), tile) : QString();
+              });
+    syllables->askedBy(find);
+    return {find, syllables, nullptr};
+}
+
+Made makeSay(const Setting &setting)
+{
+    shapeBoard(setting);
+    auto *say = new SayLetter(
+            setting.board, setting.childAlone ? SayLetter::Marks::Held : SayLetter::Marks::Clicked,
+            setting.seed);
+    say->setNotInPlay(setting.plan.leftOut());
+    if (setting.keep) {
+        QObject::connect(say, &SayLetter::roundEnded, say,
+                         [keep = setting.keep](int tile, bool right) {
+                             results::Round round;
+                             round.activity = row(Activity::Say).recordName;
+                             round.tile = tile;
+                             round.asked = letters::small(tile);
+                             round.answers << (right ? results::Answer {tile, letters::small(tile)}
+                                                     : results::Answer {-1, {}});
+                             keep(round);
+                         });
+    }
+    return {nullptr, nullptr, say};
+}
+
+} // namespace
+
+const QList<Row> &rows()
+{
+    static const QList<Row> table {
+            {Activity::Board, {}, {}, QStringLiteral("Plansza"), &makeBoard},
+            {Activity::FindLetter,
+             {QStringLiteral("znajdz")},
+             results::kFindLetter,
+             QStringLiteral("Znajdź literę"),
+             &makeFindLetter},
+            // Alone, a board to explore: nothing is asked, so nothing is kept.
+            {Activity::Syllables,
+             {QStringLiteral("sylaby")},
+             {},
+             QStringLiteral("Sylaby"),
+             &makeSyllableBoard},
+            {Activity::FindSyllable,
+             {QStringLiteral("sylaby"), QStringLiteral("znajdz")},
+             results::kFindSyllable,
+             QStringLiteral("Znajdź sylabę"),
+             &makeFindSyllable},
+            {Activity::Say,
+             {QStringLiteral("powiedz")},
+             results::kSay,
+             QStringLiteral("Powiedz"),
+             &makeSay},
+    };
+    return table;
+}
+
+const Row &row(Activity activity)
+{
+    return rows()[qsizetype(activity)];
+}
+
+std::optional<Activity> chosenBy(const std::function<bool(const QString &)> &isSet)
+{
+    // The row that takes most of the options given: "--sylaby --znajdz" is neither alone.
+    std::optional<Activity> chosen;
+    qsizetype taken = 0;
+    for (const Row &r : rows()) {
+        if (r.options.size() > taken && std::all_of(r.options.cbegin(), r.options.cend(), isSet)) {
+            chosen = r.activity;
+            taken = r.options.size();
+        }
+    }
+    return chosen;
+}
+
+Made make(const Setting &setting)
+{
+    return row(setting.plan.activity).make(setting);
+}
+
+} // namespace activities
