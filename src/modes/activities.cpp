@@ -46,6 +46,7 @@ FindLetter *makeFind(const Setting &setting, const QString &recordName,
 {
     auto *find = new FindLetter(setting.board, setting.seed);
     find->setNotInPlay(setting.plan.leftOut());
+    find->setTextOf(text);
     if (setting.keep) {
         QObject::connect(
                 find, &FindLetter::roundEnded, find,

@@ -269,7 +269,8 @@ void FindLetter::tileDown(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardM
     auto *tile = qobject_cast<Panel *>(Sender);
     switch (m_state) {
     case State::Asking:
-        if (tile == asked() || sounds::soundAlike(tile->caption(), asked()->caption()))
+        if (tile == asked()
+            || sounds::soundAlike(m_textOf(letterOf(tile)), m_textOf(m_set[m_round])))
             right(tile, Button, Shift, X, Y);
         else
             wrong(tile);

@@ -4,13 +4,15 @@
 
 #include "logic/family.h"
 #include "logic/finding.h"
-#include "platform/sound.h"
 #include "logic/letters.h"
+#include "platform/sound.h"
 #include "ui_u_znajdz.h"
 
 #include <QObject>
 #include <QSet>
 #include <QWidget>
+
+#include <functional>
 
 class Panel;
 class PulsingFrame;
@@ -68,6 +70,9 @@ public:
     void askForSyllables();
     /// Tiles the parent's plan leaves out: never asked, in this set or after a start over.
     void setNotInPlay(const QList<int> &tiles);
+    /// What each tile holds, by number from 0, in small letters: its letter unless told so.
+    /// Answers are judged by these texts, never by what a caption shows.
+    void setTextOf(std::function<QString(int)> textOf) { m_textOf = std::move(textOf); }
     /// The letters the record of earlier days says were missed, and those known.
     void rememberEarlierDays(const QList<int> &missed, const QList<int> &known);
 
@@ -155,6 +160,7 @@ private:
     // a run is enough.
     QSet<int> m_told;
     QList<int> m_notInPlay;
+    std::function<QString(int)> m_textOf = &letters::small;
     QList<int> m_chosen; // in the round in play
     QList<qint64> m_chosenAt;
     // What the strip's messages call what is asked, in the genitive plural.
