@@ -113,9 +113,10 @@ public:
     void clickAt(int x, int y,
                  std::source_location caller = std::source_location::current()) const
     {
+        // Without xdotool's own pause of 100 ms after the click.
         xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(window),
                  QString::number(x), QString::number(y), QStringLiteral("click"),
-                 QStringLiteral("1")},
+                 QStringLiteral("--delay"), QStringLiteral("0"), QStringLiteral("1")},
                 caller);
     }
 

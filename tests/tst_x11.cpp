@@ -381,8 +381,9 @@ void TestX11::dialogsAtTheirOffsetsAboveTheBoard()
                 = FOperacje->P9->mapToGlobal(FOperacje->P9->rect().bottomRight() - QPoint(10, 10))
                   * FOperacje->devicePixelRatioF();
         QVERIFY(!x.frameGeometry(dialog).contains(spot / FOperacje->devicePixelRatioF()));
-        xdotool({QStringLiteral("mousemove"), QString::number(spot.x()), QString::number(spot.y()),
-                 QStringLiteral("click"), QStringLiteral("1")});
+        xdotool(QStringList {QStringLiteral("mousemove"), QString::number(spot.x()),
+                             QString::number(spot.y())}
+                + xdo::click());
         // A click that missed the board would leave the checks below true as well.
         const auto [at, under] = pointer();
         QCOMPARE(at, spot);
@@ -399,8 +400,9 @@ void TestX11::dialogsAtTheirOffsetsAboveTheBoard()
     QVERIFY(!bar->actionGeometry(entry).isEmpty());
     const QPoint where = bar->mapToGlobal(bar->actionGeometry(entry).center())
                          * FOperacje->devicePixelRatioF();
-    xdotool({QStringLiteral("mousemove"), QString::number(where.x()), QString::number(where.y()),
-             QStringLiteral("click"), QStringLiteral("1")});
+    xdotool(QStringList {QStringLiteral("mousemove"), QString::number(where.x()),
+                         QString::number(where.y())}
+            + xdo::click());
     QTRY_VERIFY(checked);
 }
 
@@ -578,9 +580,9 @@ void TestX11::tileCentresPresentTheirLetters()
     const QString board = QString::number(FOperacje->winId());
     for (Panel *tile : FOperacje->tilesByNumber()) {
         const QPoint centre = tile->mapTo(FOperacje, tile->rect().center()) * scale;
-        xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), board,
-                 QString::number(centre.x()), QString::number(centre.y()), QStringLiteral("click"),
-                 QStringLiteral("1")});
+        xdotool(QStringList {QStringLiteral("mousemove"), QStringLiteral("--window"), board,
+                             QString::number(centre.x()), QString::number(centre.y())}
+                + xdo::click());
         const auto [at, under] = pointer();
         QTRY_VERIFY2(FOperacje->PFull->isVisible(),
                      qPrintable(QStringLiteral("%1: pointer at %2,%3 over %4, board frame %5")
@@ -615,7 +617,7 @@ void TestX11::spaceSwitchesAfterModifierAlone()
     QFETCH(QString, keys);
     QFETCH(int, when);
     const auto press = [](const QString &k) {
-        QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), k}), 0);
+        QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), xdo::key(k)), 0);
     };
     if (when == 0)
         press(keys);
@@ -852,9 +854,10 @@ void TestX11::roundsKeptHoweverStarted()
     QVERIFY(windowGeometry(program.window) != xScreen());
     QCOMPARE(keyboardGrabAnswer(), int(XCB_GRAB_STATUS_SUCCESS));
     const auto clickInWindow = [&program](QPoint at) {
-        xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"),
-                 QString::number(program.window), QString::number(at.x()), QString::number(at.y()),
-                 QStringLiteral("click"), QStringLiteral("1")});
+        xdotool(QStringList {QStringLiteral("mousemove"), QStringLiteral("--window"),
+                             QString::number(program.window), QString::number(at.x()),
+                             QString::number(at.y())}
+                + xdo::click());
     };
     if (!activity) {
         // A tile pressed and the board back; then the program's end, after which nothing is
@@ -924,9 +927,9 @@ void TestX11::childModeStaysInFront()
     const auto windowsShown = [&] { return viewableWindowsOf(pid); };
 
     if (what == QLatin1String("no sound")) {
-        xdotool({QStringLiteral("mousemove"), QString::number(screen.width() / 2),
-                 QString::number(screen.height() / 2), QStringLiteral("click"),
-                 QStringLiteral("1")});
+        xdotool(QStringList {QStringLiteral("mousemove"), QString::number(screen.width() / 2),
+                             QString::number(screen.height() / 2)}
+                + xdo::click());
         // Presented: the pointer is blank for the lock.
         QTRY_VERIFY(!pointerHasPixels());
         // The failure is known within a second of the press; nothing more may show.
@@ -959,10 +962,10 @@ void TestX11::childModeStaysInFront()
     else if (what == QLatin1String("activate other"))
         xdotool({QStringLiteral("windowactivate"), QString::number(otherWindow)});
     else
-        xdotool({QStringLiteral("mousemove"), QString::number(screen.width() / 2),
-                 QString::number(screen.height() / 2), QStringLiteral("keydown"),
-                 QStringLiteral("alt"), QStringLiteral("click"), QStringLiteral("2"),
-                 QStringLiteral("keyup"), QStringLiteral("alt")});
+        xdotool(QStringList {QStringLiteral("mousemove"), QString::number(screen.width() / 2),
+                             QString::number(screen.height() / 2)}
+                + xdo::keyDown(QStringLiteral("alt")) + xdo::click(QStringLiteral("2"))
+                + xdo::keyUp(QStringLiteral("alt")));
     // Seen as another client sees it, until it is undone.
     QElapsedTimer since;
     since.start();
@@ -1060,8 +1063,7 @@ void TestX11::childModeHoldsUnderStorm()
         for (int i = 0; i < kBatch; ++i) {
             const int kind = random.bounded(8);
             if (kind < 4) {
-                batch << QStringLiteral("key") << QStringLiteral("--delay") << QStringLiteral("0")
-                      << keys[random.bounded(int(keys.size()))];
+                batch << xdo::key(keys[random.bounded(int(keys.size()))]);
                 continue;
             }
             const QString button = QString::fromLatin1(buttons[random.bounded(7)]);
@@ -1073,14 +1075,14 @@ void TestX11::childModeHoldsUnderStorm()
             };
             batch << somewhere();
             if (kind >= 6)
-                batch << QStringLiteral("keydown") << modifier;
+                batch << xdo::keyDown(modifier);
             batch << QStringLiteral("mousedown") << button;
             // A drag with a modifier moves or resizes a window in most window managers.
             if (kind == 6)
                 batch << somewhere();
             batch << QStringLiteral("mouseup") << button;
             if (kind >= 6)
-                batch << QStringLiteral("keyup") << modifier;
+                batch << xdo::keyUp(modifier);
         }
         if ((done / kBatch) % kHoldEvery == kHoldEvery - 1) {
             batch << QStringLiteral("mousemove") << QString::number(screen.width() - 40)
