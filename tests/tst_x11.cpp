@@ -898,6 +898,9 @@ void TestX11::childModeStaysInFront_data()
     QTest::addColumn<QString>("what");
     // A box would need a child to read it, and its title bar would take the board along.
     QTest::newRow("no sound device, a tile pressed") << "no sound";
+    // SDL's disk driver taking a buffer each quarter of a second: too slowly for a sound to
+    // start within its second, as a server that hangs takes the few that fit its client's buffer.
+    QTest::newRow("a sound device that hangs, a tile pressed") << "hung sound";
     if (!hasWindowManager())
         return;
     QTest::newRow("the board minimised, as a task bar does") << "minimise board";
@@ -914,9 +917,14 @@ void TestX11::childModeStaysInFront()
     const quint32 otherWindow = other().window;
     QVERIFY2(otherWindow, "xmessage shows no window");
     RealProgram program;
-    if (what == QLatin1String("no sound")) {
+    const bool noSound = what == QLatin1String("no sound");
+    const bool hungSound = what == QLatin1String("hung sound");
+    if (noSound || hungSound) {
         QProcessEnvironment env = program.process.processEnvironment();
-        env.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("nosuchdriver"));
+        if (noSound)
+            env.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("nosuchdriver"));
+        else
+            env.insert(QStringLiteral("SDL_DISKAUDIODELAY"), QStringLiteral("250"));
         program.process.setProcessEnvironment(env);
     }
     QVERIFY(program.start({QStringLiteral("--dziecko")}));
@@ -926,7 +934,7 @@ void TestX11::childModeStaysInFront()
     const QRect screen = xScreen();
     const auto windowsShown = [&] { return viewableWindowsOf(pid); };
 
-    if (what == QLatin1String("no sound")) {
+    if (noSound || hungSound) {
         xdotool(QStringList {QStringLiteral("mousemove"), QString::number(screen.width() / 2),
                              QString::number(screen.height() / 2)}
                 + xdo::click());
@@ -939,7 +947,17 @@ void TestX11::childModeStaysInFront()
             QCOMPARE(windowsShown(), QList<xcb_window_t> {board});
             QTest::qWait(20);
         }
-        QVERIFY(!program.soundHeard());
+        if (hungSound) {
+            // The device took the sound's first buffers and, once the sound was given up,
+            // nothing more of it: not late, when it had time again. Without SDL's delay it would
+            // have played whole, and SDL writes its file in blocks of a few buffers.
+            QVERIFY2(program.audioOpen(), "the device never opened");
+            const qsizetype given = program.framesHeard();
+            QTest::qWait(2500);
+            QCOMPARE(program.framesHeard(), given);
+            QVERIFY2(given < 44100 / 10, qPrintable(QStringLiteral("%1 frames heard").arg(given)));
+            qInfo("%lld frames of the sound in SDL's file once it was given up", qint64(given));
+        }
         QCOMPARE(childModeOutOfFront(program), QString());
         return;
     }
