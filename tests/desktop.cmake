@@ -36,8 +36,8 @@ set_tests_properties(tst_wyniki PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscree
 
 # A parent's own recordings, from a private PulseAudio server's test tone, silence, or none.
 tirnela_test(tst_nagraj)
-# The two run alone: a stopped and resumed server must not also wait for a busy machine.
-set_tests_properties(${sound_server_runs} tst_nagraj PROPERTIES RUN_SERIAL TRUE)
+# Each runs its sound servers in a folder of its own and waits for a resumed one to answer, so
+# the two run beside everything else, also on a machine kept busy.
 
 # What only a real X server shows, under a private Xvfb.
 find_program(XVFB_RUN xvfb-run REQUIRED)
