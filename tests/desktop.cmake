@@ -40,7 +40,7 @@ tirnela_test(tst_nagraj)
 # the two run beside everything else, also on a machine kept busy.
 
 # What only a real X server shows, under a private Xvfb.
-find_program(XVFB_RUN xvfb-run REQUIRED)
+find_program(XVFB Xvfb REQUIRED)
 pkg_check_modules(XCB_XFIXES REQUIRED IMPORTED_TARGET xcb-xfixes)
 qt_add_executable(tst_x11 tst_x11.cpp fixture.h launcher.h xclient.h)
 target_link_libraries(tst_x11 PRIVATE tirnela_lib Qt6::Test PkgConfig::XCB_XFIXES)
@@ -54,7 +54,7 @@ set(no_session_bus "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/tirnela-test
 # Runs a test program under a private Xvfb of the given screen size, in the environment given
 # (its variables as a list), with the program's own arguments after them.
 function(tirnela_x11_test name program timeout size environment)
-    add_test(NAME ${name} COMMAND ${XVFB_RUN} -a -s "-screen 0 ${size}x24 -nolisten tcp"
+    add_test(NAME ${name} COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/with_xvfb.sh ${size}
              $<TARGET_FILE:${program}> ${ARGN})
     # QtTest ends a test function after five minutes of its own; a storm under a sanitizer may
     # need more, and the run's timeout is the limit.
@@ -193,6 +193,6 @@ endforeach()
 
 # The installed program, started from elsewhere, finds its sounds.
 add_test(NAME installed_program
-         COMMAND ${XVFB_RUN} -a -s "-screen 0 1024x768x24 -nolisten tcp"
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/with_xvfb.sh 1024x768
                  bash ${CMAKE_CURRENT_SOURCE_DIR}/installed_test.sh ${PROJECT_BINARY_DIR})
 set_tests_properties(installed_program PROPERTIES ENVIRONMENT "${no_session_bus}" TIMEOUT 120)
