@@ -37,7 +37,12 @@ set_tests_properties(tst_wyniki PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscree
 # A parent's own recordings, from a private PulseAudio server's test tone, silence, or none.
 tirnela_test(tst_nagraj)
 # Each runs its sound servers in a folder of its own and waits for a resumed one to answer, so
-# the two run beside everything else, also on a machine kept busy.
+# the two run beside everything else, also on a machine kept busy. Not so when built with
+# sanitizers: their click's time on the GUI thread, four times the plain build's, then ran over
+# its budget beside a dozen other sanitized tests (seen), and they run alone.
+if(TIRNELA_SANITIZE)
+    set_tests_properties(${sound_server_runs} tst_nagraj PROPERTIES RUN_SERIAL TRUE)
+endif()
 
 # What only a real X server shows, under a private Xvfb.
 find_program(XVFB Xvfb REQUIRED)
