@@ -36,11 +36,16 @@ set_tests_properties(tst_wyniki PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscree
 
 # A parent's own recordings, from a private PulseAudio server's test tone, silence, or none.
 tirnela_test(tst_nagraj)
-# The two run alone: a stopped and resumed server must not also wait for a busy machine.
-set_tests_properties(${sound_server_runs} tst_nagraj PROPERTIES RUN_SERIAL TRUE)
+# Each runs its sound servers in a folder of its own and waits for a resumed one to answer, so
+# the two run beside everything else, also on a machine kept busy. Not so when built with
+# sanitizers: their click's time on the GUI thread, four times the plain build's, then ran over
+# its budget beside a dozen other sanitized tests (seen), and they run alone.
+if(TIRNELA_SANITIZE)
+    set_tests_properties(${sound_server_runs} tst_nagraj PROPERTIES RUN_SERIAL TRUE)
+endif()
 
 # What only a real X server shows, under a private Xvfb.
-find_program(XVFB_RUN xvfb-run REQUIRED)
+find_program(XVFB Xvfb REQUIRED)
 pkg_check_modules(XCB_XFIXES REQUIRED IMPORTED_TARGET xcb-xfixes)
 qt_add_executable(tst_x11 tst_x11.cpp fixture.h launcher.h xclient.h)
 target_link_libraries(tst_x11 PRIVATE tirnela_lib Qt6::Test PkgConfig::XCB_XFIXES)
@@ -51,8 +56,19 @@ add_dependencies(tst_x11 tirnela)
 # threaded program; in a sanitizer build that child can hang on the allocator's lock (seen). A
 # desktop has its bus, so the programs get an address that refuses at once.
 set(no_session_bus "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/tirnela-test-bus")
-# Runs a test program under a private Xvfb, once for each "name|screen size|environment" given
-# (the environment's variables separated by commas).
+# Runs a test program under a private Xvfb of the given screen size, in the environment given
+# (its variables as a list), with the program's own arguments after them.
+function(tirnela_x11_test name program timeout size environment)
+    add_test(NAME ${name} COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/with_xvfb.sh ${size}
+             $<TARGET_FILE:${program}> ${ARGN})
+    # QtTest ends a test function after five minutes of its own; a storm under a sanitizer may
+    # need more, and the run's timeout is the limit.
+    set_tests_properties(${name} PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=xcb;SDL_AUDIODRIVER=dummy;${no_session_bus};QTEST_FUNCTION_TIMEOUT=${timeout}000;${environment}"
+        TIMEOUT ${timeout})
+endfunction()
+# Runs a test program whole, once for each "name|screen size|environment" given (the
+# environment's variables separated by commas).
 function(tirnela_x11_runs program timeout)
     foreach(run IN LISTS ARGN)
         string(REPLACE "|" ";" run "${run}")
@@ -60,21 +76,61 @@ function(tirnela_x11_runs program timeout)
         list(GET run 1 size)
         list(GET run 2 extra)
         string(REPLACE "," ";" extra "${extra}")
-        add_test(NAME ${name} COMMAND ${XVFB_RUN} -a -s "-screen 0 ${size}x24 -nolisten tcp"
-                 $<TARGET_FILE:${program}>)
-        # QtTest ends a test function after five minutes of its own; a storm under a sanitizer
-        # may need more, and the run's timeout is the limit.
-        set_tests_properties(${name} PROPERTIES
-            ENVIRONMENT "QT_QPA_PLATFORM=xcb;SDL_AUDIODRIVER=dummy;${no_session_bus};QTEST_FUNCTION_TIMEOUT=${timeout}000;${extra}"
-            TIMEOUT ${timeout})
+        tirnela_x11_test(${name} ${program} ${timeout} ${size} "${extra}")
     endforeach()
 endfunction()
-# Bare, on a screen scaled by two as a high-density display has it, and under real window
-# managers, openbox, GNOME's and KDE's, which the test program starts on its display and ends.
-tirnela_x11_runs(tst_x11 900 "tst_x11|1024x768|" "tst_x11_scaled|2048x1536|QT_SCALE_FACTOR=2"
-                 "tst_x11_openbox|1024x768|TIRNELA_TEST_WM=openbox"
-                 "tst_x11_mutter|1024x768|TIRNELA_TEST_WM=mutter"
-                 "tst_x11_kwin|1024x768|TIRNELA_TEST_WM=kwin_x11")
+
+# tst_x11's functions shared out by what they depend on. All of them run bare; those where the
+# window manager takes part (frames, placing, stacking, its key and button bindings) also under
+# real window managers, openbox, GNOME's and KDE's, which the test program starts on its display
+# and ends; those that map between window and screen pixels also on a screen scaled by two, as a
+# high-density display has it. The storm's rows are entries of their own, so that each runs
+# beside everything else rather than after the others.
+set(x11_manager_functions boardCentredInOneSize dialogsAtTheirOffsetsAboveTheBoard
+    settingsDialogNeverMinimisedAlone tileCentresPresentTheirLetters
+    spaceSwitchesAfterModifierAlone childModeStaysInFront)
+set(x11_scale_functions boardCentredInOneSize dialogsAtTheirOffsetsAboveTheBoard
+    pointerReallyVanishesDuringLock fingerPresentsAndDismisses tileCentresPresentTheirLetters
+    roundsKeptHoweverStarted)
+set(x11_bare_functions ${x11_manager_functions} ${x11_scale_functions}
+    titleBarReallyEmptyAfterTimer closingEndsTheProgram signalEndsTheProgram
+    recordingWindowOpensWithoutTheBoard windowLeadsToItsDesktopEntry commandLine)
+list(REMOVE_DUPLICATES x11_bare_functions)
+set(x11_storm childModeHoldsUnderStorm)
+set(x11_storm_rows "board|the board" "znajdz|Znajdź literę" "sylaby|Znajdź sylabę"
+    "imiona|three children, Znajdź literę")
+set(x11_storm_tags)
+foreach(row IN LISTS x11_storm_rows)
+    string(REPLACE "|" ";" row "${row}")
+    list(GET row 1 tag)
+    list(APPEND x11_storm_tags "${tag}")
+endforeach()
+foreach(run IN ITEMS "||x11_bare_functions" "_openbox|openbox|x11_manager_functions"
+                     "_mutter|mutter|x11_manager_functions" "_kwin|kwin_x11|x11_manager_functions")
+    string(REPLACE "|" ";" run "${run}")
+    list(GET run 0 suffix)
+    list(GET run 1 manager)
+    list(GET run 2 functions)
+    set(environment)
+    if(manager)
+        set(environment TIRNELA_TEST_WM=${manager})
+    endif()
+    tirnela_x11_test(tst_x11${suffix} tst_x11 300 1024x768 "${environment}" ${${functions}})
+    foreach(row IN LISTS x11_storm_rows)
+        string(REPLACE "|" ";" row "${row}")
+        list(GET row 0 short)
+        list(GET row 1 tag)
+        tirnela_x11_test(tst_x11${suffix}_storm_${short} tst_x11 600 1024x768 "${environment}"
+                         "${x11_storm}:${tag}")
+    endforeach()
+endforeach()
+tirnela_x11_test(tst_x11_scaled tst_x11 300 2048x1536 QT_SCALE_FACTOR=2 ${x11_scale_functions})
+# A function or storm row left out of the lists above would run nowhere.
+add_test(NAME tst_x11_shared_out
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/shared_out.sh $<TARGET_FILE:tst_x11> ${x11_storm}
+                 ${x11_storm_tags} -- ${x11_bare_functions})
+set_tests_properties(tst_x11_shared_out PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+                     TIMEOUT 60)
 
 # The child's mode, full screen on three screen sizes (the laptop's at a desktop's own font
 # density, unscaled), and under a window manager.
@@ -142,6 +198,6 @@ endforeach()
 
 # The installed program, started from elsewhere, finds its sounds.
 add_test(NAME installed_program
-         COMMAND ${XVFB_RUN} -a -s "-screen 0 1024x768x24 -nolisten tcp"
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/with_xvfb.sh 1024x768
                  bash ${CMAKE_CURRENT_SOURCE_DIR}/installed_test.sh ${PROJECT_BINARY_DIR})
 set_tests_properties(installed_program PROPERTIES ENVIRONMENT "${no_session_bus}" TIMEOUT 120)

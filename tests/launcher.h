@@ -109,13 +109,28 @@ public:
         return out.open(QIODevice::ReadOnly) && out.readAll().count('\0') < out.size();
     }
 
+    /// How many of the frames SDL has written carry sound: its stereo 16-bit frames that are not
+    /// silence.
+    qsizetype framesHeard() const
+    {
+        QFile out(audioFile());
+        if (!out.open(QIODevice::ReadOnly))
+            return 0;
+        const QByteArray bytes = out.readAll();
+        qsizetype heard = 0;
+        for (qsizetype i = 0; i + 3 < bytes.size(); i += 4)
+            heard += (bytes[i] | bytes[i + 1] | bytes[i + 2] | bytes[i + 3]) != 0;
+        return heard;
+    }
+
     /// A click at a point of the first window, through the X server.
     void clickAt(int x, int y,
                  std::source_location caller = std::source_location::current()) const
     {
+        // Without xdotool's own pause of 100 ms after the click.
         xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(window),
                  QString::number(x), QString::number(y), QStringLiteral("click"),
-                 QStringLiteral("1")},
+                 QStringLiteral("--delay"), QStringLiteral("0"), QStringLiteral("1")},
                 caller);
     }
 

@@ -282,9 +282,9 @@ void realClick(QWidget *widget)
     QTRY_COMPARE(widget->window()->mapToGlobal(QPoint(0, 0)) * scale, origin());
     const QPoint at = widget->mapToGlobal(widget->rect().center()) * scale;
     QCOMPARE(QProcess::execute(QStringLiteral("xdotool"),
-                               {QStringLiteral("mousemove"), QString::number(at.x()),
-                                QString::number(at.y()), QStringLiteral("click"),
-                                QStringLiteral("1")}),
+                               QStringList {QStringLiteral("mousemove"), QString::number(at.x()),
+                                            QString::number(at.y())}
+                                       + xdo::click()),
              0);
     const auto [where, under] = pointer();
     QCOMPARE(where, at);
@@ -1146,7 +1146,7 @@ qsizetype TestDziecko::replaySay(const QList<Tap> &taps, QString *what)
             break;
         }
         case Touch::Key:
-            xdotoolAndWait({QStringLiteral("key"), kPalmKeys[tap.variant]}, seen, 0, 1);
+            xdotoolAndWait(xdo::key(kPalmKeys[tap.variant]), seen, 0, 1);
             break;
         }
         time.pass(tap.restSteps);
@@ -1290,8 +1290,7 @@ void TestDziecko::spaceFromTheKeyboardSwitchesAnyPlan()
     QTRY_COMPARE(windowGeometry(xcb_window_t(FOperacje->winId())), xScreen());
     QCOMPARE(captions(), shown(capitals));
     for (bool upper : {!capitals, capitals, !capitals}) {
-        QCOMPARE(QProcess::execute(QStringLiteral("xdotool"),
-                                   {QStringLiteral("key"), QStringLiteral("space")}),
+        QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), xdo::key(QStringLiteral("space"))),
                  0);
         QTRY_COMPARE(captions(), shown(upper));
     }

@@ -381,8 +381,9 @@ void TestX11::dialogsAtTheirOffsetsAboveTheBoard()
                 = FOperacje->P9->mapToGlobal(FOperacje->P9->rect().bottomRight() - QPoint(10, 10))
                   * FOperacje->devicePixelRatioF();
         QVERIFY(!x.frameGeometry(dialog).contains(spot / FOperacje->devicePixelRatioF()));
-        xdotool({QStringLiteral("mousemove"), QString::number(spot.x()), QString::number(spot.y()),
-                 QStringLiteral("click"), QStringLiteral("1")});
+        xdotool(QStringList {QStringLiteral("mousemove"), QString::number(spot.x()),
+                             QString::number(spot.y())}
+                + xdo::click());
         // A click that missed the board would leave the checks below true as well.
         const auto [at, under] = pointer();
         QCOMPARE(at, spot);
@@ -399,8 +400,9 @@ void TestX11::dialogsAtTheirOffsetsAboveTheBoard()
     QVERIFY(!bar->actionGeometry(entry).isEmpty());
     const QPoint where = bar->mapToGlobal(bar->actionGeometry(entry).center())
                          * FOperacje->devicePixelRatioF();
-    xdotool({QStringLiteral("mousemove"), QString::number(where.x()), QString::number(where.y()),
-             QStringLiteral("click"), QStringLiteral("1")});
+    xdotool(QStringList {QStringLiteral("mousemove"), QString::number(where.x()),
+                         QString::number(where.y())}
+            + xdo::click());
     QTRY_VERIFY(checked);
 }
 
@@ -578,9 +580,9 @@ void TestX11::tileCentresPresentTheirLetters()
     const QString board = QString::number(FOperacje->winId());
     for (Panel *tile : FOperacje->tilesByNumber()) {
         const QPoint centre = tile->mapTo(FOperacje, tile->rect().center()) * scale;
-        xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), board,
-                 QString::number(centre.x()), QString::number(centre.y()), QStringLiteral("click"),
-                 QStringLiteral("1")});
+        xdotool(QStringList {QStringLiteral("mousemove"), QStringLiteral("--window"), board,
+                             QString::number(centre.x()), QString::number(centre.y())}
+                + xdo::click());
         const auto [at, under] = pointer();
         QTRY_VERIFY2(FOperacje->PFull->isVisible(),
                      qPrintable(QStringLiteral("%1: pointer at %2,%3 over %4, board frame %5")
@@ -615,7 +617,7 @@ void TestX11::spaceSwitchesAfterModifierAlone()
     QFETCH(QString, keys);
     QFETCH(int, when);
     const auto press = [](const QString &k) {
-        QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), k}), 0);
+        QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), xdo::key(k)), 0);
     };
     if (when == 0)
         press(keys);
@@ -852,9 +854,10 @@ void TestX11::roundsKeptHoweverStarted()
     QVERIFY(windowGeometry(program.window) != xScreen());
     QCOMPARE(keyboardGrabAnswer(), int(XCB_GRAB_STATUS_SUCCESS));
     const auto clickInWindow = [&program](QPoint at) {
-        xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"),
-                 QString::number(program.window), QString::number(at.x()), QString::number(at.y()),
-                 QStringLiteral("click"), QStringLiteral("1")});
+        xdotool(QStringList {QStringLiteral("mousemove"), QStringLiteral("--window"),
+                             QString::number(program.window), QString::number(at.x()),
+                             QString::number(at.y())}
+                + xdo::click());
     };
     if (!activity) {
         // A tile pressed and the board back; then the program's end, after which nothing is
@@ -895,6 +898,9 @@ void TestX11::childModeStaysInFront_data()
     QTest::addColumn<QString>("what");
     // A box would need a child to read it, and its title bar would take the board along.
     QTest::newRow("no sound device, a tile pressed") << "no sound";
+    // SDL's disk driver taking a buffer each quarter of a second: too slowly for a sound to
+    // start within its second, as a server that hangs takes the few that fit its client's buffer.
+    QTest::newRow("a sound device that hangs, a tile pressed") << "hung sound";
     if (!hasWindowManager())
         return;
     QTest::newRow("the board minimised, as a task bar does") << "minimise board";
@@ -911,9 +917,14 @@ void TestX11::childModeStaysInFront()
     const quint32 otherWindow = other().window;
     QVERIFY2(otherWindow, "xmessage shows no window");
     RealProgram program;
-    if (what == QLatin1String("no sound")) {
+    const bool noSound = what == QLatin1String("no sound");
+    const bool hungSound = what == QLatin1String("hung sound");
+    if (noSound || hungSound) {
         QProcessEnvironment env = program.process.processEnvironment();
-        env.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("nosuchdriver"));
+        if (noSound)
+            env.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("nosuchdriver"));
+        else
+            env.insert(QStringLiteral("SDL_DISKAUDIODELAY"), QStringLiteral("250"));
         program.process.setProcessEnvironment(env);
     }
     QVERIFY(program.start({QStringLiteral("--dziecko")}));
@@ -923,10 +934,10 @@ void TestX11::childModeStaysInFront()
     const QRect screen = xScreen();
     const auto windowsShown = [&] { return viewableWindowsOf(pid); };
 
-    if (what == QLatin1String("no sound")) {
-        xdotool({QStringLiteral("mousemove"), QString::number(screen.width() / 2),
-                 QString::number(screen.height() / 2), QStringLiteral("click"),
-                 QStringLiteral("1")});
+    if (noSound || hungSound) {
+        xdotool(QStringList {QStringLiteral("mousemove"), QString::number(screen.width() / 2),
+                             QString::number(screen.height() / 2)}
+                + xdo::click());
         // Presented: the pointer is blank for the lock.
         QTRY_VERIFY(!pointerHasPixels());
         // The failure is known within a second of the press; nothing more may show.
@@ -936,7 +947,17 @@ void TestX11::childModeStaysInFront()
             QCOMPARE(windowsShown(), QList<xcb_window_t> {board});
             QTest::qWait(20);
         }
-        QVERIFY(!program.soundHeard());
+        if (hungSound) {
+            // The device took the sound's first buffers and, once the sound was given up,
+            // nothing more of it: not late, when it had time again. Without SDL's delay it would
+            // have played whole, and SDL writes its file in blocks of a few buffers.
+            QVERIFY2(program.audioOpen(), "the device never opened");
+            const qsizetype given = program.framesHeard();
+            QTest::qWait(2500);
+            QCOMPARE(program.framesHeard(), given);
+            QVERIFY2(given < 44100 / 10, qPrintable(QStringLiteral("%1 frames heard").arg(given)));
+            qInfo("%lld frames of the sound in SDL's file once it was given up", qint64(given));
+        }
         QCOMPARE(childModeOutOfFront(program), QString());
         return;
     }
@@ -959,10 +980,10 @@ void TestX11::childModeStaysInFront()
     else if (what == QLatin1String("activate other"))
         xdotool({QStringLiteral("windowactivate"), QString::number(otherWindow)});
     else
-        xdotool({QStringLiteral("mousemove"), QString::number(screen.width() / 2),
-                 QString::number(screen.height() / 2), QStringLiteral("keydown"),
-                 QStringLiteral("alt"), QStringLiteral("click"), QStringLiteral("2"),
-                 QStringLiteral("keyup"), QStringLiteral("alt")});
+        xdotool(QStringList {QStringLiteral("mousemove"), QString::number(screen.width() / 2),
+                             QString::number(screen.height() / 2)}
+                + xdo::keyDown(QStringLiteral("alt")) + xdo::click(QStringLiteral("2"))
+                + xdo::keyUp(QStringLiteral("alt")));
     // Seen as another client sees it, until it is undone.
     QElapsedTimer since;
     since.start();
@@ -1060,8 +1081,7 @@ void TestX11::childModeHoldsUnderStorm()
         for (int i = 0; i < kBatch; ++i) {
             const int kind = random.bounded(8);
             if (kind < 4) {
-                batch << QStringLiteral("key") << QStringLiteral("--delay") << QStringLiteral("0")
-                      << keys[random.bounded(int(keys.size()))];
+                batch << xdo::key(keys[random.bounded(int(keys.size()))]);
                 continue;
             }
             const QString button = QString::fromLatin1(buttons[random.bounded(7)]);
@@ -1073,14 +1093,14 @@ void TestX11::childModeHoldsUnderStorm()
             };
             batch << somewhere();
             if (kind >= 6)
-                batch << QStringLiteral("keydown") << modifier;
+                batch << xdo::keyDown(modifier);
             batch << QStringLiteral("mousedown") << button;
             // A drag with a modifier moves or resizes a window in most window managers.
             if (kind == 6)
                 batch << somewhere();
             batch << QStringLiteral("mouseup") << button;
             if (kind >= 6)
-                batch << QStringLiteral("keyup") << modifier;
+                batch << xdo::keyUp(modifier);
         }
         if ((done / kBatch) % kHoldEvery == kHoldEvery - 1) {
             batch << QStringLiteral("mousemove") << QString::number(screen.width() - 40)

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QProcess>
 #include <QRect>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -317,6 +318,33 @@ inline bool managesNewWindows()
     xcb_disconnect(c);
     return shown;
 }
+
+/// xdotool's commands that press keys and buttons, without the pause xdotool makes after each
+/// of its own accord (12 ms after a key, 100 ms after a click): a key or button still goes down
+/// and up, and a storm of presses no longer spends its time asleep.
+namespace xdo {
+
+inline QStringList key(const QString &keys)
+{
+    return {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("0"), keys};
+}
+
+inline QStringList keyDown(const QString &keys)
+{
+    return {QStringLiteral("keydown"), QStringLiteral("--delay"), QStringLiteral("0"), keys};
+}
+
+inline QStringList keyUp(const QString &keys)
+{
+    return {QStringLiteral("keyup"), QStringLiteral("--delay"), QStringLiteral("0"), keys};
+}
+
+inline QStringList click(const QString &button = QStringLiteral("1"))
+{
+    return {QStringLiteral("click"), QStringLiteral("--delay"), QStringLiteral("0"), button};
+}
+
+} // namespace xdo
 
 /// The window manager that TIRNELA_TEST_WM names, if any (openbox, mutter, kwin_x11), started on
 /// the test's own display by `start` and ended by `stop`. GNOME's and KDE's get a session bus of
