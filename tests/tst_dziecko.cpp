@@ -302,18 +302,24 @@ void waitForBox(QWidget *box)
 // Typed on the keyboard through the X server, into the field of the window that has the focus.
 void realType(QLineEdit *field, const QString &text)
 {
-    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("type"), text}), 0);
-    const auto where = [field] {
+    const auto xFocus = [] {
         xcb_connection_t *c = xcb_connect(nullptr, nullptr);
         xcb_get_input_focus_reply_t *focus
                 = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
         const uint32_t x = focus ? focus->focus : 0;
         free(focus);
         xcb_disconnect(c);
+        return x;
+    };
+    // Qt counts its window active once it has asked for the focus; on a busy machine the X
+    // server may not have given it yet, and keys typed before then go to another window.
+    QTRY_COMPARE_WITH_TIMEOUT(WId(xFocus()), field->window()->winId(), 30000);
+    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("type"), text}), 0);
+    const auto where = [field, xFocus] {
         QWindow *qt = QGuiApplication::focusWindow();
         return QStringLiteral("typed \"%1\"; X focus 0x%2, the field's window 0x%3, Qt's focus %4")
                 .arg(field->text())
-                .arg(x, 0, 16)
+                .arg(xFocus(), 0, 16)
                 .arg(field->window()->winId(), 0, 16)
                 .arg(qt ? qt->objectName() : QStringLiteral("none"));
     };
