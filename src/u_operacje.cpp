@@ -3,7 +3,6 @@
 #include "u_operacje.h"
 
 #include "logic/letters.h"
-
 #include "platform/fonts.h"
 #include "platform/messages.h"
 #include "platform/palette.h"
