@@ -4,8 +4,11 @@
 // child's mode and in "Znajdź", heard through SDL's disk driver.
 #include "diskaudio.h"
 #include "fixture.h"
+#include "logic/family.h"
+#include "logic/results.h"
 #include "logic/sounds.h"
 #include "logic/syllables.h"
+#include "modes/childroom.h"
 #include "modes/u_dziecko.h"
 #include "modes/u_sylaby.h"
 #include "modes/u_znajdz.h"
@@ -14,6 +17,9 @@
 #include <QAccessible>
 #include <QMessageBox>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -34,6 +40,12 @@ const QList<std::pair<QString, QString>> kCaptions = {
         {"Z", "za zą ze zę zi zo zó zu zy"}, {"C", "ca cą ce cę ci co có cu cy"},
         {"Ł", "ła łą łe łę - ło łó łu ły"},  {"J", "ja ją je ję - jo jó ju -"},
         {"R", "ra rą re rę ri ro ró ru ry"}, {"H", "ha hą he hę hi ho hó hu hy"},
+};
+
+// The closed syllables of two consonants, each with tiles Polish leaves unwritten.
+const QList<std::pair<QString, QString>> kClosedCaptions = {
+        {"M", "am - em - im om óm um ym"},
+        {"Ł", "ał ął eł - ił oł ół uł ył"},
 };
 
 QStringList syllablesOf(const QString &consonant)
@@ -98,9 +110,16 @@ private slots:
     void childsKeyMidSetWaitsForTheSetToEnd_data();
     void childsKeyMidSetWaitsForTheSetToEnd();
     void markedKeyAgainLeavesTheSetAsItIs();
+    void closedSyllablesOnTheTiles_data();
+    void closedSyllablesOnTheTiles();
+    void deadClosedSyllablesAreThoseNoWordEndsIn();
+    void pressOfAClosedSyllableIsHeard();
+    void closedKeptAcrossConsonantsAndTillTheSetsEnd();
+    void findingAsksClosedSyllablesAndTheRecordKeepsThem();
 
 private:
     void startSyllables(ChildMode *child = nullptr, FindLetter **find = nullptr);
+    Panel *closedKey() const;
     Panel *key(const QString &consonant) const;
     Panel *tileOf(const QString &syllable) const;
     bool clickAndHear(QWidget *target, const QString &recording);
@@ -164,6 +183,18 @@ Panel *TestSylaby::key(const QString &consonant) const
             return k;
     }
     qFatal("no key %s", qPrintable(consonant));
+}
+
+// Found as a child's helper finds it: the strip's button named "PA ↔ AP".
+Panel *TestSylaby::closedKey() const
+{
+    for (auto *panel : m_syllables->Spolgloski->findChildren<Panel *>()) {
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(panel);
+        if (face && face->role() == QAccessible::Button
+            && face->text(QAccessible::Name) == QStringLiteral("PA ↔ AP") && panel->isVisible())
+            return panel;
+    }
+    qFatal("no key \"PA ↔ AP\" on the strip");
 }
 
 Panel *TestSylaby::tileOf(const QString &syllable) const
@@ -392,6 +423,27 @@ void TestSylaby::everySyllableIsRecordedPlayableAndDistinct()
                     = std::minmax_element(samples[syllable].cbegin(), samples[syllable].cend());
             const int peak = std::max(-int(*low), int(*high));
             QVERIFY2(peak > 26000 && peak < 32767, qPrintable(file));
+        }
+    }
+    // The closed syllables in the same format, each unlike its open pair ("ap" and "pa").
+    for (int c = 0; c < syllables::consonants().size(); ++c) {
+        for (int tile = 0; tile < kTileCount; ++tile) {
+            const QString closed = syllables::closed(c, tile);
+            if (closed.isEmpty())
+                continue;
+            expected << closed + QStringLiteral(".wav");
+            const QString file = folder.filePath(expected.last());
+            QVERIFY2(wavKind(file) == WavKind::Streamed, qPrintable(file));
+            const qint64 ms = wavDurationMs(file);
+            QVERIFY2(ms >= 250 && ms <= 900,
+                     qPrintable(QStringLiteral("%1: %2 ms").arg(file).arg(ms)));
+            const QList<qint16> heard = wavSamples(file);
+            const auto [low, high] = std::minmax_element(heard.cbegin(), heard.cend());
+            const int peak = std::max(-int(*low), int(*high));
+            QVERIFY2(peak > 26000 && peak < 32767, qPrintable(file));
+            const QString open = syllables::syllable(c, tile);
+            if (!open.isEmpty())
+                QVERIFY2(!sameRecording(heard, samples[open]), qPrintable(closed));
         }
     }
     expected.sort();
@@ -631,6 +683,249 @@ void TestSylaby::markedKeyAgainLeavesTheSetAsItIs()
         earnStar(find);
         tick(find->TimerPytanie);
     }
+}
+
+void TestSylaby::closedSyllablesOnTheTiles_data()
+{
+    QTest::addColumn<QString>("consonant");
+    QTest::addColumn<QStringList>("closed");
+    for (const auto &[consonant, row] : kClosedCaptions)
+        QTest::addRow("%s", qPrintable(consonant)) << consonant << row.split(QLatin1Char(' '));
+}
+
+void TestSylaby::closedSyllablesOnTheTiles()
+{
+    QFETCH(QString, consonant);
+    QFETCH(QStringList, closed);
+    startSyllables();
+    FParametry->CBNoGlos->setChecked(true);
+    click(key(consonant));
+    const QStringList open = captions();
+    Panel *toggle = closedKey();
+    QCOMPARE(toggle->frameShadow(), QFrame::Raised);
+    const QColor plain = toggle->color();
+    QCOMPARE(plain, key(QStringLiteral("R"))->color());
+    // Below the consonants, as wide as a row of them.
+    QVERIFY(toggle->geometry().top() > key(QStringLiteral("H"))->geometry().bottom());
+    QVERIFY(toggle->height() >= 50 && toggle->width() >= 2 * key(QStringLiteral("H"))->width());
+
+    click(toggle);
+    QVERIFY(m_syllables->closed());
+    QCOMPARE(toggle->frameShadow(), QFrame::Sunken);
+    QVERIFY(toggle->color() != plain);
+    const QList<Panel *> tiles = FOperacje->tilesByNumber();
+    for (int i = 0; i < tiles.size(); ++i) {
+        const bool dead = closed[i] == QLatin1String("-");
+        QCOMPARE(tiles[i]->caption(), dead ? QString() : closed[i]);
+        QCOMPARE(tiles[i]->isEnabled(), !dead);
+        if (dead) {
+            click(tiles[i]);
+            tiles[i]->press();
+            QVERIFY(!FOperacje->PFull->isVisible());
+        } else {
+            QCOMPARE(accessibleName(tiles[i]), closed[i]);
+        }
+    }
+    QCOMPARE(m_syllables->unwritten().size(), int(closed.count(QStringLiteral("-"))));
+    // Whole closed syllables switch case; a plan's letter stays out of them too.
+    space();
+    QCOMPARE(FOperacje->P1->caption(), closed[0].toUpper());
+    space();
+    m_syllables->setNotInPlay({0});
+    QCOMPARE(FOperacje->P1->caption(), QString());
+    QVERIFY(!FOperacje->P1->isEnabled());
+    QCOMPARE(FOperacje->P3->caption(), closed[2]);
+    m_syllables->setNotInPlay({});
+
+    // An assistive technology's press toggles it back.
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(toggle);
+    QVERIFY(face && face->actionInterface());
+    face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QVERIFY(!m_syllables->closed());
+    QCOMPARE(toggle->frameShadow(), QFrame::Raised);
+    QCOMPARE(captions(), open);
+}
+
+// As the open ones: the closed syllables of the nasal vowels and ó against the script that reads
+// Debian's word list.
+void TestSylaby::deadClosedSyllablesAreThoseNoWordEndsIn()
+{
+#ifdef Q_OS_WIN
+    QSKIP("the word list is Debian's: the Linux run reads it");
+#endif
+    QProcess script;
+    script.start(QStringLiteral("bash"),
+                 {QStringLiteral(TIRNELA_SOURCE_DIR "/tools/dead-syllables.sh"),
+                  QStringLiteral("--closed")});
+    QVERIFY(script.waitForFinished(60000));
+    QVERIFY2(script.exitStatus() == QProcess::NormalExit && script.exitCode() == 0,
+             script.readAllStandardError().constData());
+    QStringList found = QString::fromUtf8(script.readAllStandardOutput())
+                                .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList dead;
+    for (int c = 0; c < syllables::consonants().size(); ++c) {
+        for (int tile = 0; tile < kTileCount; ++tile) {
+            if (syllables::closed(c, tile).isEmpty())
+                dead << syllables::vowel(tile) + syllables::consonants()[c];
+        }
+    }
+    found.sort();
+    dead.sort();
+    QCOMPARE(dead, found);
+}
+
+void TestSylaby::pressOfAClosedSyllableIsHeard()
+{
+    startSyllables();
+    click(key(QStringLiteral("B")));
+    click(closedKey());
+    Panel *tile = tileOf(QStringLiteral("ąb"));
+    QCOMPARE(tile, FOperacje->P2);
+    QVERIFY(clickAndHear(tile, QStringLiteral("Zasoby/Sylaby/ąb.wav")));
+    QCOMPARE(FOperacje->PFull->caption(), QStringLiteral("ąb"));
+    QVERIFY(!m_syllables->Spolgloski->isVisible());
+    tick(FOperacje->Timer1);
+    click(FOperacje->PFull);
+    QVERIFY(m_syllables->Spolgloski->isVisible());
+    // Back to the open ones: the tile's open syllable again.
+    click(closedKey());
+    QVERIFY(clickAndHear(tileOf(QStringLiteral("bą")), QStringLiteral("Zasoby/Sylaby/bą.wav")));
+}
+
+// In the child's mode a press mid-set waits for the set's end, as a consonant's key does, and
+// the choice stays with every consonant after.
+void TestSylaby::closedKeptAcrossConsonantsAndTillTheSetsEnd()
+{
+    destroyWindows();
+    createWindows();
+    FindLetter *find = nullptr;
+    startSyllables(new ChildMode(FOperacje), &find);
+    m_syllables->setNextConsonantAfterASet(true);
+    Panel *toggle = closedKey();
+    const QColor plain = toggle->color();
+    click(toggle);
+    QCOMPARE(FOperacje->P1->caption(), QStringLiteral("ap"));
+    click(key(QStringLiteral("M")));
+    QVERIFY(m_syllables->closed());
+    QCOMPARE(toggle->frameShadow(), QFrame::Sunken);
+    QCOMPARE(captions().join(QLatin1Char(' ')), QStringLiteral("am  em  im om óm um ym"));
+
+    earnStar(find);
+    click(toggle);
+    QVERIFY(m_syllables->closed());
+    QVERIFY(m_syllables->closedWaiting());
+    QCOMPARE(find->stars(), 1);
+    QCOMPARE(FOperacje->P1->caption(), QStringLiteral("am"));
+    QCOMPARE(toggle->frameShadow(), QFrame::Sunken);
+    // Pressed again, nothing waits; and a third time, it waits again.
+    click(toggle);
+    QVERIFY(!m_syllables->closedWaiting());
+    click(toggle);
+    QVERIFY(m_syllables->closedWaiting());
+    for (int round = 1; round < FindLetter::kStarsToCelebrate; ++round) {
+        earnStar(find);
+        if (QTest::currentTestFailed())
+            return;
+        // The set asks on in the closed syllables it began with.
+        QVERIFY(m_syllables->closed());
+    }
+    QCOMPARE(find->state(), FindLetter::State::Celebrating);
+    tickUntilStopped(find->TimerBrawo, FindLetter::kCelebrationTicks + 1);
+    // The next consonant, in open syllables, asked from nought.
+    QCOMPARE(m_syllables->consonant(), 2);
+    QVERIFY(!m_syllables->closed());
+    QVERIFY(!m_syllables->closedWaiting());
+    QCOMPARE(toggle->color(), plain);
+    QCOMPARE(FOperacje->P1->caption(), QStringLiteral("ba"));
+    tick(find->TimerPytanie);
+    QVERIFY(find->asked());
+    QVERIFY(find->asked()->caption().startsWith(QLatin1Char('b')));
+}
+
+void TestSylaby::findingAsksClosedSyllablesAndTheRecordKeepsThem()
+{
+    // The child's plan and record in folders of this case's own, given back after it.
+    const QByteArray data = qgetenv("XDG_DATA_HOME");
+    const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+    const auto restored = qScopeGuard([&] {
+        qputenv("XDG_DATA_HOME", data);
+        qputenv("XDG_CONFIG_HOME", config);
+    });
+    freshUserFolders(m_cwd->filePath(QStringLiteral("home")));
+    family::Plan plan;
+    plan.activity = family::Activity::FindSyllable;
+    QVERIFY(family::setPlan(1, plan));
+    results::Store store;
+    ChildRoom room({}, &store);
+    room.start();
+    QVERIFY(QTest::qWaitForWindowExposed(FOperacje));
+    FindLetter *find = room.find();
+    QVERIFY(find);
+    m_syllables = room.syllables();
+    QVERIFY(m_syllables);
+    click(key(QStringLiteral("Ł")));
+    click(closedKey());
+    QVERIFY(m_syllables->closed());
+
+    QStringList asked;
+    for (int round = 0; round < 4; ++round) {
+        tick(find->TimerPytanie);
+        Panel *tile = find->asked();
+        QVERIFY(tile);
+        QVERIFY(tile->isEnabled());
+        asked << tile->caption();
+        QVERIFY2(asked.last().size() == 2 && asked.last().endsWith(QStringLiteral("ł")),
+                 qPrintable(asked.last()));
+        // The question's recording is the closed syllable's.
+        QCOMPARE(tileSound(tile), syllables::soundPath(asked.last()));
+        click(tile);
+        tick(FOperacje->Timer1);
+        click(FOperacje->PFull);
+    }
+    QCOMPARE(find->stars(), 4);
+
+    bool written = false;
+    store.flush([&written] { written = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(written, 20000);
+    const auto closeRead = qScopeGuard([] { QSqlDatabase::removeDatabase(QStringLiteral("read")); });
+    {
+        QSqlDatabase database
+                = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("read"));
+        database.setDatabaseName(store.file());
+        QVERIFY(database.open());
+        QSqlQuery query(database);
+        QVERIFY(query.exec(QStringLiteral("SELECT asked FROM rounds ORDER BY at")));
+        QStringList kept;
+        while (query.next())
+            kept << query.value(0).toString();
+        QCOMPARE(kept, asked);
+    }
+    // The parent's page reads syllables by their vowel's tile: no closed one shows there.
+    std::optional<results::Summary> summary;
+    store.summary(1, QDate::currentDate(),
+                  [&summary](const results::Summary &read) { summary = read; });
+    QTRY_VERIFY_WITH_TIMEOUT(summary.has_value(), 20000);
+    QVERIFY(summary->consonants.isEmpty());
+
+    // The file of answers: the activity's name, the syllable, and its consonant in its column.
+    const QString csv = m_cwd->filePath(QStringLiteral("wyniki.csv"));
+    bool exported = false;
+    store.exportCsv(csv, {{1, QStringLiteral("Ala")}}, 1,
+                    [&exported](bool ok, const QString &why) { exported = ok || !why.isEmpty(); });
+    QTRY_VERIFY_WITH_TIMEOUT(exported, 20000);
+    QFile file(csv);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"),
+                                                                      Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), asked.size() + 1);
+    for (int i = 1; i < lines.size(); ++i) {
+        const QStringList cells = lines[i].split(QLatin1Char(';'));
+        QVERIFY2(cells.size() == 9, qPrintable(lines[i]));
+        QCOMPARE(cells[3], results::kFindSyllable);
+        QVERIFY(asked.contains(cells[4]));
+        QCOMPARE(cells[8], QStringLiteral("ł"));
+    }
+    m_syllables = nullptr;
 }
 
 TIRNELA_TEST_MAIN(TestSylaby)

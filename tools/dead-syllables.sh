@@ -21,6 +21,12 @@
 #          "gyros", "androgyn", "lycra", "hollywoodzki"); Polish writes ki, gi, li.
 #          ji: "emoji", "jidysz", "jitsu" and the like only; Polish writes i after a vowel.
 #          jy: "riojy" alone.  łi: "słitaśny" (slang) and a fantasy people, "likłidarianin".
+#
+# With --closed, the closed syllables (a vowel, then the consonant: "ap") of the tiles ą, ę, ó
+# instead; the plain vowels close with every consonant. Where a word ends, its syllable ends for
+# sure, and its last letter stands for itself, so a closed syllable is alive where a word (not a
+# name) ends in it: "ząb", "występ", "stóp", "dwóm", "ós". Judged: ón ends only "colón", a loan,
+# and is dead. That leaves dead ąm ąl ąf ąw ąn ąj ąr ąh, ęm ęl ęf ęw ęn ęł ęj ęr ęh, óf ón óh.
 set -euo pipefail
 export LC_ALL=C # bytes: grep then reads UTF-8 letters as the strings they are, and fast
 
@@ -35,7 +41,14 @@ if [[ ! -r $list ]]; then
     exit 2
 fi
 counts=false
-[[ ${1:-} == --counts ]] && counts=true
+closed=false
+for option in "$@"; do
+    case $option in
+    --counts) counts=true ;;
+    --closed) closed=true ;;
+    *) echo "dead-syllables.sh: unknown option $option" >&2; exit 2 ;;
+    esac
+done
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -52,6 +65,31 @@ count() { # the words a syllable occurs in, as said above
     esac
 }
 consonants=(p m b l f w t d k g n s z c ł j r h)
+
+if $closed; then
+    declare -A loan=([ón]=colón)
+    for v in ą ę ó; do
+        for c in "${consonants[@]}"; do
+            n=$(grep -c -E "$v$c\$" "$tmp/words" || true)
+            verdict=alive
+            if ((n == 0)); then
+                verdict=dead
+            elif [[ -n ${loan[$v$c]:-} ]]; then
+                if grep -E "$v$c\$" "$tmp/words" | grep -q -v -x -F "${loan[$v$c]}"; then
+                    echo "dead-syllables.sh: $v$c, judged a loan's, ends more than \"${loan[$v$c]}\"" >&2
+                    exit 3
+                fi
+                verdict=dead
+            fi
+            if $counts; then
+                echo "$v$c $n $verdict"
+            elif [[ $verdict == dead ]]; then
+                echo "$v$c"
+            fi
+        done
+    done
+    exit 0
+fi
 # A consonant's nine counts at a time, six consonants side by side.
 running=0
 for c in "${consonants[@]}"; do

@@ -4,7 +4,8 @@
 # sox. Phoneme input makes it say the vowel itself, not the letter's name ("y" would be "igrek").
 # Each recording is trimmed of silence, faded in and out over a few milliseconds and normalised.
 # The words of "Wyrazy" (data/wyrazy.tsv) go to Zasoby/Wyrazy/; `make-sounds.sh wyrazy` makes
-# those alone.
+# those alone. The closed syllables ("ap") go to Zasoby/Sylaby/ beside the open ones;
+# `make-sounds.sh zamkniete` makes those alone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mkdir -p Zasoby/Sylaby Zasoby/Wyrazy
@@ -35,8 +36,35 @@ words() {
         say "Wyrazy/$word" 110 "$word"
     done
 }
+# The closed syllables, each a vowel and a consonant said as one word, as Polish reads it at a
+# word's end: a voiced consonant loses its voice ("ąb" is Omp), ą and ę before p, b, t, d, k, g,
+# c turn to om, em, on, en. Those Polish does not write (tools/dead-syllables.sh --closed) get no
+# recording. espeak-ng reads "ok" as the shortening of "około": it is given as phonemes. Any
+# other it would spell, or read with more than one vowel, stops the script.
+closed_syllables() {
+    local dead c v text phonemes vowels_heard
+    declare -A coaxed=([ok]='[[Ok]]')
+    dead=" $(tools/dead-syllables.sh --closed | tr '\n' ' ')"
+    for c in p m b l f w t d k g n s z c ł j r h; do
+        for v in a ą e ę i o ó u y; do
+            [[ $dead == *" $v$c "* ]] && continue
+            text=${coaxed[$v$c]:-$v$c}
+            phonemes=$(espeak-ng -v pl -q -x "$text" | tr -d '\n')
+            vowels_heard=$(tr -c -d 'aEiOuy' <<<"$phonemes")
+            if [[ $phonemes == *[\ ,]* || ${#vowels_heard} -ne 1 ]]; then
+                echo "make-sounds.sh: espeak-ng does not read \"$text\" as a syllable: $phonemes" >&2
+                exit 1
+            fi
+            say "Sylaby/$v$c" 110 "$text"
+        done
+    done
+}
 if [[ ${1:-} == wyrazy ]]; then
     words
+    exit 0
+fi
+if [[ ${1:-} == zamkniete ]]; then
+    closed_syllables
     exit 0
 fi
 
@@ -61,6 +89,7 @@ for c in p m b l f w t d k g n s z c ł j r h; do
         say "Sylaby/$c$v" 110 "$text"
     done
 done
+closed_syllables
 words
 # The question before the letter asked; a little quicker, so that the letter stands out.
 say Gdzie 140 "Gdzie jest"

@@ -40,6 +40,11 @@ convert /tmp/tirnela-znajdz.png -crop 603x681+99+19 +repage docs/znajdz.png
 # "Sylaby" with the consonant B chosen: the window, 733 x 615 with the keys, sits at (33, 52).
 TIRNELA_ARGS=--sylaby $shot /tmp/tirnela-sylaby.png "mousemove 665 169 click 1 mousemove 790 690"
 convert /tmp/tirnela-sylaby.png -crop 735x617+32+51 +repage docs/sylaby.png
+# The same with "PA ↔ AP" pressed, the closed syllables on the tiles, on a 1024 x 768 screen:
+# the window sits at (145, 86).
+SCREENSHOT_SIZE=1024x768 TIRNELA_ARGS=--sylaby $shot /tmp/tirnela-sylaby-zamkniete.png \
+    "mousemove 809 669 click 1" "mousemove 1000 740"
+convert /tmp/tirnela-sylaby-zamkniete.png -crop 735x617+144+85 +repage docs/sylaby-zamkniete.png
 
 # The child's mode on a 1024 x 768 screen, and its gate, opened by holding the parent's mark.
 SCREENSHOT_SIZE=1024x768 TIRNELA_ARGS=--dziecko $shot docs/child.png

@@ -960,9 +960,9 @@ bool writeCsv(QSqlDatabase &database, const QMap<int, QString> &names, QIODevice
         const QString chosen = query.value(3).toString();
         rows += cellOf(chosen);
         rows += (packed & 1) || ((packed & 2) && soundsAlike(asked, chosen)) ? ";tak;" : ";nie;";
-        // The vowel is the syllable's last letter.
+        // The consonant opens or closes the syllable ("pa", "ap").
         if (activity == syllableCode && asked.size() > 1)
-            rows += cellOf(asked.chopped(1));
+            rows += cellOf(syllables::consonantOf(asked));
         rows += "\r\n";
         if (rows.size() >= kChunk) {
             // A full disk: the failure stays on `out`, and the rest need not be read.

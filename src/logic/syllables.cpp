@@ -33,6 +33,28 @@ QString syllable(int consonant, int tile)
     return text.size() == 2 && !unwritten.contains(text) ? text : QString();
 }
 
+QString closed(int consonant, int tile)
+{
+    const QString text = vowel(tile) + consonants().value(consonant);
+    // A nasal vowel is written before few consonants, and no Polish word ends in these.
+    static const QStringList unwritten = {
+            QStringLiteral("ąm"), QStringLiteral("ąl"), QStringLiteral("ąf"), QStringLiteral("ąw"),
+            QStringLiteral("ąn"), QStringLiteral("ąj"), QStringLiteral("ąr"), QStringLiteral("ąh"),
+            QStringLiteral("ęm"), QStringLiteral("ęl"), QStringLiteral("ęf"), QStringLiteral("ęw"),
+            QStringLiteral("ęn"), QStringLiteral("ęł"), QStringLiteral("ęj"), QStringLiteral("ęr"),
+            QStringLiteral("ęh"), QStringLiteral("óf"), QStringLiteral("ón"), QStringLiteral("óh"),
+    };
+    return text.size() == 2 && !unwritten.contains(text) ? text : QString();
+}
+
+QString consonantOf(const QString &syllable)
+{
+    if (syllable.size() < 2)
+        return QString();
+    const QString last = syllable.right(1).toLower();
+    return consonants().contains(last) ? last : syllable.chopped(1).toLower();
+}
+
 QString inCase(const QString &syllable, bool capitals)
 {
     return capitals ? syllable.toUpper() : syllable.toLower();

@@ -23,6 +23,15 @@ QString vowel(int tile);
 /// Polish word list).
 QString syllable(int consonant, int tile);
 
+/// The closed syllable of a tile's vowel and a consonant in lower case ("ap", "óp"), or empty
+/// where Polish does not write it. The plain vowels close with every consonant; of the nasal
+/// vowels and ó, only what ends a word of Debian's word list (`tools/dead-syllables.sh
+/// --closed`): not ąm ąl ąf ąw ąn ąj ąr ąh, ęm ęl ęf ęw ęn ęł ęj ęr ęh, óf ón óh.
+QString closed(int consonant, int tile);
+
+/// The consonant of an open or a closed syllable ("p" of "pa" and of "ap").
+QString consonantOf(const QString &syllable);
+
 /// A whole syllable in capitals or in small letters ("pą" and "PĄ").
 QString inCase(const QString &syllable, bool capitals);
 

@@ -97,7 +97,7 @@ Made makeFindSyllable(const Setting &setting)
     // after.
     FindLetter *find
             = makeFind(setting, row(Activity::FindSyllable).recordName, [syllables](int tile) {
-                  return syllables ? syllables::syllable(syllables->consonant(), tile) : QString();
+                  return syllables ? syllables->syllable(tile) : QString();
               });
     syllables->askedBy(find);
     return {find, syllables, nullptr};

@@ -33,6 +33,7 @@ TFSylaby::TFSylaby(QWidget *parent)
         Uklad->addWidget(key, i / 2, i % 2);
         m_keys << key;
     }
+    BZamkniete->setColor(kKeyColor);
 }
 
 void TFSylaby::mark(int consonant, int next)
@@ -43,6 +44,12 @@ void TFSylaby::mark(int consonant, int next)
                                            : kKeyColor);
         m_keys[i]->setFrameShadow(i == consonant ? QFrame::Sunken : QFrame::Raised);
     }
+}
+
+void TFSylaby::markClosed(bool closed, bool waiting)
+{
+    BZamkniete->setColor(closed ? kMarkedKeyColor : waiting ? kNextKeyColor : kKeyColor);
+    BZamkniete->setFrameShadow(closed ? QFrame::Sunken : QFrame::Raised);
 }
 
 void TFSylaby::resizeEvent(QResizeEvent *event)
@@ -57,6 +64,9 @@ void TFSylaby::resizeEvent(QResizeEvent *event)
     font.setPixelSize(qRound(30 * s));
     for (Panel *key : m_keys)
         key->setFont(font);
+    // Two syllables and an arrow across both columns.
+    font.setPixelSize(qRound(22 * s));
+    BZamkniete->setFont(font);
 }
 
 Syllables::Syllables(TFOperacje *board, Keys keys)
@@ -69,6 +79,7 @@ Syllables::Syllables(TFOperacje *board, Keys keys)
     board->PFull->installEventFilter(this);
     for (Panel *key : Spolgloski->keys())
         key->setOnMouseDown(MouseDownHandler::of<&Syllables::keyDown>(this));
+    Spolgloski->BZamkniete->setOnMouseDown(MouseDownHandler::of<&Syllables::closedKeyDown>(this));
     board->onCaseSwitch = [this] { switchCase(); };
     board->addStrip(Spolgloski, Qt::RightEdge, TFSylaby::kWidth);
     // Chosen on a board already up (a child's name card), the keys show with the tiles.
@@ -89,10 +100,24 @@ QList<int> Syllables::unwritten() const
 {
     QList<int> dead;
     for (int tile = 0; tile < kTileCount; ++tile) {
-        if (syllables::syllable(m_consonant, tile).isEmpty() || m_notInPlay.contains(tile))
+        if (syllable(tile).isEmpty() || m_notInPlay.contains(tile))
             dead << tile;
     }
     return dead;
+}
+
+QString Syllables::syllable(int tile) const
+{
+    return m_closed ? syllables::closed(m_consonant, tile) : syllables::syllable(m_consonant, tile);
+}
+
+void Syllables::setClosed(bool closed)
+{
+    m_closed = closed;
+    m_closedWaiting = false;
+    Spolgloski->markClosed(closed);
+    showSyllables();
+    emit closedChosen(closed);
 }
 
 void Syllables::choose(int consonant)
@@ -110,15 +135,26 @@ void Syllables::askedBy(FindLetter *find)
     find->askForSyllables();
     // Only the plan's letters stay out for good; a consonant's dead tiles go with it.
     find->setNotInPlay(unwritten());
-    connect(this, &Syllables::consonantChosen, find, [this, find] {
+    const auto startOver = [this, find] {
         find->setNotInPlay(m_notInPlay);
         find->startOver(unwritten());
-    });
+    };
+    connect(this, &Syllables::consonantChosen, find, startOver);
+    connect(this, &Syllables::closedChosen, find, startOver);
     connect(find, &FindLetter::setDone, this, [this] {
+        // A switch waiting goes first, so that the next consonant comes as the child chose it.
+        const bool switchClosed = m_closedWaiting;
+        if (switchClosed) {
+            m_closed = !m_closed;
+            m_closedWaiting = false;
+            Spolgloski->markClosed(m_closed);
+        }
         if (m_waiting >= 0)
             choose(m_waiting);
         else if (m_nextAfterASet)
             choose(int((m_consonant + 1) % syllables::consonants().size()));
+        else if (switchClosed)
+            setClosed(m_closed);
     });
 }
 
@@ -138,8 +174,7 @@ void Syllables::showSyllables()
 {
     const QList<Panel *> tiles = m_board->tilesByNumber();
     for (int i = 0; i < tiles.size(); ++i) {
-        const QString syllable
-                = m_notInPlay.contains(i) ? QString() : syllables::syllable(m_consonant, i);
+        const QString syllable = m_notInPlay.contains(i) ? QString() : this->syllable(i);
         tiles[i]->setCaption(syllables::inCase(syllable, m_capitals));
         // A dead tile takes no click, from a hand or from assistive technology, and has no
         // sound: never its vowel's.
@@ -174,4 +209,14 @@ void Syllables::keyDown(QObject *Sender, Qt::MouseButton, Qt::KeyboardModifiers,
     }
     if (consonant != m_consonant)
         choose(consonant);
+}
+
+void Syllables::closedKeyDown(QObject *, Qt::MouseButton, Qt::KeyboardModifiers, int, int)
+{
+    if (m_keys == Keys::WaitForTheSet && m_find && m_find->stars() > 0) {
+        m_closedWaiting = !m_closedWaiting;
+        Spolgloski->markClosed(m_closed, m_closedWaiting);
+        return;
+    }
+    setClosed(!m_closed);
 }

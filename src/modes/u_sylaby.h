@@ -12,8 +12,9 @@ class FindLetter;
 class Panel;
 class TFOperacje;
 
-/// The consonant keys beside the tiles, two to a row in the order a child meets them. Everything
-/// on it follows its width.
+/// The consonant keys beside the tiles, two to a row in the order a child meets them, and below
+/// them the key "PA ↔ AP" that turns the tiles to the closed syllables and back. Everything on
+/// it follows its width.
 class TFSylaby : public QWidget, public Ui::TFSylaby
 {
     Q_OBJECT
@@ -27,6 +28,9 @@ public:
     const QList<Panel *> &keys() const { return m_keys; }
     /// Marks the key of the consonant in play, and that of the one chosen to come next, or -1.
     void mark(int consonant, int next = -1);
+    /// Shows the closed syllables' key down while they are on the tiles, and paler where the
+    /// switch waits for the set's end.
+    void markClosed(bool closed, bool waiting = false);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -38,7 +42,9 @@ private:
 /// "Sylaby": the board's tiles show the open syllables of a consonant, each tile keeping its
 /// vowel ("pa" "pą" "pe" ...), and present and play them as the board does its letters; the
 /// consonant is chosen on the keys beside the tiles. A syllable Polish does not write leaves its
-/// tile empty and dead. Space switches the whole syllable's case.
+/// tile empty and dead. Space switches the whole syllable's case. The key "PA ↔ AP" puts the
+/// closed syllables of the same consonant on the tiles instead ("ap" "ąp" "ep" ...), and keeps
+/// them with every consonant chosen after.
 class Syllables : public QObject
 {
     Q_OBJECT
@@ -53,6 +59,12 @@ public:
     Syllables(TFOperacje *board, Keys keys);
 
     int consonant() const { return m_consonant; }
+    bool closed() const { return m_closed; }
+    /// The closed syllables on the tiles, or the open ones again.
+    void setClosed(bool closed);
+    /// The syllable a tile stands for in small letters, open or closed as the tiles are now;
+    /// empty where it is dead.
+    QString syllable(int tile) const;
     /// The tiles, by number from 0, that are dead for the consonant in play.
     QList<int> unwritten() const;
     /// Puts the consonant's syllables on the tiles.
@@ -68,12 +80,16 @@ public:
     void setNextConsonantAfterASet(bool on) { m_nextAfterASet = on; }
     /// The consonant waiting for the set to end, or -1.
     int waiting() const { return m_waiting; }
+    /// Whether the key "PA ↔ AP" was pressed mid-set and switches at the set's end.
+    bool closedWaiting() const { return m_closedWaiting; }
 
     TFSylaby *Spolgloski;
 
 signals:
     /// Another consonant's syllables are on the tiles.
     void consonantChosen(int consonant);
+    /// The closed syllables, or the open ones again, are on the tiles.
+    void closedChosen(bool closed);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -83,6 +99,8 @@ private:
     void switchCase();
     void keyDown(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X,
                  int Y);
+    void closedKeyDown(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift,
+                       int X, int Y);
 
     TFOperacje *m_board;
     Keys m_keys;
@@ -90,6 +108,8 @@ private:
     int m_consonant = 0;
     int m_waiting = -1;
     bool m_capitals = false;
+    bool m_closed = false;
+    bool m_closedWaiting = false;
     bool m_nextAfterASet = false;
     QList<int> m_notInPlay;
 };
