@@ -317,11 +317,14 @@ void realType(QLineEdit *field, const QString &text)
     QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("type"), text}), 0);
     const auto where = [field, xFocus] {
         QWindow *qt = QGuiApplication::focusWindow();
-        return QStringLiteral("typed \"%1\"; X focus 0x%2, the field's window 0x%3, Qt's focus %4")
+        QWidget *widget = QApplication::focusWidget();
+        return QStringLiteral("typed \"%1\"; X focus 0x%2, the field's window 0x%3, Qt's focus %4, "
+                              "on %5")
                 .arg(field->text())
                 .arg(xFocus(), 0, 16)
                 .arg(field->window()->winId(), 0, 16)
-                .arg(qt ? qt->objectName() : QStringLiteral("none"));
+                .arg(qt ? qt->objectName() : QStringLiteral("none"))
+                .arg(widget ? widget->objectName() : QStringLiteral("no widget"));
     };
     // A sanitizer build on a busy machine may take seconds over each key.
     QTRY_VERIFY2_WITH_TIMEOUT(field->text() == text, qPrintable(where()), 30000);
