@@ -106,6 +106,15 @@ const QList<Mode> &modes()
               QStringLiteral("rodzic")},
              false,
              nullptr},
+            {QCommandLineOption(QStringLiteral("wyrazy"),
+                                QStringLiteral("Wyrazy: na kafelkach wyrazy z sylab, które "
+                                               "dziecko już zna (mama, tata, lala…); kliknięty "
+                                               "wyraz pokazuje się duży z obrazkiem i czyta "
+                                               "sylaba po sylabie.")),
+             {QStringLiteral("znajdz"), QStringLiteral("sylaby"), QStringLiteral("powiedz"),
+              QStringLiteral("nagraj"), QStringLiteral("rodzic")},
+             false,
+             nullptr},
     };
     return rows;
 }
@@ -282,6 +291,7 @@ int main(int argc, char *argv[])
         activities::Setting setting;
         setting.board = FOperacje;
         setting.plan.activity = asked.value_or(family::Activity::Board);
+        setting.noChild = true;
         setting.seed = FindLetter::seedFromEnvironment();
         activities::make(setting);
         FOperacje->show();

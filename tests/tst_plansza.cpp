@@ -267,7 +267,9 @@ void TestPlansza::conflictingModesRefused_data()
             {"nagraj", "dziecko"}, {"nagraj", "znajdz"}, {"nagraj", "sylaby"},
             {"rodzic", "dziecko"}, {"rodzic", "znajdz"}, {"rodzic", "sylaby"},
             {"rodzic", "nagraj"},  {"powiedz", "znajdz"}, {"powiedz", "sylaby"},
-            {"powiedz", "nagraj"}, {"powiedz", "rodzic"},
+            {"powiedz", "nagraj"}, {"powiedz", "rodzic"}, {"wyrazy", "znajdz"},
+            {"wyrazy", "sylaby"},  {"wyrazy", "powiedz"}, {"wyrazy", "nagraj"},
+            {"wyrazy", "rodzic"},
     };
     for (const QStringList &pair : pairs) {
         const QString said = QStringLiteral("--%1 i --%2").arg(pair[0], pair[1]);

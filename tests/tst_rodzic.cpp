@@ -17,6 +17,7 @@
 #include "modes/u_powiedz.h"
 #include "modes/u_rodzic.h"
 #include "modes/u_sylaby.h"
+#include "modes/u_wyrazy.h"
 #include "modes/u_znajdz.h"
 
 #include <QBuffer>
@@ -726,6 +727,8 @@ void TestRodzic::activityMadeFromItsRow_data()
             << "Znajdź sylabę";
     QTest::newRow("Powiedz") << QStringList {"powiedz"} << int(Activity::Say) << "Powiedz"
                              << "Powiedz";
+    QTest::newRow("Wyrazy") << QStringList {"wyrazy"} << int(Activity::Words) << "Wyrazy"
+                            << "";
 }
 
 // The options of an activity's row choose the activity a plan names by the same number, that
@@ -766,6 +769,7 @@ void TestRodzic::activityMadeFromItsRow()
     QCOMPARE(bool(m_room->syllables()),
              kind == Activity::Syllables || kind == Activity::FindSyllable);
     QCOMPARE(bool(m_room->say()), kind == Activity::Say);
+    QCOMPARE(bool(m_room->words()), kind == Activity::Words);
     QString seen;
     if (SayLetter *say = m_room->say()) {
         QTRY_COMPARE(say->state(), SayLetter::State::Showing);

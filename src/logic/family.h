@@ -16,8 +16,8 @@ namespace family {
 
 /// The activities by the number a plan keeps, so a new one goes last; their names and what makes
 /// them are the table in `modes/activities.h`.
-enum class Activity { Board, FindLetter, Syllables, FindSyllable, Say };
-inline constexpr int kActivities = int(Activity::Say) + 1;
+enum class Activity { Board, FindLetter, Syllables, FindSyllable, Say, Words };
+inline constexpr int kActivities = int(Activity::Words) + 1;
 
 /// The settings dialog's choices, each as the index of its choice there.
 struct Look

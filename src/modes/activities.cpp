@@ -7,6 +7,7 @@
 #include "u_operacje.h"
 #include "u_powiedz.h"
 #include "u_sylaby.h"
+#include "u_wyrazy.h"
 #include "u_znajdz.h"
 
 #include <QPointer>
@@ -125,6 +126,19 @@ Made makeSay(const Setting &setting)
     return {nullptr, nullptr, say};
 }
 
+Made makeWords(const Setting &setting)
+{
+    auto *words = new Words(setting.board);
+    // The plan's consonant is the last one the child has met: the words need none after it.
+    words->choose(setting.plan.inPlay, setting.noChild
+                                                ? int(syllables::consonants().size()) - 1
+                                                : setting.plan.consonant);
+    words->setCapitals(setting.plan.capitals);
+    Made made;
+    made.words = words;
+    return made;
+}
+
 } // namespace
 
 const QList<Row> &rows()
@@ -152,6 +166,8 @@ const QList<Row> &rows()
              results::kSay,
              QStringLiteral("Powiedz"),
              &makeSay},
+            // A board to explore, as "Sylaby" alone: nothing is kept.
+            {Activity::Words, {QStringLiteral("wyrazy")}, {}, QStringLiteral("Wyrazy"), &makeWords},
     };
     return table;
 }

@@ -19,6 +19,7 @@ class FindLetter;
 class SayLetter;
 class Syllables;
 class TFOperacje;
+class Words;
 
 namespace activities {
 
@@ -31,6 +32,8 @@ struct Setting
     bool childAlone = false;
     /// The child's plan, or a default one where no child is known; its activity is the one made.
     family::Plan plan;
+    /// No child is known: "Wyrazy" takes every consonant, not only the plan's first.
+    bool noChild = false;
     quint32 seed = 0;
     /// Takes each round asked, its texts in small letters; null where no rounds are kept. The
     /// round's time and child are the taker's.
@@ -45,6 +48,7 @@ struct Made
     FindLetter *find = nullptr;
     Syllables *syllables = nullptr;
     SayLetter *say = nullptr;
+    Words *words = nullptr;
 };
 
 struct Row

@@ -11,6 +11,7 @@
 #include "u_parametry.h"
 #include "u_powiedz.h"
 #include "u_rodzic.h"
+#include "u_wyrazy.h"
 #include "u_sylaby.h"
 #include "u_znajdz.h"
 
@@ -50,6 +51,11 @@ Syllables *ChildRoom::syllables() const
 SayLetter *ChildRoom::say() const
 {
     return m_say;
+}
+
+Words *ChildRoom::words() const
+{
+    return m_words;
 }
 
 void ChildRoom::start()
@@ -146,6 +152,7 @@ void ChildRoom::begin(int id)
     m_find = made.find;
     m_syllables = made.syllables;
     m_say = made.say;
+    m_words = made.words;
     // The child comes back to the consonant it left; kept when the board goes, not at the
     // child's tap.
     if (m_syllables) {

@@ -13,6 +13,7 @@
 class ChildMode;
 class FindLetter;
 class SayLetter;
+class Words;
 class Syllables;
 class TFImiona;
 
@@ -46,6 +47,7 @@ public:
     FindLetter *find() const;
     Syllables *syllables() const;
     SayLetter *say() const;
+    Words *words() const;
     /// The child playing, or 0 while the names show.
     int playing() const { return m_playing; }
 
@@ -73,6 +75,7 @@ private:
     QPointer<FindLetter> m_find;
     QPointer<Syllables> m_syllables;
     QPointer<SayLetter> m_say;
+    QPointer<Words> m_words;
     int m_playing = 0;
     int m_wanted = 0; // the child to start with when the board is made anew, or 0 for the names
     int m_played = -1; // the consonant the child chose, not yet kept in its plan

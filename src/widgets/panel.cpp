@@ -117,6 +117,8 @@ public:
     {
         // The caption while it shows: a hidden panel's caption may be the layout's placeholder,
         // and an empty name would be announced as the control's object name.
+        if (t == QAccessible::Name && !panel()->accessibleName().isEmpty())
+            return panel()->isVisible() ? panel()->accessibleName() : QStringLiteral(" ");
         if (t == QAccessible::Name)
             return panel()->isVisible() && !panel()->caption().isEmpty() ? panel()->caption()
                                                                          : QStringLiteral(" ");

@@ -1,0 +1,196 @@
+// SPDX-FileCopyrightText: 2026 TirnelaPlus developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "u_wyrazy.h"
+
+#include "logic/syllables.h"
+#include "platform/sound.h"
+#include "platform/timer.h"
+#include "u_operacje.h"
+#include "u_parametry.h"
+#include "widgets/panel.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QTimer>
+
+// The tile's letter colour takes the first syllable; a blue a child tells from black and from
+// the tile's grey takes the second, as the primers alternate them.
+const QColor Words::kSecondColor(0, 90, 200);
+// The syllable sounding, as a highlighter marks it.
+const QColor Words::kLitColor(255, 221, 87);
+
+namespace {
+
+// A syllable's sound takes this long before the next: the recordings are under a second.
+constexpr int kStepMs = 900;
+
+} // namespace
+
+Words::Words(TFOperacje *board)
+    : QObject(board)
+    , m_board(board)
+{
+    TimerSylaba = namedTimer(this, "TimerSylaba", kStepMs, Ticks::Repeatedly, this, &Words::step);
+    for (Panel *tile : board->tilesByNumber()) {
+        tile->setOnMouseDown(MouseDownHandler::of<&Words::tileDown>(this));
+        tile->installEventFilter(this);
+    }
+    board->PFull->installEventFilter(this);
+    board->onCaseSwitch = [this] { switchCase(); };
+    std::array<bool, kTileCount> every;
+    every.fill(true);
+    choose(every, int(syllables::consonants().size()) - 1);
+}
+
+void Words::choose(const std::array<bool, kTileCount> &tiles, int lastConsonant)
+{
+    QList<int> consonants;
+    for (int c = 0; c <= lastConsonant && c < syllables::consonants().size(); ++c)
+        consonants << c;
+    m_words = words::within(tiles, consonants).mid(0, kTileCount);
+    showWords();
+}
+
+void Words::setCapitals(bool capitals)
+{
+    m_capitals = capitals;
+    showWords();
+}
+
+QString Words::marked(const words::Word &word, bool capitals, int lit)
+{
+    QString html;
+    for (int i = 0; i < word.syllables.size(); ++i) {
+        const QString text = syllables::inCase(word.syllables[i].text, capitals).toHtmlEscaped();
+        QString style;
+        if (i % 2 == 1)
+            style += QStringLiteral("color:%1;").arg(kSecondColor.name());
+        if (i == lit)
+            style += QStringLiteral("background-color:%1;").arg(kLitColor.name());
+        html += style.isEmpty() ? text
+                                : QStringLiteral("<span style=\"%1\">%2</span>").arg(style, text);
+    }
+    return html;
+}
+
+void Words::showWords()
+{
+    const QList<Panel *> tiles = m_board->tilesByNumber();
+    for (int i = 0; i < tiles.size(); ++i) {
+        const words::Word *word = i < m_words.size() ? &m_words[i] : nullptr;
+        tiles[i]->setTextFormat(Qt::RichText);
+        tiles[i]->setCaption(word ? marked(*word, m_capitals) : QString());
+        // The marks are markup: the word itself names the tile.
+        tiles[i]->setAccessibleName(word ? word->text : QString());
+        tiles[i]->setEnabled(word);
+        // The board sounds the first syllable; the reading's timer the rest.
+        tiles[i]->setProperty(kTileSoundProperty,
+                              word ? syllables::soundPath(word->syllables[0].text) : QByteArray());
+    }
+    fitFont();
+}
+
+void Words::fitFont()
+{
+    // One size for every tile, the longest word's, so that the words keep their proportions.
+    const QList<Panel *> tiles = m_board->tilesByNumber();
+    QFont font = tiles[0]->font();
+    if (m_letterSize <= 0)
+        m_letterSize = font.pointSize();
+    const int room = tiles[0]->contentsRect().width() * 9 / 10;
+    if (room <= 0 || m_letterSize <= 0)
+        return;
+    int size = m_letterSize;
+    for (font.setPointSize(size); size > 6; font.setPointSize(--size)) {
+        const QFontMetrics metrics(font);
+        bool fits = true;
+        for (const words::Word &word : m_words)
+            fits = fits && metrics.horizontalAdvance(word.text.toUpper()) <= room;
+        if (fits)
+            break;
+    }
+    m_fitting = true;
+    for (Panel *tile : tiles)
+        tile->setFont(font);
+    m_fitting = false;
+}
+
+bool Words::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_board->P1 && event->type() == QEvent::Resize)
+        fitFont();
+    // The parent chose another size of letters: the words fit from it.
+    if (watched == m_board->P1 && event->type() == QEvent::FontChange && !m_fitting) {
+        m_letterSize = m_board->P1->font().pointSize();
+        fitFont();
+    }
+    if (watched == m_board->PFull && event->type() == QEvent::Hide) {
+        TimerSylaba->stop();
+        m_presented = -1;
+        m_lit = -1;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void Words::tileDown(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X,
+                     int Y)
+{
+    const int tile = int(m_board->tilesByNumber().indexOf(qobject_cast<Panel *>(Sender)));
+    if (tile < 0 || tile >= m_words.size())
+        return;
+    m_board->P1MouseDown(Sender, Button, Shift, X, Y);
+    m_presented = tile;
+    m_lit = 0;
+    m_next = 1;
+    showBig();
+    if (!FParametry->CBNoGlos->isChecked())
+        TimerSylaba->start();
+}
+
+void Words::step()
+{
+    if (m_presented < 0) {
+        TimerSylaba->stop();
+        return;
+    }
+    const words::Word &word = m_words[m_presented];
+    QByteArray sound;
+    if (m_next < word.syllables.size()) {
+        m_lit = m_next;
+        sound = syllables::soundPath(word.syllables[m_next].text);
+    } else {
+        m_lit = -1;
+        sound = words::soundPath(word.text);
+        TimerSylaba->stop();
+    }
+    ++m_next;
+    showBig();
+    Panel *tile = m_board->tilesByNumber()[m_presented];
+    if (!playSoundAsync(sound, this, [this, tile] { m_board->reportSoundFailure(tile); }))
+        m_board->reportSoundFailure(tile);
+}
+
+void Words::showBig()
+{
+    const words::Word &word = m_words[m_presented];
+    Panel *big = m_board->PFull;
+    big->setTextFormat(Qt::RichText);
+    QString html;
+    if (!word.picture.isEmpty()) {
+        const int side = big->height() / 3;
+        html += QStringLiteral("<img src=\"%1\" width=\"%2\" height=\"%2\"><br>")
+                        .arg(word.picture)
+                        .arg(side);
+    }
+    html += marked(word, m_capitals, m_lit);
+    big->setCaption(html);
+    big->setAccessibleName(syllables::inCase(word.text, m_capitals));
+}
+
+void Words::switchCase()
+{
+    m_capitals = !m_capitals;
+    showWords();
+    if (m_presented >= 0 && !m_board->PFull->isHidden())
+        showBig();
+}
