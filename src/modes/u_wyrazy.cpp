@@ -6,7 +6,6 @@
 #include "platform/sound.h"
 #include "platform/timer.h"
 #include "u_operacje.h"
-#include "u_parametry.h"
 #include "widgets/panel.h"
 
 #include <QEvent>
@@ -143,7 +142,7 @@ void Words::tileDown(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifi
     m_lit = 0;
     m_next = 1;
     showBig();
-    if (!FParametry->CBNoGlos->isChecked())
+    if (!m_board->settings().voiceOff())
         TimerSylaba->start();
 }
 
