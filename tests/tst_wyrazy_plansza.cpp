@@ -10,6 +10,7 @@
 
 #include <QAccessible>
 #include <QFontMetrics>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -60,6 +61,7 @@ private slots:
     void tilesShowThePlansFirstWords();
     void pressPresentsTheWordAndReadsItSyllableBySyllable();
     void spaceSwitchesTheWholeWords();
+    void syllableNotPlayedStopsTheReading();
 
 private:
     void startWords(const family::Plan &plan, bool noChild);
@@ -244,6 +246,27 @@ void TestWyrazyPlansza::spaceSwitchesTheWholeWords()
     tick(FOperacje->Timer1);
     click(FOperacje->PFull);
     QCOMPARE(seenSplit(first->caption()), QStringLiteral("ma-ma"));
+}
+
+// A syllable that cannot be played is said once, in the board's box, and the reading stops
+// there: each syllable after it would open the box again.
+void TestWyrazyPlansza::syllableNotPlayedStopsTheReading()
+{
+    QVERIFY(QFile::remove(QStringLiteral("Zasoby/Sylaby/za.wav")));
+    startWords(family::Plan(), true);
+    m_words->TimerSylaba->setInterval(60 * 60 * 1000);
+    QVERIFY(heardAfter(
+            *m_audio, [this] { click(tileOf(QStringLiteral("koza"))); },
+            QStringLiteral("Zasoby/Sylaby/ko.wav")));
+    QString seen;
+    whenModal([&seen](QWidget *modal) {
+        if (auto *box = qobject_cast<QMessageBox *>(modal))
+            seen = box->text();
+        modal->close();
+    });
+    tick(m_words->TimerSylaba);
+    QTRY_COMPARE(seen, QStringLiteral("wynik<>True - problem z odegraniem dzwieku.."));
+    QVERIFY(!m_words->TimerSylaba->isActive());
 }
 
 TIRNELA_TEST_MAIN(TestWyrazyPlansza)

@@ -165,8 +165,13 @@ void Words::step()
     ++m_next;
     showBig();
     Panel *tile = m_board->tilesByNumber()[m_presented];
-    if (!playSoundAsync(sound, this, [this, tile] { m_board->reportSoundFailure(tile); }))
+    // One notice a word: the syllables after one that cannot be played would each say it again.
+    const auto failed = [this, tile] {
+        TimerSylaba->stop();
         m_board->reportSoundFailure(tile);
+    };
+    if (!playSoundAsync(sound, this, failed))
+        failed();
 }
 
 void Words::showBig()
