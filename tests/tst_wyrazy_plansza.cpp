@@ -61,6 +61,7 @@ private slots:
     void tilesShowThePlansFirstWords();
     void pressPresentsTheWordAndReadsItSyllableBySyllable();
     void spaceSwitchesTheWholeWords();
+    void loneVowelSoundsAsItsLetter();
     void syllableNotPlayedStopsTheReading();
 
 private:
@@ -246,6 +247,23 @@ void TestWyrazyPlansza::spaceSwitchesTheWholeWords()
     tick(FOperacje->Timer1);
     click(FOperacje->PFull);
     QCOMPARE(seenSplit(first->caption()), QStringLiteral("ma-ma"));
+}
+
+// A made-up word's lone vowel is the board's letter, and sounds as its tile does.
+void TestWyrazyPlansza::loneVowelSoundsAsItsLetter()
+{
+    family::Plan plan;
+    plan.inPlay.fill(false);
+    plan.inPlay[0] = true;
+    plan.consonant = 0;
+    startWords(plan, false);
+    m_words->TimerSylaba->setInterval(60 * 60 * 1000);
+    QVERIFY(heardAfter(
+            *m_audio, [this] { click(tileOf(QStringLiteral("apa"))); },
+            QStringLiteral("Zasoby/P1.wav")));
+    QVERIFY(heardAfter(
+            *m_audio, [this] { tick(m_words->TimerSylaba); },
+            QStringLiteral("Zasoby/Sylaby/pa.wav")));
 }
 
 // A syllable that cannot be played is said once, in the board's box, and the reading stops

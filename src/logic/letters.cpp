@@ -51,6 +51,11 @@ int tileOf(const QString &letter)
     return -1;
 }
 
+QByteArray soundPath(int tile)
+{
+    return QByteArrayLiteral("Zasoby/P") + QByteArray::number(tile + 1) + ".wav";
+}
+
 QString spelled()
 {
     QString all;

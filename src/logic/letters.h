@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
@@ -33,5 +34,7 @@ QString capital(int tile);
 int tileOf(const QString &letter);
 /// The nine in small letters, in the tiles' order.
 QString spelled();
+/// The letter's recording as the sound player looks it up, named after its tile: `Zasoby/P1.wav`.
+QByteArray soundPath(int tile);
 
 } // namespace letters

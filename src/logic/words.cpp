@@ -86,4 +86,11 @@ QByteArray soundPath(const QString &word)
     return QStringLiteral("Zasoby/Wyrazy/%1.wav").arg(word.toLower()).toUtf8();
 }
 
+QByteArray soundPath(const Syllable &syllable)
+{
+    if (syllable.consonant < 0 && syllable.tile >= 0)
+        return letters::soundPath(syllable.tile);
+    return syllables::soundPath(syllable.text);
+}
+
 } // namespace words

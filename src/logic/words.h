@@ -45,5 +45,7 @@ QList<Word> within(const std::array<bool, kTileCount> &tiles, const QList<int> &
 
 /// The word's recording, as a path the sound player looks up: `Zasoby/Wyrazy/mama.wav`.
 QByteArray soundPath(const QString &word);
+/// A syllable's recording: the syllables' own, or for a lone vowel its letter's.
+QByteArray soundPath(const Syllable &syllable);
 
 } // namespace words

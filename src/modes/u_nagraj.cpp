@@ -70,8 +70,7 @@ QByteArray TFNagraj::sound(int row, int consonant)
         const QString syllable = syllables::syllable(consonant, row);
         return syllable.isEmpty() ? QByteArray() : syllables::soundPath(syllable);
     }
-    return row < kLetters ? QByteArrayLiteral("Zasoby/P") + QByteArray::number(row + 1) + ".wav"
-                          : FindLetter::kQuestion;
+    return row < kLetters ? letters::soundPath(row) : FindLetter::kQuestion;
 }
 
 QString TFNagraj::userFile(int row, int consonant)

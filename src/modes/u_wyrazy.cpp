@@ -84,7 +84,7 @@ void Words::showWords()
         tiles[i]->setEnabled(word);
         // The board sounds the first syllable; the reading's timer the rest.
         tiles[i]->setProperty(kTileSoundProperty,
-                              word ? syllables::soundPath(word->syllables[0].text) : QByteArray());
+                              word ? words::soundPath(word->syllables[0]) : QByteArray());
     }
     fitFont();
 }
@@ -156,7 +156,7 @@ void Words::step()
     QByteArray sound;
     if (m_next < word.syllables.size()) {
         m_lit = m_next;
-        sound = syllables::soundPath(word.syllables[m_next].text);
+        sound = words::soundPath(word.syllables[m_next]);
     } else {
         m_lit = -1;
         sound = words::soundPath(word.text);
