@@ -69,6 +69,19 @@ Plan readPlan(const QSettings &settings, int id)
     plan.nextConsonant = settings.value(key(id, "nastepna_spolgloska"),
                                         settings.value(kOldNextConsonant, plan.nextConsonant))
                                  .toBool();
+    plan.knownSyllablesOnly
+            = settings.value(key(id, "tylko_znane_sylaby"), plan.knownSyllablesOnly).toBool();
+    const int access = settings.value(key(id, "przelacznik"), 0).toInt();
+    if (access >= 0 && access <= int(Switch::Dwell))
+        plan.switchAccess = Switch(access);
+    plan.scanMs = std::clamp(settings.value(key(id, "skan_ms"), plan.scanMs).toInt(), kMinScanMs,
+                             kMaxScanMs);
+    plan.holdMs = std::clamp(settings.value(key(id, "przytrzymanie_ms"), plan.holdMs).toInt(), 0,
+                             kMaxHoldMs);
+    plan.ignoreMs = std::clamp(settings.value(key(id, "powtorka_ms"), plan.ignoreMs).toInt(), 0,
+                               kMaxHoldMs);
+    plan.dwellMs = std::clamp(settings.value(key(id, "spojrzenie_ms"), plan.dwellMs).toInt(),
+                              kMinDwellMs, kMaxDwellMs);
     Look &look = plan.look;
     look.silent = settings.value(key(id, "bez_glosu"), look.silent).toBool();
     look.replay = settings.value(key(id, "powtorz"), look.replay).toBool();
@@ -266,6 +279,12 @@ bool setPlan(int id, const Plan &plan)
     settings.setValue(key(id, "spolgloska"),
                       syllables::consonants().value(plan.consonant, syllables::consonants()[0]));
     settings.setValue(key(id, "nastepna_spolgloska"), plan.nextConsonant);
+    settings.setValue(key(id, "tylko_znane_sylaby"), plan.knownSyllablesOnly);
+    settings.setValue(key(id, "przelacznik"), int(plan.switchAccess));
+    settings.setValue(key(id, "skan_ms"), plan.scanMs);
+    settings.setValue(key(id, "przytrzymanie_ms"), plan.holdMs);
+    settings.setValue(key(id, "powtorka_ms"), plan.ignoreMs);
+    settings.setValue(key(id, "spojrzenie_ms"), plan.dwellMs);
     settings.sync();
     return settings.status() == QSettings::NoError;
 }

@@ -16,8 +16,8 @@ namespace family {
 
 /// The activities by the number a plan keeps, so a new one goes last; their names and what makes
 /// them are the table in `modes/activities.h`.
-enum class Activity { Board, FindLetter, Syllables, FindSyllable, Say, Words };
-inline constexpr int kActivities = int(Activity::Words) + 1;
+enum class Activity { Board, FindLetter, Syllables, FindSyllable, Say, Words, FindWord, SayWord };
+inline constexpr int kActivities = int(Activity::SayWord) + 1;
 
 /// The settings dialog's choices, each as the index of its choice there.
 struct Look
@@ -31,6 +31,13 @@ struct Look
     bool operator==(const Look &) const = default;
 };
 
+/// How a child who cannot point reaches the board: a scan stepped or run by switches, or a tile
+/// chosen by resting the pointer on it.
+enum class Switch { Off, OneSwitch, TwoSwitches, Dwell };
+inline constexpr int kMinScanMs = 500, kMaxScanMs = 5000;
+inline constexpr int kMaxHoldMs = 1000;
+inline constexpr int kMinDwellMs = 500, kMaxDwellMs = 4000;
+
 struct Plan
 {
     Activity activity = Activity::Board;
@@ -43,6 +50,17 @@ struct Plan
     int consonant = 0;
     /// "Znajdź sylabę": after a set of nine, the next set asks the next consonant's syllables.
     bool nextConsonant = false;
+    /// The words' activities: only words whose every syllable the record shows the child knows.
+    bool knownSyllablesOnly = false;
+    /// How a child who cannot point chooses a tile.
+    Switch switchAccess = Switch::Off;
+    /// One switch: how long each group stays lit.
+    int scanMs = 1500;
+    /// A switch press counts once held this long, and presses this soon after one are ignored.
+    int holdMs = 0;
+    int ignoreMs = 300;
+    /// Dwell: how long the pointer rests on a tile to choose it.
+    int dwellMs = 1500;
 
     /// The tiles, from 0, not in play.
     QList<int> leftOut() const;

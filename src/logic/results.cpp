@@ -66,7 +66,7 @@ const char *const kCreate[] = {
 
 // Kept as small numbers: a million answers name their activity a million times. A file keeps
 // these numbers for good: append only.
-const QStringList kActivities {kFindLetter, kFindSyllable, kSay};
+const QStringList kActivities {kFindLetter, kFindSyllable, kSay, kWordHeard, kFindWord, kSayWord};
 
 int activityCode(const QString &name)
 {

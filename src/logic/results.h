@@ -27,6 +27,10 @@ namespace results {
 inline const QString kFindLetter = QStringLiteral("Znajdź literę");
 inline const QString kFindSyllable = QStringLiteral("Znajdź sylabę");
 inline const QString kSay = QStringLiteral("Powiedz");
+/// The words: a word read to the child on "Wyrazy" (heard), found when said, named when shown.
+inline const QString kWordHeard = QStringLiteral("Wyrazy");
+inline const QString kFindWord = QStringLiteral("Znajdź wyraz");
+inline const QString kSayWord = QStringLiteral("Powiedz wyraz");
 
 /// One tile chosen for a question, or a parent's mark: the tile -1 is a "✗" of "Powiedz".
 struct Answer

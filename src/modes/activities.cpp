@@ -168,6 +168,16 @@ const QList<Row> &rows()
              &makeSay},
             // A board to explore, as "Sylaby" alone: nothing is kept.
             {Activity::Words, {QStringLiteral("wyrazy")}, {}, QStringLiteral("Wyrazy"), &makeWords},
+            {Activity::FindWord,
+             {QStringLiteral("wyrazy"), QStringLiteral("znajdz")},
+             results::kFindWord,
+             QStringLiteral("Znajdź wyraz"),
+             &makeWords},
+            {Activity::SayWord,
+             {QStringLiteral("wyrazy"), QStringLiteral("powiedz")},
+             results::kSayWord,
+             QStringLiteral("Powiedz wyraz"),
+             &makeWords},
     };
     return table;
 }
