@@ -291,6 +291,13 @@ void TFOperacje::reportSoundFailure(const Panel *tile, FailureBox box)
         showSoundFailure();
 }
 
+void TFOperacje::pressBy(Panel *tile, ChoiceBy by)
+{
+    const ChoiceBy before = std::exchange(m_choiceBy, by);
+    tile->press();
+    m_choiceBy = before;
+}
+
 void TFOperacje::playTileSound(const Panel *tile)
 {
     // Whether the sound starts may be known only a moment later: its box follows then.

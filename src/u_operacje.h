@@ -70,6 +70,13 @@ public:
     void addStrip(QWidget *strip, Qt::Edge edge, int layoutPixels, StripFor user = StripFor::Child);
     std::function<void(const Strip &strip)> onStrip;
 
+    /// How the child chose the tile being pressed. A switch's scan and dwell press a tile through
+    /// `pressBy`, exactly as a click does; an activity that keeps answers asks `choiceBy` while it
+    /// takes the press.
+    enum class ChoiceBy { Click, Switch, Dwell };
+    void pressBy(Panel *tile, ChoiceBy by);
+    ChoiceBy choiceBy() const { return m_choiceBy; }
+
     /// The parent's choices, which the settings dialog keeps up to date, for the modes.
     Settings &settings() { return m_settings; }
 
@@ -113,6 +120,7 @@ private:
     // The tiles' case, kept apart from their captions: a tile the parent's plan left blank
     // shows none.
     bool m_capitals = false;
+    ChoiceBy m_choiceBy = ChoiceBy::Click;
 
     void beginLock(QTimer *timer);
     void endLock();

@@ -10,6 +10,7 @@
 #include <QMap>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -92,6 +93,18 @@ struct ConsonantProgress
     QList<Level> syllables; // New for those never asked and those Polish does not write
 };
 
+/// A word's three steps: heard on "Wyrazy", found when it was said ("Znajdź wyraz"), named when it
+/// was shown ("Powiedz wyraz"); found and named are known by the letters' rule.
+struct WordProgress
+{
+    QString word;
+    int heard = 0; // rounds
+    Level found = Level::New;
+    Level named = Level::New;
+    QDate lastDay;
+    bool missedBefore = false; // found or named wrongly on a day before the one asked about
+};
+
 /// A child's letters, by tile, and its days with letter rounds in the plot's reach, oldest first;
 /// the same for its syllables, the consonants in the order a child meets them.
 struct Summary
@@ -100,6 +113,7 @@ struct Summary
     QList<DayPoint> days;
     QList<ConsonantProgress> consonants;
     QList<DayPoint> syllableDays;
+    QList<WordProgress> words; // the most recently played first
     bool earlierDays = false; // rounds on a day before the one asked about
 };
 
@@ -109,6 +123,11 @@ struct Weights
 {
     QList<int> missed;
     QList<int> known;
+    /// The same for the words' activities, by their words in small letters; and the syllables
+    /// the child knows, for a plan that shows only words made of them.
+    QStringList missedWords;
+    QStringList knownWords;
+    QStringList knownSyllables;
 };
 Weights weightsFrom(const Summary &summary);
 
