@@ -2059,9 +2059,10 @@ void TestRodzic::spreadsheetSavedWhereTheParentChose()
     QCOMPARE(lines.size(), 4);
     QCOMPARE(
             lines[0],
-            QStringLiteral("data;godzina;dziecko;zajęcie;pytanie;próba;wybrane;dobrze;spółgłoska"));
-    QVERIFY(lines[1].endsWith(QStringLiteral(";Dziecko;Znajdź literę;ę;1;e;nie;")));
-    QVERIFY(lines[2].endsWith(QStringLiteral(";Dziecko;Znajdź literę;ę;2;ę;tak;")));
+            QStringLiteral("data;godzina;dziecko;zajęcie;pytanie;próba;wybrane;dobrze;spółgłoska;"
+                           "sposób;czas [s]"));
+    QVERIFY(lines[1].endsWith(QStringLiteral(";Dziecko;Znajdź literę;ę;1;e;nie;;klik;")));
+    QVERIFY(lines[2].endsWith(QStringLiteral(";Dziecko;Znajdź literę;ę;2;ę;tak;;klik;")));
     page.close();
 }
 

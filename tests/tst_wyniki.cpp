@@ -443,6 +443,37 @@ bool makeFirstVersion(const QString &file, qint64 at)
     return p.waitForFinished(10000) && p.exitCode() == 0;
 }
 
+// A store of the second version, as the program wrote it before it kept how and how fast a
+// child chose: its own CREATE statements, and two rounds of "ę".
+bool makeSecondVersion(const QString &file, qint64 at)
+{
+    QDir().mkpath(QFileInfo(file).path());
+    const qint64 day = QDateTime::fromMSecsSinceEpoch(at).date().toJulianDay();
+    const QString sql
+            = QStringLiteral(
+                      "CREATE TABLE rounds (id INTEGER PRIMARY KEY, child INTEGER NOT NULL, at "
+                      "INTEGER NOT NULL, day INTEGER NOT NULL, activity INTEGER NOT NULL, tile "
+                      "INTEGER NOT NULL, asked TEXT NOT NULL, tries INTEGER NOT NULL, "
+                      "first_right INTEGER NOT NULL);"
+                      "CREATE TABLE answers (round INTEGER NOT NULL REFERENCES rounds(id) ON "
+                      "DELETE CASCADE, try INTEGER NOT NULL, tile INTEGER NOT NULL, text TEXT NOT "
+                      "NULL, at INTEGER, PRIMARY KEY (round, try)) WITHOUT ROWID;"
+                      "CREATE INDEX rounds_by_letter ON rounds (child, tile, at);"
+                      "CREATE INDEX rounds_by_day ON rounds (child, day, activity, first_right);"
+                      "INSERT INTO rounds VALUES (1, 1, %1, %2, 1, 3, 'ę', 2, 0);"
+                      "INSERT INTO answers VALUES (1, 1, 2, 'e', %3), (1, 2, 3, 'ę', %1);"
+                      "INSERT INTO rounds VALUES (2, 1, %4, %2, 1, 3, 'ę', 1, 1);"
+                      "INSERT INTO answers VALUES (2, 1, 3, 'ę', %4);"
+                      "PRAGMA journal_mode = WAL; PRAGMA user_version = 2;")
+                      .arg(at)
+                      .arg(day)
+                      .arg(at - 2000)
+                      .arg(at + 60000);
+    QProcess p;
+    p.start(QStringLiteral("sqlite3"), {file, sql});
+    return p.waitForFinished(10000) && p.exitCode() == 0;
+}
+
 bool canUnshare()
 {
     QProcess p;
@@ -485,6 +516,9 @@ private slots:
     void hostileTextStaysText_data();
     void hostileTextStaysText();
     void firstVersionIsReadAsItIsAndUpgradedByAWriter();
+    void secondVersionTakesHowAndHowFastAChildChose();
+    void firstChoiceTimeIsTheMedianOfTheLastRounds_data();
+    void firstChoiceTimeIsTheMedianOfTheLastRounds();
     void outputThatCannotBeWrittenIsSaid();
     void timesAreLocalAcrossTheClockChanges();
 
@@ -528,12 +562,13 @@ void TestWyniki::roundsComeBackAsASpreadsheet()
     const QString day = kToday.toString(Qt::ISODate);
     const QString before = kToday.addDays(-1).toString(Qt::ISODate);
     const QStringList expected {
-            QStringLiteral("data;godzina;dziecko;zajęcie;pytanie;próba;wybrane;dobrze;spółgłoska"),
-            before + QStringLiteral(";10:05:00;Ola;Znajdź literę;ę;1;e;nie;"),
-            before + QStringLiteral(";10:05:00;Ola;Znajdź literę;ę;2;e;nie;"),
-            before + QStringLiteral(";10:05:00;Ola;Znajdź literę;ę;3;ę;tak;"),
-            day + QStringLiteral(";10:07:00;\"Zoë; \"\"Mała\"\"\";Powiedz;ó;1;;nie;"),
-            day + QStringLiteral(";10:08:00;\"Zoë; \"\"Mała\"\"\";Powiedz;ó;1;ó;tak;"),
+            QStringLiteral("data;godzina;dziecko;zajęcie;pytanie;próba;wybrane;dobrze;spółgłoska;"
+                           "sposób;czas [s]"),
+            before + QStringLiteral(";10:05:00;Ola;Znajdź literę;ę;1;e;nie;;klik;"),
+            before + QStringLiteral(";10:05:00;Ola;Znajdź literę;ę;2;e;nie;;klik;"),
+            before + QStringLiteral(";10:05:00;Ola;Znajdź literę;ę;3;ę;tak;;klik;"),
+            day + QStringLiteral(";10:07:00;\"Zoë; \"\"Mała\"\"\";Powiedz;ó;1;;nie;;klik;"),
+            day + QStringLiteral(";10:08:00;\"Zoë; \"\"Mała\"\"\";Powiedz;ó;1;ó;tak;;klik;"),
             QString(),
     };
     QCOMPARE(lines, expected);
@@ -1456,15 +1491,15 @@ void TestWyniki::hostileTextStaysText()
     const QList<QStringList> rows = readCsv(printed.out);
     const QStringList expected[] = {
             {"data", "godzina", "dziecko", "zajęcie", "pytanie", "próba", "wybrane", "dobrze",
-             "spółgłoska"},
+             "spółgłoska", "sposób", "czas [s]"},
             {kToday.addDays(-1).toString(Qt::ISODate), "10:00:00", "Ola", results::kFindLetter, "a",
-             "1", "a", "tak", ""},
+             "1", "a", "tak", "", "klik", ""},
             {kToday.addDays(-1).toString(Qt::ISODate), "10:00:00", listedCell, results::kFindLetter,
-             "ę", "1", "e", "nie", ""},
+             "ę", "1", "e", "nie", "", "klik", ""},
             {kToday.addDays(-1).toString(Qt::ISODate), "10:00:00", listedCell, results::kFindLetter,
-             "ę", "2", "ę", "tak", ""},
+             "ę", "2", "ę", "tak", "", "klik", ""},
             {kToday.toString(Qt::ISODate), "10:00:00", listedCell, results::kSay, cell, "1", cell,
-             "tak", ""},
+             "tak", "", "klik", ""},
     };
     QCOMPARE(rows.size(), qsizetype(std::size(expected)));
     for (int i = 0; i < rows.size(); ++i)
@@ -1479,8 +1514,8 @@ void TestWyniki::firstVersionIsReadAsItIsAndUpgradedByAWriter()
     const QStringList before = folderState(QFileInfo(store).path());
     const QString yesterday = kToday.addDays(-1).toString(Qt::ISODate);
     const QStringList old[] = {
-            {yesterday, "10:05:00", "Dziecko", results::kFindLetter, "ę", "1", "e", "nie", ""},
-            {yesterday, "10:05:00", "Dziecko", results::kFindLetter, "ę", "2", "ę", "tak", ""},
+            {yesterday, "10:05:00", "Dziecko", results::kFindLetter, "ę", "1", "e", "nie", "", "", ""},
+            {yesterday, "10:05:00", "Dziecko", results::kFindLetter, "ę", "2", "ę", "tak", "", "", ""},
     };
     // Its answers take their round's time, and the file stays the first version's.
     Printed printed = printResults(m_dir->path(), config);
@@ -1502,7 +1537,7 @@ void TestWyniki::firstVersionIsReadAsItIsAndUpgradedByAWriter()
         settle(writer);
         QVERIFY2(writer.status().kept, qPrintable(writer.status().why));
     }
-    QCOMPARE(Reader(store).one(QStringLiteral("PRAGMA user_version")).toInt(), 2);
+    QCOMPARE(Reader(store).one(QStringLiteral("PRAGMA user_version")).toInt(), 3);
     printed = printResults(m_dir->path(), config);
     QCOMPARE(printed.status, 0);
     rows = readCsv(printed.out);
@@ -1511,9 +1546,103 @@ void TestWyniki::firstVersionIsReadAsItIsAndUpgradedByAWriter()
     QCOMPARE(rows[1], old[0]);
     QCOMPARE(rows[2], old[1]);
     QCOMPARE(rows[3], (QStringList {today, "10:20:01", "Dziecko", results::kFindSyllable, "pą", "1",
-                                    "pa", "nie", "p"}));
+                                    "pa", "nie", "p", "klik", ""}));
     QCOMPARE(rows[4], (QStringList {today, "10:29:59", "Dziecko", results::kFindSyllable, "pą", "2",
-                                    "pą", "tak", "p"}));
+                                    "pą", "tak", "p", "klik", ""}));
+}
+
+void TestWyniki::secondVersionTakesHowAndHowFastAChildChose()
+{
+    const QString config = m_dir->filePath(QStringLiteral("config"));
+    const QString store = file();
+    QVERIFY(makeSecondVersion(store, at(1, 5)));
+    const QStringList before = folderState(QFileInfo(store).path());
+    const QString yesterday = kToday.addDays(-1).toString(Qt::ISODate);
+    const QStringList old[] = {
+            {yesterday, "10:04:58", "Dziecko", results::kFindLetter, "ę", "1", "e", "nie", "", "", ""},
+            {yesterday, "10:05:00", "Dziecko", results::kFindLetter, "ę", "2", "ę", "tak", "", "", ""},
+            {yesterday, "10:06:00", "Dziecko", results::kFindLetter, "ę", "1", "ę", "tak", "", "", ""},
+    };
+    // Printed as it is: how and how fast are not known, and nothing is written.
+    Printed printed = printResults(m_dir->path(), config);
+    QCOMPARE(printed.status, 0);
+    QList<QStringList> rows = readCsv(printed.out);
+    QCOMPARE(rows.size(), 4);
+    QCOMPARE(rows.mid(1), QList<QStringList>(std::begin(old), std::end(old)));
+    QCOMPARE(folderState(QFileInfo(store).path()), before);
+    // Read as it is too, with no time to show.
+    {
+        results::Store reader(store);
+        const results::Summary summary = summaryOf(reader, 1);
+        QCOMPARE(summary.letters[3].level, Level::Practising);
+        QCOMPARE(summary.letters[3].firstChoiceMs, qint64(-1));
+    }
+
+    // The first round written takes the new columns; the old rounds stay, each of the new
+    // answers says how it was chosen and how long after the question.
+    {
+        results::Store writer(store);
+        Round r {at(0, 30), 1, results::kFindLetter, 3, QStringLiteral("ę"), {}};
+        r.askedAt = at(0, 20);
+        r.answers = {{2, QStringLiteral("e"), at(0, 20) + 2449, results::ChosenBy::Dwell},
+                     {3, QStringLiteral("ę"), at(0, 20) + 61950, results::ChosenBy::Switch}};
+        writer.record(r);
+        Round say {at(0, 40), 1, results::kSay, 3, QStringLiteral("ę"), {{3, QStringLiteral("ę")}}};
+        writer.record(say); // nothing asked on a clock: no time
+        settle(writer);
+        QVERIFY2(writer.status().kept, qPrintable(writer.status().why));
+        QCOMPARE(summaryOf(writer, 1).letters[3].firstChoiceMs, qint64(2449));
+    }
+    QCOMPARE(Reader(store).one(QStringLiteral("PRAGMA user_version")).toInt(), 3);
+    QCOMPARE(Reader(store).one(QStringLiteral("SELECT count(*) FROM rounds")).toInt(), 4);
+    printed = printResults(m_dir->path(), config);
+    QCOMPARE(printed.status, 0);
+    rows = readCsv(printed.out);
+    const QString today = kToday.toString(Qt::ISODate);
+    QCOMPARE(rows.size(), 7);
+    QCOMPARE(rows[0].mid(9), (QStringList {"sposób", "czas [s]"}));
+    QCOMPARE(rows.mid(1, 3), QList<QStringList>(std::begin(old), std::end(old)));
+    QCOMPARE(rows[4], (QStringList {today, "10:20:02", "Dziecko", results::kFindLetter, "ę", "1",
+                                    "e", "nie", "", "spojrzenie", "2,4"}));
+    QCOMPARE(rows[5], (QStringList {today, "10:21:01", "Dziecko", results::kFindLetter, "ę", "2",
+                                    "ę", "tak", "", "przełącznik", "62,0"}));
+    QCOMPARE(rows[6], (QStringList {today, "10:40:00", "Dziecko", results::kSay, "ę", "1", "ę",
+                                    "tak", "", "klik", ""}));
+}
+
+void TestWyniki::firstChoiceTimeIsTheMedianOfTheLastRounds_data()
+{
+    QTest::addColumn<QList<int>>("seconds"); // to the first choice, oldest round first
+    QTest::addColumn<qint64>("median");
+    QTest::newRow("one round") << QList<int> {3} << qint64(3000);
+    QTest::newRow("odd: the middle one, not the mean") << QList<int> {1, 9, 2} << qint64(2000);
+    QTest::newRow("even: between the middle two") << QList<int> {4, 1, 2, 30} << qint64(3000);
+    // Only the last twenty rounds: the slow ones long ago no longer count.
+    QList<int> slowThenQuick(10, 50);
+    slowThenQuick << QList<int>(20, 1);
+    QTest::newRow("the last rounds only") << slowThenQuick << qint64(1000);
+}
+
+void TestWyniki::firstChoiceTimeIsTheMedianOfTheLastRounds()
+{
+    QFETCH(QList<int>, seconds);
+    QFETCH(qint64, median);
+    results::Store store(file());
+    for (int i = 0; i < seconds.size(); ++i) {
+        Round r = round(1, 4, 1, {2}, i);
+        r.askedAt = r.at - 60000;
+        r.answers[0].at = r.askedAt + seconds[i] * 1000;
+        r.answers[1].at = r.answers[0].at + 500; // the right one later: not the first choice
+        store.record(r);
+        // "Powiedz" times the parent's mark, not the child's choice.
+        Round say {r.at + 1, 1, results::kSay, 4, QStringLiteral("i"), {{4, QStringLiteral("i")}}};
+        say.askedAt = r.askedAt;
+        say.answers[0].at = r.at;
+        store.record(say);
+    }
+    settle(store);
+    QCOMPARE(summaryOf(store, 1).letters[4].firstChoiceMs, median);
+    QCOMPARE(summaryOf(store, 1).letters[3].firstChoiceMs, qint64(-1));
 }
 
 void TestWyniki::outputThatCannotBeWrittenIsSaid()

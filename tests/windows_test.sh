@@ -268,7 +268,7 @@ stop
 wine "$installed/tirnela.exe" --wyniki >"$tmp/wyniki.csv" 2>/dev/null ||
     fail "--wyniki could not read the installed child's mode's record"
 grep -q $'\r\r' "$tmp/wyniki.csv" && fail "--wyniki ended its rows in CR CR LF"
-grep -q $'spółgłoska\r$' "$tmp/wyniki.csv" || fail "--wyniki printed no header ending in CR LF"
+grep -q $'czas \[s\]\r$' "$tmp/wyniki.csv" || fail "--wyniki printed no header ending in CR LF"
 echo kept >"$user_dir/tirnela/own.wav"
 
 uninstall() {

@@ -33,8 +33,8 @@ namespace results {
 
 namespace {
 
-// 2: each answer has its own time.
-constexpr int kSchema = 2;
+// 2: each answer has its own time. 3: how it was chosen, and when the question began.
+constexpr int kSchema = 3;
 // How often rounds that could not be written are tried again.
 constexpr int kRetryMs = 10000;
 
@@ -51,13 +51,15 @@ const char *const kCreate[] = {
         " tile INTEGER NOT NULL,"
         " asked TEXT NOT NULL,"
         " tries INTEGER NOT NULL,"
-        " first_right INTEGER NOT NULL)",
+        " first_right INTEGER NOT NULL,"
+        " asked_at INTEGER)", // ms since the epoch; NULL where not known
         "CREATE TABLE answers ("
         " round INTEGER NOT NULL REFERENCES rounds(id) ON DELETE CASCADE,"
         " try INTEGER NOT NULL,"
         " tile INTEGER NOT NULL," // -1: a parent's "✗"
         " text TEXT NOT NULL,"
         " at INTEGER," // ms since the epoch; NULL in answers kept before it was: the round's
+        " how INTEGER," // ChosenBy; NULL in answers kept before it was
         " PRIMARY KEY (round, try)) WITHOUT ROWID",
         "CREATE INDEX rounds_by_letter ON rounds (child, tile, at)",
         // Holds all the plot reads, so that a day of rounds is counted without the rows.
@@ -234,20 +236,23 @@ int userVersion(QSqlDatabase &database)
     return version.value(0).toInt();
 }
 
-// A file of the first version gets the answers' own time with the first round written into it,
-// in that round's transaction. Its older answers keep no time of their own and show their
-// round's.
+// An older file gets the newer columns with the first round written into it, in that round's
+// transaction, so that printing one changes nothing. Its older answers keep no time of their
+// own and show their round's, and say neither how they were chosen nor how fast.
 bool upgradeInTransaction(QSqlDatabase &database, QString *why)
 {
     const int schema = userVersion(database);
     if (schema == kSchema)
         return true;
-    if (schema != 1) {
+    if (schema != 1 && schema != 2) {
         if (why)
             *why = QStringLiteral("nieznana wersja pliku: %1").arg(schema);
         return false;
     }
-    return exec(database, QStringLiteral("ALTER TABLE answers ADD COLUMN at INTEGER"), why)
+    return (schema >= 2
+            || exec(database, QStringLiteral("ALTER TABLE answers ADD COLUMN at INTEGER"), why))
+           && exec(database, QStringLiteral("ALTER TABLE answers ADD COLUMN how INTEGER"), why)
+           && exec(database, QStringLiteral("ALTER TABLE rounds ADD COLUMN asked_at INTEGER"), why)
            && exec(database, QStringLiteral("PRAGMA user_version = %1").arg(kSchema), why);
 }
 
@@ -464,7 +469,8 @@ bool write(QSqlDatabase &database, const Round &round, QString *why, int *code)
     }
     QSqlQuery insert(database);
     insert.prepare(QStringLiteral("INSERT INTO rounds (child, at, day, activity, tile, asked, "
-                                  "tries, first_right) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+                                  "tries, first_right, asked_at) "
+                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     insert.addBindValue(round.child);
     insert.addBindValue(round.at);
     insert.addBindValue(QDateTime::fromMSecsSinceEpoch(round.at).date().toJulianDay());
@@ -473,19 +479,22 @@ bool write(QSqlDatabase &database, const Round &round, QString *why, int *code)
     insert.addBindValue(notNull(round.asked));
     insert.addBindValue(int(round.answers.size()));
     insert.addBindValue(isRight(round.tile, round.asked, round.answers.constFirst()) ? 1 : 0);
+    insert.addBindValue(round.askedAt ? QVariant(round.askedAt)
+                                      : QVariant(QMetaType::fromType<qint64>()));
     bool ok = insert.exec();
     if (!ok)
         failedAt(insert, why, code);
     const QVariant id = insert.lastInsertId();
     QSqlQuery answer(database);
-    answer.prepare(QStringLiteral("INSERT INTO answers (round, try, tile, text, at) "
-                                  "VALUES (?, ?, ?, ?, ?)"));
+    answer.prepare(QStringLiteral("INSERT INTO answers (round, try, tile, text, at, how) "
+                                  "VALUES (?, ?, ?, ?, ?, ?)"));
     for (int i = 0; ok && i < round.answers.size(); ++i) {
         answer.addBindValue(id);
         answer.addBindValue(i + 1);
         answer.addBindValue(round.answers[i].tile);
         answer.addBindValue(notNull(round.answers[i].text));
         answer.addBindValue(round.answers[i].at ? round.answers[i].at : round.at);
+        answer.addBindValue(int(round.answers[i].how));
         ok = answer.exec();
         if (!ok)
             failedAt(answer, why, code);
@@ -557,11 +566,18 @@ Summary summary(QSqlDatabase &database, int child, QDate today)
     // Read newest first only as far as the level or the mix-ups need. A round kept before it
     // counted an answer of the same sound as wrong: its first answer is read again.
     rounds.setForwardOnly(true);
-    rounds.prepare(QStringLiteral("SELECT r.id, r.day, r.first_right, r.asked, a.tile, a.text "
+    // The time to the first choice: the child's own in "Znajdź literę", where "Powiedz" times
+    // the parent's mark.
+    const QString firstChoice
+            = userVersion(database) >= 3
+                      ? QStringLiteral("CASE WHEN r.activity = %1 THEN a.at - r.asked_at END")
+                                .arg(activityCode(kFindLetter))
+                      : QStringLiteral("NULL");
+    rounds.prepare(QStringLiteral("SELECT r.id, r.day, r.first_right, r.asked, a.tile, a.text, %2 "
                                   "FROM rounds r LEFT JOIN answers a ON a.round = r.id AND "
                                   "a.try = 1 WHERE r.child = ? AND r.tile = ? AND %1 "
                                   "ORDER BY r.at DESC")
-                           .arg(kLetterRounds));
+                           .arg(kLetterRounds, firstChoice));
     for (int tile = 0; tile < int(result.letters.size()); ++tile) {
         LetterProgress &letter = result.letters[tile];
         rounds.addBindValue(child);
@@ -569,6 +585,7 @@ Summary summary(QSqlDatabase &database, int child, QDate today)
         if (!rounds.exec())
             continue;
         QStringList ids;
+        QList<qint64> times;
         KnownRule rule;
         while ((ids.size() < kMixRounds || !rule.decided()) && rounds.next()) {
             const qint64 day = rounds.value(1).toLongLong();
@@ -584,8 +601,16 @@ Summary summary(QSqlDatabase &database, int child, QDate today)
             if (!firstRight && day < todayDay)
                 letter.missedBefore = true;
             ids << rounds.value(0).toString();
+            if (const QVariant ms = rounds.value(6); !ms.isNull() && ms.toLongLong() >= 0)
+                times << ms.toLongLong();
         }
         rounds.finish();
+        if (!times.isEmpty()) {
+            std::sort(times.begin(), times.end());
+            const qsizetype half = times.size() / 2;
+            letter.firstChoiceMs = times.size() % 2 ? times[half]
+                                                    : (times[half - 1] + times[half]) / 2;
+        }
         if (ids.isEmpty())
             continue;
         letter.level = rule.level();
@@ -663,7 +688,17 @@ Summary summary(QSqlDatabase &database, int child, QDate today)
 namespace {
 
 constexpr char kHeader[]
-        = "data;godzina;dziecko;zajęcie;pytanie;próba;wybrane;dobrze;spółgłoska\r\n";
+        = "data;godzina;dziecko;zajęcie;pytanie;próba;wybrane;dobrze;spółgłoska;sposób;"
+          "czas [s]\r\n";
+// By ChosenBy's numbers.
+const QByteArray kChosenByCells[] = {"klik", "przełącznik", "spojrzenie"};
+
+// Seconds to a tenth, with the decimal comma a Polish spreadsheet reads as a number.
+QByteArray secondsCell(qint64 ms)
+{
+    const qint64 tenths = (ms + 50) / 100;
+    return QByteArray::number(tenths / 10) + ',' + char('0' + tenths % 10);
+}
 // The mark tells a spreadsheet the file is UTF-8; without it some read it as Windows-1250.
 constexpr char kMark[] = "\xEF\xBB\xBF";
 
@@ -888,15 +923,19 @@ bool writeCsv(QSqlDatabase &database, const QMap<int, QString> &names, QIODevice
     // A first version's answers have no time of their own.
     const QString when
             = schema >= 2 ? QStringLiteral("coalesce(a.at, r.at)") : QStringLiteral("r.at");
+    // Nor how or how fast, before the third.
+    const QString how = schema >= 3 ? QStringLiteral("a.how, a.at - r.asked_at")
+                                    : QStringLiteral("NULL, NULL");
     // The small numbers come packed in one column: Qt makes a QVariant of every column of every
     // row, which cost more than SQLite's own reading of a large store.
     const QString sql
             = QStringLiteral("SELECT %1, (r.child << 32) | (r.activity << 24) | "
-                             "(a.try << 2) | ((a.tile >= 0) << 1) | (a.tile = r.tile), r.asked, a.text "
-                             "FROM rounds r JOIN "
+                             "(a.try << 2) | ((a.tile >= 0) << 1) | (a.tile = r.tile), r.asked, a.text, "
+                             "%3 FROM rounds r JOIN "
                              "answers a ON a.round = r.id %2 ORDER BY r.at, r.id, a.try")
                       .arg(when,
-                           child == kEveryChild ? QString() : QStringLiteral("WHERE r.child = ?"));
+                           child == kEveryChild ? QString() : QStringLiteral("WHERE r.child = ?"),
+                           how);
     const bool prepared = query.prepare(sql);
     if (child != kEveryChild)
         query.addBindValue(child);
@@ -963,6 +1002,13 @@ bool writeCsv(QSqlDatabase &database, const QMap<int, QString> &names, QIODevice
         // The consonant opens or closes the syllable ("pa", "ap").
         if (activity == syllableCode && asked.size() > 1)
             rows += cellOf(syllables::consonantOf(asked));
+        rows += ';';
+        if (const QVariant by = query.value(4);
+            !by.isNull() && by.toInt() >= 0 && by.toInt() < int(std::size(kChosenByCells)))
+            rows += kChosenByCells[by.toInt()];
+        rows += ';';
+        if (const QVariant ms = query.value(5); !ms.isNull() && ms.toLongLong() >= 0)
+            rows += secondsCell(ms.toLongLong());
         rows += "\r\n";
         if (rows.size() >= kChunk) {
             // A full disk: the failure stays on `out`, and the rest need not be read.

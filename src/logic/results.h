@@ -33,12 +33,16 @@ inline const QString kWordHeard = QStringLiteral("Wyrazy");
 inline const QString kFindWord = QStringLiteral("Znajdź wyraz");
 inline const QString kSayWord = QStringLiteral("Powiedz wyraz");
 
+/// How a tile was chosen: the file keeps the number, so a new way goes last.
+enum class ChosenBy { Click = 0, Switch = 1, Dwell = 2 };
+
 /// One tile chosen for a question, or a parent's mark: the tile -1 is a "✗" of "Powiedz".
 struct Answer
 {
     int tile = -1;
     QString text;
     qint64 at = 0; // ms since the epoch; 0 takes the round's
+    ChosenBy how = ChosenBy::Click;
 };
 
 /// A question and every answer to it, in order; the last is right, unless the round is a "✗".
@@ -50,6 +54,7 @@ struct Round
     int tile = 0; // the vowel's tile asked, from 0
     QString asked;
     QList<Answer> answers;
+    qint64 askedAt = 0; // when the question began, ms since the epoch; 0 where not known
 };
 
 /// Whether an answer is right for the tile and text asked: that tile, or one whose text sounds
@@ -77,6 +82,9 @@ struct LetterProgress
     QList<int> mixedWith; // tiles, most often first
     QDate lastDay;
     bool missedBefore = false; // not right at the first try on a day before the one asked about
+    // The median time from the question to the first choice over its last rounds of
+    // "Znajdź literę"; -1 where none was timed.
+    qint64 firstChoiceMs = -1;
 };
 
 struct DayPoint
