@@ -61,6 +61,7 @@ private slots:
     void stripBelowTheBoardAndInTheChildsMode();
     void oneSoundIsOneAnswer_data();
     void oneSoundIsOneAnswer();
+    void howAndWhenEachTileWasChosenAreKept();
     void stormNeverCountsAClickThatWasNotAsked();
 
 private:
@@ -600,6 +601,68 @@ void TestZnajdz::oneSoundIsOneAnswer()
             QCOMPARE(summary.letters[kE].mixedWith, QList<int> {});
         }
     }
+}
+
+// A wrong tile chosen by a switch's scan and the right one by dwelling: the record says so for
+// each, and how long after the question each came.
+void TestZnajdz::howAndWhenEachTileWasChosenAreKept()
+{
+    const QByteArray data = qgetenv("XDG_DATA_HOME");
+    const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+    const auto restored = qScopeGuard([&] {
+        qputenv("XDG_DATA_HOME", data);
+        qputenv("XDG_CONFIG_HOME", config);
+    });
+    freshUserFolders(m_cwd->filePath(QStringLiteral("home")));
+    family::Plan plan;
+    plan.activity = family::Activity::FindLetter;
+    QVERIFY(family::setPlan(1, plan));
+    results::Store store;
+    ChildRoom room({}, &store);
+    room.start();
+    QVERIFY(QTest::qWaitForWindowExposed(FOperacje));
+    FindLetter *find = room.find();
+    QVERIFY(find);
+    const qint64 before = QDateTime::currentMSecsSinceEpoch();
+    tick(find->TimerPytanie);
+    Panel *asked = find->asked();
+    QVERIFY(asked);
+    const QList<Panel *> tiles = FOperacje->tilesByNumber();
+    Panel *wrong = nullptr;
+    for (Panel *tile : tiles) {
+        if (tile != asked && !sounds::soundAlike(tile->caption(), asked->caption()))
+            wrong = tile;
+    }
+    QVERIFY(wrong);
+    QTest::qWait(30);
+    FOperacje->pressBy(wrong, TFOperacje::ChoiceBy::Switch);
+    QCOMPARE(find->tries(), 1);
+    FOperacje->pressBy(asked, TFOperacje::ChoiceBy::Dwell);
+    QCOMPARE(find->state(), FindLetter::State::Presenting);
+    QCOMPARE(FOperacje->choiceBy(), TFOperacje::ChoiceBy::Click);
+
+    bool written = false;
+    store.flush([&written] { written = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(written, 20000);
+    const auto closed = qScopeGuard([] { QSqlDatabase::removeDatabase(QStringLiteral("read")); });
+    QSqlDatabase database
+            = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("read"));
+    database.setDatabaseName(store.file());
+    QVERIFY(database.open());
+    QSqlQuery query(database);
+    QVERIFY(query.exec(QStringLiteral("SELECT a.how, r.asked_at, a.at FROM rounds r JOIN answers "
+                                      "a ON a.round = r.id ORDER BY a.try")));
+    QList<int> how;
+    while (query.next()) {
+        how << query.value(0).toInt();
+        const qint64 askedAt = query.value(1).toLongLong();
+        QVERIFY(askedAt >= before);
+        QVERIFY2(query.value(2).toLongLong() - askedAt >= 30,
+                 "the time runs from the question, not from the round's end");
+    }
+    QCOMPARE(how, (QList<int> {int(results::ChosenBy::Switch), int(results::ChosenBy::Dwell)}));
+    query.finish();
+    database.close();
 }
 
 void TestZnajdz::stormNeverCountsAClickThatWasNotAsked()

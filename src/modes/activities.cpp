@@ -10,6 +10,7 @@
 #include "u_wyrazy.h"
 #include "u_znajdz.h"
 
+#include <QDateTime>
 #include <QPointer>
 
 #include <algorithm>
@@ -19,6 +20,19 @@ namespace activities {
 namespace {
 
 using family::Activity;
+
+results::ChosenBy chosenBy(TFOperacje::ChoiceBy by)
+{
+    switch (by) {
+    case TFOperacje::ChoiceBy::Switch:
+        return results::ChosenBy::Switch;
+    case TFOperacje::ChoiceBy::Dwell:
+        return results::ChosenBy::Dwell;
+    case TFOperacje::ChoiceBy::Click:
+        break;
+    }
+    return results::ChosenBy::Click;
+}
 
 // The letters' board as the plan has it: the letters out of play blank and dead, its case.
 void shapeBoard(const Setting &setting)
@@ -51,14 +65,16 @@ FindLetter *makeFind(const Setting &setting, const QString &recordName,
     if (setting.keep) {
         QObject::connect(
                 find, &FindLetter::roundEnded, find,
-                [keep = setting.keep, recordName, text](int asked, const QList<int> &chosen,
-                                                        const QList<qint64> &at) {
+                [keep = setting.keep, recordName, text, find](int asked, const QList<int> &chosen,
+                                                              const QList<qint64> &at) {
                     results::Round round;
                     round.activity = recordName;
                     round.tile = asked;
                     round.asked = text(asked);
+                    round.askedAt = find->askedAt();
                     for (qsizetype i = 0; i < chosen.size(); ++i)
-                        round.answers << results::Answer {chosen[i], text(chosen[i]), at.value(i)};
+                        round.answers << results::Answer {chosen[i], text(chosen[i]), at.value(i),
+                                                          chosenBy(find->chosenBy().value(i))};
                     keep(round);
                 });
     }
@@ -113,13 +129,17 @@ Made makeSay(const Setting &setting)
     say->setNotInPlay(setting.plan.leftOut());
     if (setting.keep) {
         QObject::connect(say, &SayLetter::roundEnded, say,
-                         [keep = setting.keep](int tile, bool right) {
+                         [keep = setting.keep, say](int tile, bool right) {
                              results::Round round;
                              round.activity = row(Activity::Say).recordName;
                              round.tile = tile;
                              round.asked = letters::small(tile);
-                             round.answers << (right ? results::Answer {tile, letters::small(tile)}
-                                                     : results::Answer {-1, {}});
+                             round.askedAt = say->shownAt();
+                             // The parent's mark, at once.
+                             const qint64 now = QDateTime::currentMSecsSinceEpoch();
+                             round.answers << (right ? results::Answer {tile, letters::small(tile),
+                                                                        now}
+                                                     : results::Answer {-1, {}, now});
                              keep(round);
                          });
     }

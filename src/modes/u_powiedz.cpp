@@ -7,6 +7,7 @@
 #include "u_operacje.h"
 #include "widgets/panel.h"
 
+#include <QDateTime>
 #include <QResizeEvent>
 #include <QTimer>
 
@@ -152,6 +153,7 @@ void SayLetter::next()
     Pasek->BDobrze->setEnabled(true);
     Pasek->BZle->setEnabled(true);
     m_state = State::Showing;
+    m_shownAt = QDateTime::currentMSecsSinceEpoch();
 }
 
 void SayLetter::mark(bool right)

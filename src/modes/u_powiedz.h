@@ -62,6 +62,8 @@ public:
     /// The tile whose letter is up, or -1.
     int shown() const { return m_state == State::Waiting ? -1 : m_set.value(m_round, -1); }
     void mark(bool right);
+    /// When the letter up was shown, ms since the epoch; 0 before the first.
+    qint64 shownAt() const { return m_shownAt; }
 
     static constexpr int kHoldTicks = 20; // of TimerZaznacz's 50 ms: one second
 
@@ -85,4 +87,5 @@ private:
     State m_state = State::Waiting;
     QPushButton *m_held = nullptr;
     int m_heldTicks = 0;
+    qint64 m_shownAt = 0;
 };

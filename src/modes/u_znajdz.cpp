@@ -163,6 +163,8 @@ void FindLetter::nextRound()
     m_tries = 0;
     m_chosen.clear();
     m_chosenAt.clear();
+    m_chosenBy.clear();
+    m_askedAt = 0;
     // Letters left out since the set was drawn are skipped.
     do {
         if (++m_round >= m_set.size()) {
@@ -204,6 +206,7 @@ void FindLetter::ask()
         return;
     m_state = State::Asking;
     m_repeats = 0;
+    m_askedAt = QDateTime::currentMSecsSinceEpoch();
     sayAsked();
     TimerPonow->start();
 }
@@ -295,6 +298,7 @@ void FindLetter::right(Panel *tile, Qt::MouseButton button, Qt::KeyboardModifier
     m_order.answered(askedLetter, m_tries + 1);
     m_chosen << letter;
     m_chosenAt << QDateTime::currentMSecsSinceEpoch();
+    m_chosenBy << m_board->choiceBy();
     emit roundEnded(askedLetter, m_chosen, m_chosenAt);
     Pasek->Gwiazdki->setCount(stars() + 1);
     m_state = State::Presenting;
@@ -309,6 +313,7 @@ void FindLetter::wrong(Panel *tile)
     ++m_tries;
     m_chosen << letter;
     m_chosenAt << QDateTime::currentMSecsSinceEpoch();
+    m_chosenBy << m_board->choiceBy();
     heard();
     undim();
     m_dimmed = tile;

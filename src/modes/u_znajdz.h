@@ -6,6 +6,7 @@
 #include "logic/finding.h"
 #include "logic/letters.h"
 #include "platform/sound.h"
+#include "u_operacje.h"
 #include "ui_u_znajdz.h"
 
 #include <QObject>
@@ -85,6 +86,10 @@ public:
     int stars() const { return Pasek->Gwiazdki->count(); }
     /// The rounds of the set in play, by tile number from 0.
     const QList<int> &set() const { return m_set; }
+    /// How each tile of the round in play was chosen, in the order of `roundEnded`'s.
+    const QList<TFOperacje::ChoiceBy> &chosenBy() const { return m_chosenBy; }
+    /// When the round in play was first asked, ms since the epoch; 0 before it was.
+    qint64 askedAt() const { return m_askedAt; }
 
     TFZnajdz *Pasek;
     PulsingFrame *Obwodka;
@@ -163,6 +168,8 @@ private:
     std::function<QString(int)> m_textOf = &letters::small;
     QList<int> m_chosen; // in the round in play
     QList<qint64> m_chosenAt;
+    QList<TFOperacje::ChoiceBy> m_chosenBy;
+    qint64 m_askedAt = 0;
     // What the strip's messages call what is asked, in the genitive plural.
     QString m_asked = QStringLiteral("liter");
 };
