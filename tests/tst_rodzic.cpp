@@ -1562,13 +1562,16 @@ void TestRodzic::pageShowsWhatTheChildKnows()
         return QDateTime(today.addDays(-daysAgo), QTime(9, minute)).toMSecsSinceEpoch();
     };
     results::Store store;
-    for (int i = 0; i < 5; ++i) // a: right at once, over two days
+    // a: right at once, over two days, found this many ms after each question.
+    const qint64 found[] = {2000, 9000, 2449, 3100, 1000};
+    for (int i = 0; i < 5; ++i)
         store.record({at(i < 2 ? 1 : 0, i),
                       1,
                       results::kFindLetter,
                       0,
                       QStringLiteral("a"),
-                      {{0, QStringLiteral("a")}}});
+                      {{0, QStringLiteral("a"), at(i < 2 ? 1 : 0, i) + found[i]}},
+                      at(i < 2 ? 1 : 0, i)});
     for (int i = 0; i < 2; ++i) // ę: e chosen first, twice
         store.record({at(3, 10 + i),
                       1,
@@ -1604,6 +1607,10 @@ void TestRodzic::pageShowsWhatTheChildKnows()
     };
     QCOMPARE(row(0), (QStringList {"a", "umie", "", "dziś"}));
     QCOMPARE(row(1), (QStringList {"ą", "nowa", "", "—"}));
+    // The time to the first choice: the middle one of a's, and none where none was timed.
+    QCOMPARE(page.TPostepy->horizontalHeaderItem(4)->text(), QStringLiteral("Czas"));
+    QCOMPARE(page.TPostepy->item(0, 4)->text(), QStringLiteral("2,4 s"));
+    QCOMPARE(page.TPostepy->item(3, 4)->text(), QStringLiteral("—"));
     QCOMPARE(row(3).mid(0, 3), (QStringList {"ę", "ćwiczy", "myli ę z e"}));
     QCOMPARE(row(5), (QStringList {"o", "ćwiczy", "myli o z u, e", "8 marca 2026"}));
     QCOMPARE(page.Wykres->days().size(), qsizetype(4));

@@ -920,7 +920,7 @@ void TestSylaby::findingAsksClosedSyllablesAndTheRecordKeepsThem()
     QCOMPARE(lines.size(), asked.size() + 1);
     for (int i = 1; i < lines.size(); ++i) {
         const QStringList cells = lines[i].split(QLatin1Char(';'));
-        QVERIFY2(cells.size() == 9, qPrintable(lines[i]));
+        QVERIFY2(cells.size() == 11, qPrintable(lines[i]));
         QCOMPARE(cells[3], results::kFindSyllable);
         QVERIFY(asked.contains(cells[4]));
         QCOMPARE(cells[8], QStringLiteral("ł"));

@@ -52,6 +52,15 @@ QString dayName(QDate day, QDate today)
     return QLocale(QLocale::Polish).toString(day, QStringLiteral("d MMMM yyyy"));
 }
 
+// "2,4 s": to a tenth, with the decimal comma.
+QString secondsName(qint64 ms)
+{
+    if (ms < 0)
+        return QStringLiteral("—");
+    const qint64 tenths = (ms + 50) / 100;
+    return QStringLiteral("%1,%2 s").arg(tenths / 10).arg(tenths % 10);
+}
+
 const QString kNoSyllablesYet
         = QStringLiteral("Tu pokażą się sylaby z „Znajdź sylabę”, spółgłoska po spółgłosce.");
 
@@ -267,9 +276,13 @@ TFRodzic::TFRodzic(results::Store *store, QWidget *parent)
     for (const QString &consonant : syllables::consonants())
         CBSpolgloska->addItem(consonant.toUpper());
 
-    TPostepy->setColumnCount(4);
+    TPostepy->setColumnCount(5);
     TPostepy->setHorizontalHeaderLabels({QStringLiteral("Litera"), QStringLiteral("Stan"),
-                                         QStringLiteral("Myli"), QStringLiteral("Ostatnio")});
+                                         QStringLiteral("Myli"), QStringLiteral("Ostatnio"),
+                                         QStringLiteral("Czas")});
+    TPostepy->horizontalHeaderItem(4)->setToolTip(
+            QStringLiteral("Mediana czasu od pytania do pierwszego wyboru w ostatnich rundach "
+                           "„Znajdź literę”"));
     TSylaby->setRowCount(kTileCount);
     LSylaby->setText(kNoSyllablesYet);
     // Nine rows in view, the letters' and the syllables' alike, with no scroll bar. The
@@ -579,10 +592,11 @@ void TFRodzic::showSummary(int child, const results::Summary &summary)
                         : QStringLiteral("myli %1 z %2")
                                   .arg(letters::small(tile), mixed.join(QStringLiteral(", "))),
                 dayName(letter.lastDay, today()),
+                kept ? secondsName(letter.firstChoiceMs) : QStringLiteral("—"),
         };
         const int row = TPostepy->rowCount();
         TPostepy->insertRow(row);
-        for (int column = 0; column < 4; ++column)
+        for (int column = 0; column < int(std::size(cells)); ++column)
             TPostepy->setItem(row, column, new QTableWidgetItem(cells[column]));
         // Known in green and practising in amber, as a teacher's marks are.
         if (kept && letter.level != results::Level::New)
