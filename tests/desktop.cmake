@@ -140,6 +140,11 @@ tirnela_x11_runs(tst_dziecko 120 "tst_dziecko_plain|1024x768|" "tst_dziecko_wide
                  "tst_dziecko_laptop|1366x768|QT_ENABLE_HIGHDPI_SCALING=0,QT_FONT_DPI=120"
                  "tst_dziecko_openbox|1024x768|TIRNELA_TEST_WM=openbox")
 
+# Dwell, with the real pointer moved through the X server.
+qt_add_executable(tst_dwell tst_dwell.cpp fixture.h xclient.h)
+target_link_libraries(tst_dwell PRIVATE tirnela_lib Qt6::Test PkgConfig::XCB_XFIXES)
+tirnela_x11_runs(tst_dwell 60 "tst_dwell|1024x768|")
+
 # Through AT-SPI, as screen readers and switch-access tools see the real program.
 find_package(Qt6 REQUIRED COMPONENTS DBus)
 qt_add_executable(tst_atspi tst_atspi.cpp launcher.h sessionbus.h xclient.h)

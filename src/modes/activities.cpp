@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "activities.h"
 
+#include "dwell.h"
 #include "logic/letters.h"
 #include "logic/syllables.h"
 #include "u_operacje.h"
@@ -223,7 +224,10 @@ std::optional<Activity> chosenBy(const std::function<bool(const QString &)> &isS
 
 Made make(const Setting &setting)
 {
-    return row(setting.plan.activity).make(setting);
+    Made made = row(setting.plan.activity).make(setting);
+    if (setting.plan.switchAccess == family::Switch::Dwell)
+        made.dwell = new Dwell(setting.board, setting.plan.dwellMs);
+    return made;
 }
 
 } // namespace activities

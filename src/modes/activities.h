@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 
+class Dwell;
 class FindLetter;
 class SayLetter;
 class Syllables;
@@ -49,6 +50,7 @@ struct Made
     Syllables *syllables = nullptr;
     SayLetter *say = nullptr;
     Words *words = nullptr;
+    Dwell *dwell = nullptr;
 };
 
 struct Row
