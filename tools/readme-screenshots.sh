@@ -37,6 +37,17 @@ XDG_DATA_HOME=$fresh XDG_CONFIG_HOME=$fresh/config \
     "mousemove 199 139 click 1 sleep 1.2 click 1 sleep 0.2 mousemove 700 600"
 convert /tmp/tirnela-znajdz.png -crop 603x681+99+19 +repage docs/znajdz.png
 
+# "Znajdź literę" chosen by dwelling: a child's plan that chooses so (the default 1.5 s), and the
+# screenshot 0.7 s after the pointer came to rest on "o", its ring half full.
+dwell=$(mktemp -d)
+mkdir -p "$dwell/config/tirnela"
+printf '[dziecko_1]\nprzelacznik=3\n' >"$dwell/config/tirnela/tirnela.conf"
+XDG_DATA_HOME=$dwell XDG_CONFIG_HOME=$dwell/config \
+    TIRNELA_ZNAJDZ_SEED=7 TIRNELA_ARGS=--znajdz $shot /tmp/tirnela-spojrzenie.png \
+    "mousemove 700 600" "mousemove 599 337"
+convert /tmp/tirnela-spojrzenie.png -crop 603x681+99+19 +repage docs/spojrzenie.png
+rm -rf "$dwell"
+
 # "Sylaby" with the consonant B chosen: the window, 733 x 615 with the keys, sits at (33, 52).
 TIRNELA_ARGS=--sylaby $shot /tmp/tirnela-sylaby.png "mousemove 665 169 click 1 mousemove 790 690"
 convert /tmp/tirnela-sylaby.png -crop 735x617+32+51 +repage docs/sylaby.png
