@@ -100,9 +100,6 @@ bool Dwell::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Leave:
     case QEvent::Hide:
         left(panel);
-        // A tile hidden for the presentation may be chosen again once it ends.
-        if (event->type() == QEvent::Hide && m_spent == panel)
-            m_spent = nullptr;
         break;
     case QEvent::Show:
         // Shown under a pointer that rests, it hears of no entry: the big letter over the tile
@@ -135,6 +132,7 @@ void Dwell::entered(Panel *panel)
 
 void Dwell::left(Panel *panel)
 {
+    // Left, or hidden for the presentation: it may be chosen again.
     if (m_spent == panel)
         m_spent = nullptr;
     if (m_under != panel)
@@ -175,10 +173,12 @@ bool Dwell::canChoose(const Panel *panel) const
 
 void Dwell::runWhileNeeded()
 {
-    if (canChoose(m_under) || !m_memories.isEmpty())
-        TimerSpojrzenie->start();
-    else
+    if (canChoose(m_under) || !m_memories.isEmpty()) {
+        if (!TimerSpojrzenie->isActive())
+            TimerSpojrzenie->start();
+    } else {
         TimerSpojrzenie->stop();
+    }
     if (!canChoose(m_under))
         Pierscien->hide();
 }
