@@ -42,7 +42,7 @@ void moveTo(QWidget *widget, QPoint at = {-1, -1})
     QTRY_COMPARE(pointer().first, screen);
     // Seen by Qt too: moves that come together reach it as the last one alone.
     QTRY_VERIFY(QApplication::widgetAt(QCursor::pos()) == widget ? widget->underMouse()
-                                                                  : !widget->underMouse());
+                                                                 : !widget->underMouse());
 }
 
 // A point of the board's area on no tile.
@@ -120,7 +120,8 @@ void TestDwell::leaveAll()
     QCOMPARE(FOperacje->P1->parentWidget(), FOperacje->centralWidget());
     moveTo(FOperacje->centralWidget(), off);
     const QList<Panel *> tiles = FOperacje->tilesByNumber();
-    QTRY_VERIFY(std::none_of(tiles.cbegin(), tiles.cend(), [](Panel *t) { return t->underMouse(); }));
+    QTRY_VERIFY(
+            std::none_of(tiles.cbegin(), tiles.cend(), [](Panel *t) { return t->underMouse(); }));
     QTRY_VERIFY(!m_dwell->under());
 }
 

@@ -44,8 +44,11 @@ void DwellRing::paintEvent(QPaintEvent *)
     const int w = thickness();
     const QRectF edge = QRectF(rect()).adjusted(w / 2.0, w / 2.0, -w / 2.0, -w / 2.0);
     // Round the edge clockwise from the top's middle, back to it.
-    const QPointF corners[] = {QPointF(edge.center().x(), edge.top()), edge.topRight(),
-                               edge.bottomRight(), edge.bottomLeft(), edge.topLeft(),
+    const QPointF corners[] = {QPointF(edge.center().x(), edge.top()),
+                               edge.topRight(),
+                               edge.bottomRight(),
+                               edge.bottomLeft(),
+                               edge.topLeft(),
                                QPointF(edge.center().x(), edge.top())};
     QColor track = kColour;
     track.setAlpha(70);
@@ -187,9 +190,8 @@ void Dwell::tick()
 {
     for (Memory &memory : m_memories)
         memory.sinceLeftMs += kTickMs;
-    m_memories.removeIf([](const Memory &memory) {
-        return !memory.panel || memory.sinceLeftMs >= kMemoryMs;
-    });
+    m_memories.removeIf(
+            [](const Memory &memory) { return !memory.panel || memory.sinceLeftMs >= kMemoryMs; });
     if (canChoose(m_under)) {
         m_gatheredMs += kTickMs;
         if (m_gatheredMs < m_dwellMs) {
