@@ -8,9 +8,11 @@
 #include "logic/results.h"
 #include "logic/sounds.h"
 #include "logic/syllables.h"
+#include "modes/activities.h"
 #include "modes/childroom.h"
 #include "modes/u_dziecko.h"
 #include "modes/u_sylaby.h"
+#include "modes/u_wyrazy.h"
 #include "modes/u_znajdz.h"
 #include "platform/soundfiles.h"
 
@@ -101,6 +103,7 @@ private slots:
     void spaceSwitchesWholeSyllables();
     void pressPresentsTheSyllableAndIsHeard();
     void usersOwnSyllableWinsForItsTileOnly();
+    void parentsOwnSyllableAndWordAreReadOnTheWordsBoard();
     void missingSyllableGivesTheBoardsBox();
     void everySyllableIsRecordedPlayableAndDistinct();
     void keysBesideTheTilesOnTheBoardAndInTheChildsMode();
@@ -383,6 +386,58 @@ void TestSylaby::usersOwnSyllableWinsForItsTileOnly()
     QVERIFY(!QFileInfo::exists(userSoundFolder() + QStringLiteral("/Zasoby/P1.wav")));
     QVERIFY(QFile::remove(own));
     QVERIFY(presentAndHear(QStringLiteral("pa"), QStringLiteral("Zasoby/Sylaby/pa.wav")));
+}
+
+void TestSylaby::parentsOwnSyllableAndWordAreReadOnTheWordsBoard()
+{
+    // The parent's "ko" and "koza" as the recording window keeps them: other recordings, which
+    // the test tells apart from the program's.
+    QVERIFY(QDir().mkpath(QStringLiteral("Zasoby/Wyrazy")));
+    const QString wordsFolder = QStringLiteral(TIRNELA_SOURCE_DIR "/Zasoby/Wyrazy/");
+    QVERIFY(QFile::copy(wordsFolder + QStringLiteral("koza.wav"),
+                        QStringLiteral("Zasoby/Wyrazy/koza.wav")));
+    const QString ownSyllable = userSoundFolder() + QStringLiteral("/Zasoby/Sylaby/ko.wav");
+    const QString ownWord = userSoundFolder() + QStringLiteral("/Zasoby/Wyrazy/koza.wav");
+    QVERIFY(QDir().mkpath(QFileInfo(ownSyllable).path()));
+    QVERIFY(QDir().mkpath(QFileInfo(ownWord).path()));
+    QVERIFY(QFile::copy(QStringLiteral("Zasoby/Sylaby/mo.wav"), ownSyllable));
+    QVERIFY(QFile::copy(wordsFolder + QStringLiteral("mama.wav"), ownWord));
+
+    createWindows();
+    activities::Setting setting;
+    setting.board = FOperacje;
+    setting.plan.activity = family::Activity::Words;
+    setting.noChild = true;
+    Words *words = activities::make(setting).words;
+    QVERIFY(words);
+    FOperacje->show();
+    QVERIFY(QTest::qWaitForWindowExposed(FOperacje));
+    // The test steps the reading: a tick of its own would cut a recording off.
+    words->TimerSylaba->setInterval(60 * 60 * 1000);
+    Panel *koza = nullptr;
+    for (Panel *tile : FOperacje->tilesByNumber()) {
+        if (accessibleName(tile) == QStringLiteral("koza"))
+            koza = tile;
+    }
+    if (!koza)
+        QFAIL("no tile shows \"koza\"");
+    const auto read = [&](const QString &syllable, const QString &word) {
+        const bool heard = clickAndHear(koza, syllable)
+                           && heardAfter(
+                                   *m_audio, [words] { tick(words->TimerSylaba); },
+                                   QStringLiteral("Zasoby/Sylaby/za.wav"))
+                           && heardAfter(
+                                   *m_audio, [words] { tick(words->TimerSylaba); }, word);
+        tick(FOperacje->Timer1);
+        click(FOperacje->PFull);
+        return heard;
+    };
+    QVERIFY(read(ownSyllable, ownWord));
+    // Restored, the program's voice again.
+    QVERIFY(QFile::remove(ownWord));
+    QVERIFY(read(ownSyllable, QStringLiteral("Zasoby/Wyrazy/koza.wav")));
+    QVERIFY(QFile::remove(ownSyllable));
+    QVERIFY(read(QStringLiteral("Zasoby/Sylaby/ko.wav"), QStringLiteral("Zasoby/Wyrazy/koza.wav")));
 }
 
 void TestSylaby::missingSyllableGivesTheBoardsBox()
