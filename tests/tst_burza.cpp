@@ -375,7 +375,7 @@ QString brokenCaptions()
     for (int i = 0; i < tiles.size(); ++i) {
         // A press where a hidden control lies may reach the strip's set keys below it.
         const Syllables::Set set = g_syllables->set();
-        const QString syllable = set == Syllables::Set::Closed ? syllables::closed(consonant, i)
+        const QString syllable = set == Syllables::Set::Closed  ? syllables::closed(consonant, i)
                                  : set == Syllables::Set::Pairs ? syllables::paired(consonant, i)
                                                                 : syllables::syllable(consonant, i);
         written << syllable << syllable.toUpper();

@@ -452,6 +452,22 @@ void TestNagraj::wordsAreTheChildsPlans()
     QCOMPARE(listed, expected);
     // Chosen as the words' board finds a plan's words: the first of them is the board's first.
     QVERIFY(every.indexOf(expected.first()) < every.indexOf(QStringLiteral("koza")));
+
+    // A plan that spells no word yet: no row, and the parent is told why, not shown the letters.
+    plan.inPlay = {false, true, false, false, false, false, false, false, false};
+    QVERIFY(family::setPlan(id, plan));
+    m_window = std::make_unique<TFNagraj>();
+    m_window->show();
+    QCOMPARE(m_window->CBWyraz->count(), 0);
+    const int wordsItem = m_window->CBCo->count() - 1;
+    m_window->CBCo->setCurrentIndex(wordsItem);
+    emit m_window->CBCo->activated(wordsItem);
+    QVERIFY(m_window->CBWyraz->isVisible());
+    for (QPushButton *record : m_window->findChildren<QPushButton *>()) {
+        if (record->objectName().startsWith(QStringLiteral("BNagraj")))
+            QVERIFY2(!record->isVisible(), qPrintable(record->objectName()));
+    }
+    QVERIFY(m_window->LKomunikat->text().contains(QStringLiteral("żaden wyraz")));
 }
 
 void TestNagraj::silentMicrophoneIsRefusedAndOldFileKept()

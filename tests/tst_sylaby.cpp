@@ -1017,6 +1017,15 @@ void TestSylaby::pairsOnTheTiles()
 {
     QFETCH(QString, consonant);
     QFETCH(QStringList, pairs);
+    // Every pair of every consonant has the program's recordings, as installed.
+    for (int c = 0; c < syllables::consonants().size(); ++c) {
+        for (int tile = 0; tile < kTileCount; ++tile) {
+            const QString text = syllables::paired(c, tile);
+            const QString file = QStringLiteral(TIRNELA_SOURCE_DIR "/")
+                                 + QString::fromUtf8(syllables::soundPath(text));
+            QVERIFY2(text.isEmpty() || wavKind(file) == WavKind::Streamed, qPrintable(file));
+        }
+    }
     startSyllables();
     FParametry->CBNoGlos->setChecked(true);
     click(key(consonant));
@@ -1039,8 +1048,7 @@ void TestSylaby::pairsOnTheTiles()
         const bool dead = pairs[i] == QLatin1String("-");
         QCOMPARE(tiles[i]->caption(), dead ? QString() : pairs[i]);
         QCOMPARE(tiles[i]->isEnabled(), !dead);
-        QCOMPARE(tileSound(tiles[i]),
-                 dead ? QByteArray() : syllables::soundPath(pairs[i]));
+        QCOMPARE(tileSound(tiles[i]), dead ? QByteArray() : syllables::soundPath(pairs[i]));
         if (dead) {
             tiles[i]->press();
             QVERIFY(!FOperacje->PFull->isVisible());
@@ -1055,9 +1063,9 @@ void TestSylaby::pairsOnTheTiles()
     }
     // A beginner's plan has only a, i and u: the pairs' right tiles, on ą, o and y, stay; a
     // vowel out of play takes its pair with it.
-    m_syllables->setNotInPlay(family::Plan {.inPlay = family::withGroup(
-                                                    {}, family::groups().first())}
-                                      .leftOut());
+    family::Plan beginner;
+    beginner.inPlay = family::withGroup({}, family::groups().first());
+    m_syllables->setNotInPlay(beginner.leftOut());
     QCOMPARE(captions(), pairs.replaceInStrings(QStringLiteral("-"), QString()));
     m_syllables->setNotInPlay({7});
     QCOMPARE(FOperacje->P8->caption(), QString());
@@ -1154,7 +1162,8 @@ void TestSylaby::findingAsksThePairsAndTheRecordKeepsThem()
     bool written = false;
     store.flush([&written] { written = true; });
     QTRY_VERIFY_WITH_TIMEOUT(written, 20000);
-    const auto closeRead = qScopeGuard([] { QSqlDatabase::removeDatabase(QStringLiteral("read")); });
+    const auto closeRead
+            = qScopeGuard([] { QSqlDatabase::removeDatabase(QStringLiteral("read")); });
     {
         QSqlDatabase database
                 = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("read"));

@@ -117,9 +117,9 @@ QStringList TFNagraj::planWords()
 
 QByteArray TFNagraj::soundOf(int row) const
 {
-    if (m_word.isEmpty())
+    if (!m_words)
         return sound(row, m_consonant);
-    return row == 0 ? words::soundPath(m_word) : QByteArray();
+    return row == 0 && !m_word.isEmpty() ? words::soundPath(m_word) : QByteArray();
 }
 
 QString TFNagraj::ownFile(int row) const
@@ -132,6 +132,7 @@ void TFNagraj::chooseConsonant(int consonant)
     if (m_recordingRow >= 0)
         return;
     m_consonant = consonant;
+    m_words = false;
     m_word.clear();
     CBCo->setCurrentIndex(consonant + 1);
     showRows();
@@ -142,6 +143,7 @@ void TFNagraj::chooseWord(const QString &word)
     if (m_recordingRow >= 0)
         return;
     m_consonant = -1;
+    m_words = true;
     m_word = word;
     CBCo->setCurrentIndex(int(syllables::consonants().size()) + 1);
     CBWyraz->setCurrentIndex(CBWyraz->findText(word));
@@ -150,9 +152,8 @@ void TFNagraj::chooseWord(const QString &word)
 
 void TFNagraj::showRows()
 {
-    const bool words = CBCo->currentIndex() > syllables::consonants().size();
-    LWyraz->setVisible(words);
-    CBWyraz->setVisible(words);
+    LWyraz->setVisible(m_words);
+    CBWyraz->setVisible(m_words);
     for (int row = 0; row < kRows; ++row) {
         const bool recordable = !soundOf(row).isEmpty();
         const char *controls[]
@@ -161,13 +162,16 @@ void TFNagraj::showRows()
             inRow<QWidget>(name, row)->setVisible(recordable);
         if (row < kLetters)
             inRow<QLabel>("LLitera", row)
-                    ->setText(!m_word.isEmpty() ? m_word
+                    ->setText(m_words           ? m_word
                               : m_consonant < 0 ? syllables::vowel(row)
                                                 : syllables::syllable(m_consonant, row));
         if (recordable)
             showState(row);
     }
     LKomunikat->clear();
+    if (m_words && m_word.isEmpty())
+        LKomunikat->setText(QStringLiteral("Litery i spółgłoski dziecka nie składają się jeszcze "
+                                           "w żaden wyraz."));
 }
 
 QString TFNagraj::letter(int row) const
@@ -210,10 +214,10 @@ void TFNagraj::recordClick(int row)
     }
     inRow<QPushButton>("BNagraj", row)->setText(QStringLiteral("Zatrzymaj"));
     LKomunikat->setText(
-            !m_word.isEmpty() ? QStringLiteral("Nagrywam %1… Powiedz wyraz.").arg(letter(row))
+            m_words            ? QStringLiteral("Nagrywam %1… Powiedz wyraz.").arg(letter(row))
             : m_consonant >= 0 ? QStringLiteral("Nagrywam %1… Powiedz sylabę.").arg(letter(row))
-            : row < kLetters ? QStringLiteral("Nagrywam %1… Powiedz literę.").arg(letter(row))
-                             : QStringLiteral("Nagrywam pytanie… Powiedz „Gdzie jest”."));
+            : row < kLetters   ? QStringLiteral("Nagrywam %1… Powiedz literę.").arg(letter(row))
+                               : QStringLiteral("Nagrywam pytanie… Powiedz „Gdzie jest”."));
     player->startRecording(
             std::chrono::milliseconds(kLimitMs), this,
             [this, row](std::vector<qint16> samples, const QString &error) {

@@ -44,7 +44,8 @@ public:
     /// The consonant whose syllables the rows record, or -1 for the letters and the question.
     int consonant() const { return m_consonant; }
     void chooseConsonant(int consonant);
-    /// The word the first row records, or empty where the rows record letters or syllables.
+    /// The word the first row records, or empty where the rows record letters or syllables, or
+    /// where the child's plan spells no word.
     QString word() const { return m_word; }
     void chooseWord(const QString &word);
 
@@ -73,5 +74,7 @@ private:
 
     int m_recordingRow = -1;
     int m_consonant = -1;
+    // The words: one row, for m_word, or none where the child's plan spells no word yet.
+    bool m_words = false;
     QString m_word;
 };
