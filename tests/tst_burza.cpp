@@ -373,7 +373,11 @@ QString brokenCaptions()
     const bool capitals = FOperacje->P1->caption() == FOperacje->P1->caption().toUpper();
     QStringList written;
     for (int i = 0; i < tiles.size(); ++i) {
-        const QString syllable = syllables::syllable(consonant, i);
+        // A press where a hidden control lies may reach the strip's set keys below it.
+        const Syllables::Set set = g_syllables->set();
+        const QString syllable = set == Syllables::Set::Closed  ? syllables::closed(consonant, i)
+                                 : set == Syllables::Set::Pairs ? syllables::paired(consonant, i)
+                                                                : syllables::syllable(consonant, i);
         written << syllable << syllable.toUpper();
         if (tiles[i]->caption() != syllables::inCase(syllable, capitals)
             || tiles[i]->isEnabled() == syllable.isEmpty())

@@ -5,8 +5,10 @@
 // silence, or from no server at all.
 #include "fixture.h"
 #include "logic/choices.h"
+#include "logic/family.h"
 #include "logic/recording.h"
 #include "logic/syllables.h"
+#include "logic/words.h"
 #include "modes/u_nagraj.h"
 #include "modes/u_znajdz.h"
 #include "platform/soundfiles.h"
@@ -114,6 +116,8 @@ private slots:
     void restoreBringsBackTheProgramsVoice();
     void questionIsRecordedWhereTheGameFindsIt();
     void syllablesAreRecordedWhereTheSyllableBoardFindsThem();
+    void wordsAreRecordedWhereTheWordsBoardFindsThem();
+    void wordsAreTheChildsPlans();
     void silentMicrophoneIsRefusedAndOldFileKept();
     void unwritableFolderIsSaidAndOldFileKept();
     void serverDyingMidTakeIsSaidAndOldFileKept();
@@ -313,7 +317,8 @@ void TestNagraj::syllablesAreRecordedWhereTheSyllableBoardFindsThem()
 {
     // "sylaby z K": its nine rows but the unwritten "ky", and no question.
     const int k = int(syllables::consonants().indexOf(QStringLiteral("k")));
-    QCOMPARE(m_window->CBCo->count(), 1 + int(syllables::consonants().size()));
+    // The letters, each consonant's syllables, the words.
+    QCOMPARE(m_window->CBCo->count(), 1 + int(syllables::consonants().size()) + 1);
     m_window->CBCo->setCurrentIndex(k + 1);
     emit m_window->CBCo->activated(k + 1);
     QCOMPARE(m_window->consonant(), k);
@@ -353,6 +358,116 @@ void TestNagraj::syllablesAreRecordedWhereTheSyllableBoardFindsThem()
     // What "Znajdź sylabę" does after a set is each child's, on the parent's page: recording
     // keeps no choice.
     QVERIFY(!QFileInfo::exists(choices::file()));
+}
+
+void TestNagraj::wordsAreRecordedWhereTheWordsBoardFindsThem()
+{
+    // No child chosen yet: every word, each in the one row, with no question.
+    const QString word = QStringLiteral("łąka");
+    QVERIFY(!m_window->CBWyraz->isVisible());
+    const int wordsItem = m_window->CBCo->count() - 1;
+    QCOMPARE(m_window->CBCo->itemText(wordsItem), QStringLiteral("wyrazy"));
+    QCOMPARE(m_window->CBWyraz->count(), int(TFNagraj::planWords().size()));
+    const int index = m_window->CBWyraz->findText(word);
+    QVERIFY(index >= 0);
+    m_window->CBWyraz->setCurrentIndex(index);
+    m_window->CBCo->setCurrentIndex(wordsItem);
+    emit m_window->CBCo->activated(wordsItem);
+    QCOMPARE(m_window->word(), word);
+    QVERIFY(m_window->CBWyraz->isVisible() && m_window->LWyraz->isVisible());
+    QCOMPARE(m_window->LLitera1->text(), word);
+    QVERIFY(m_window->BNagraj1->isVisible());
+    QVERIFY(!m_window->BNagraj2->isVisible());
+    QVERIFY(!m_window->BNagraj10->isVisible());
+    QCOMPARE(m_window->LStan1->text(), QStringLiteral("głos programu"));
+
+    const QByteArray path = words::soundPath(word);
+    const QString before = resolveSoundFile(path);
+    click(m_window->BNagraj1);
+    QVERIFY2(m_window->LKomunikat->text().contains(QStringLiteral("„łąka”… Powiedz wyraz")),
+             qPrintable(m_window->LKomunikat->text()));
+    QVERIFY(!m_window->CBCo->isEnabled() && !m_window->CBWyraz->isEnabled());
+    QTRY_VERIFY(SoundPlayer::instance()->recordingLevel() > 0.1f);
+    QTest::qWait(500);
+    click(m_window->BNagraj1);
+    // A UTF-8 name in the words' own folder, kept as a letter's is.
+    const QString own = userSoundFolder() + QStringLiteral("/Zasoby/Wyrazy/łąka.wav");
+    QTRY_VERIFY(QFileInfo::exists(own));
+    QCOMPARE(TFNagraj::userWordFile(word), own);
+    QCOMPARE(resolveSoundFile(path), own);
+    QCOMPARE(m_window->LStan1->text(), QStringLiteral("twój głos"));
+    QVERIFY(m_window->CBWyraz->isEnabled());
+    QVERIFY(!QFileInfo::exists(TFNagraj::userFile(0)));
+    const Wav wav = readWav(own);
+    QCOMPARE(wav.format, quint16(1));
+    QCOMPARE(wav.channels, quint16(1));
+    QCOMPARE(wav.rate, 44100u);
+    QVERIFY(wav.samples.size() > 44100 / 5);
+    QVERIFY(std::abs(peakOf(wav.samples) - kMinusOneDb) < 2);
+    QVERIFY(std::abs(wav.samples.front()) < 100 && std::abs(wav.samples.back()) < 100);
+
+    // Another word keeps the program's voice; the first keeps the parent's when chosen again.
+    const QString other = m_window->CBWyraz->itemText(index == 0 ? 1 : 0);
+    emit m_window->CBWyraz->activated(m_window->CBWyraz->findText(other));
+    QCOMPARE(m_window->LLitera1->text(), other);
+    QCOMPARE(m_window->LStan1->text(), QStringLiteral("głos programu"));
+    QVERIFY(!m_window->BPrzywroc1->isEnabled());
+    // The letters again: their own rows and states, the word picker gone.
+    emit m_window->CBCo->activated(0);
+    QVERIFY(m_window->word().isEmpty());
+    QVERIFY(!m_window->CBWyraz->isVisible());
+    QCOMPARE(m_window->LLitera1->text(), QStringLiteral("a"));
+    QCOMPARE(m_window->LStan1->text(), QStringLiteral("głos programu"));
+    QVERIFY(m_window->BNagraj10->isVisible());
+    m_window->chooseWord(word);
+    QCOMPARE(m_window->CBCo->currentIndex(), wordsItem);
+    QCOMPARE(m_window->CBWyraz->currentText(), word);
+    QCOMPARE(m_window->LStan1->text(), QStringLiteral("twój głos"));
+    click(m_window->BPrzywroc1);
+    QVERIFY(!QFileInfo::exists(own));
+    QCOMPARE(resolveSoundFile(path), before);
+    QCOMPARE(m_window->LStan1->text(), QStringLiteral("głos programu"));
+    QVERIFY(m_window->LKomunikat->text().contains(QStringLiteral("„łąka”")));
+}
+
+void TestNagraj::wordsAreTheChildsPlans()
+{
+    // A child with the first letters and consonants only, chosen last on the name cards.
+    const auto forget = qScopeGuard([] { QFile::remove(choices::file()); });
+    const int id = family::add(QStringLiteral("Ala"));
+    QVERIFY(id > 0);
+    family::Plan plan = family::child(id).plan;
+    plan.inPlay = family::withGroup(plan.inPlay, family::groups().first());
+    plan.consonant = int(syllables::consonants().indexOf(QStringLiteral("m")));
+    QVERIFY(family::setPlan(id, plan));
+    QStringList every = TFNagraj::planWords();
+    QVERIFY(every.contains(QStringLiteral("koza")));
+    family::setLastChild(id);
+    const QStringList expected = {"mama", "mapa", "pupa", "apa", "ama", "umu", "ipi", "imi"};
+    QCOMPARE(TFNagraj::planWords(), expected);
+    m_window = std::make_unique<TFNagraj>();
+    QStringList listed;
+    for (int i = 0; i < m_window->CBWyraz->count(); ++i)
+        listed << m_window->CBWyraz->itemText(i);
+    QCOMPARE(listed, expected);
+    // Chosen as the words' board finds a plan's words: the first of them is the board's first.
+    QVERIFY(every.indexOf(expected.first()) < every.indexOf(QStringLiteral("koza")));
+
+    // A plan that spells no word yet: no row, and the parent is told why, not shown the letters.
+    plan.inPlay = {false, true, false, false, false, false, false, false, false};
+    QVERIFY(family::setPlan(id, plan));
+    m_window = std::make_unique<TFNagraj>();
+    m_window->show();
+    QCOMPARE(m_window->CBWyraz->count(), 0);
+    const int wordsItem = m_window->CBCo->count() - 1;
+    m_window->CBCo->setCurrentIndex(wordsItem);
+    emit m_window->CBCo->activated(wordsItem);
+    QVERIFY(m_window->CBWyraz->isVisible());
+    for (QPushButton *record : m_window->findChildren<QPushButton *>()) {
+        if (record->objectName().startsWith(QStringLiteral("BNagraj")))
+            QVERIFY2(!record->isVisible(), qPrintable(record->objectName()));
+    }
+    QVERIFY(m_window->LKomunikat->text().contains(QStringLiteral("żaden wyraz")));
 }
 
 void TestNagraj::silentMicrophoneIsRefusedAndOldFileKept()

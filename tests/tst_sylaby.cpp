@@ -8,9 +8,11 @@
 #include "logic/results.h"
 #include "logic/sounds.h"
 #include "logic/syllables.h"
+#include "modes/activities.h"
 #include "modes/childroom.h"
 #include "modes/u_dziecko.h"
 #include "modes/u_sylaby.h"
+#include "modes/u_wyrazy.h"
 #include "modes/u_znajdz.h"
 #include "platform/soundfiles.h"
 
@@ -46,6 +48,13 @@ const QList<std::pair<QString, QString>> kCaptions = {
 const QList<std::pair<QString, QString>> kClosedCaptions = {
         {"M", "am - em - im om óm um ym"},
         {"Ł", "ał ął eł - ił oł ół uł ył"},
+};
+
+// The pairs "PA–AP" of two consonants: one pair a row, a pair gone where Polish does not write
+// one of its syllables ("łi").
+const QList<std::pair<QString, QString>> kPairCaptions = {
+        {"P", "pa ap - - pi ip - pu up"},
+        {"Ł", "ła ał - - - - - łu uł"},
 };
 
 QStringList syllablesOf(const QString &consonant)
@@ -101,6 +110,7 @@ private slots:
     void spaceSwitchesWholeSyllables();
     void pressPresentsTheSyllableAndIsHeard();
     void usersOwnSyllableWinsForItsTileOnly();
+    void parentsOwnSyllableAndWordAreReadOnTheWordsBoard();
     void missingSyllableGivesTheBoardsBox();
     void everySyllableIsRecordedPlayableAndDistinct();
     void keysBesideTheTilesOnTheBoardAndInTheChildsMode();
@@ -116,10 +126,14 @@ private slots:
     void pressOfAClosedSyllableIsHeard();
     void closedKeptAcrossConsonantsAndTillTheSetsEnd();
     void findingAsksClosedSyllablesAndTheRecordKeepsThem();
+    void pairsOnTheTiles_data();
+    void pairsOnTheTiles();
+    void findingAsksThePairsAndTheRecordKeepsThem();
 
 private:
     void startSyllables(ChildMode *child = nullptr, FindLetter **find = nullptr);
     Panel *closedKey() const;
+    Panel *pairsKey() const;
     Panel *key(const QString &consonant) const;
     Panel *tileOf(const QString &syllable) const;
     bool clickAndHear(QWidget *target, const QString &recording);
@@ -195,6 +209,17 @@ Panel *TestSylaby::closedKey() const
             return panel;
     }
     qFatal("no key \"PA ↔ AP\" on the strip");
+}
+
+Panel *TestSylaby::pairsKey() const
+{
+    for (auto *panel : m_syllables->Spolgloski->findChildren<Panel *>()) {
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(panel);
+        if (face && face->role() == QAccessible::Button
+            && face->text(QAccessible::Name) == QStringLiteral("PA–AP") && panel->isVisible())
+            return panel;
+    }
+    qFatal("no key \"PA–AP\" on the strip");
 }
 
 Panel *TestSylaby::tileOf(const QString &syllable) const
@@ -383,6 +408,58 @@ void TestSylaby::usersOwnSyllableWinsForItsTileOnly()
     QVERIFY(!QFileInfo::exists(userSoundFolder() + QStringLiteral("/Zasoby/P1.wav")));
     QVERIFY(QFile::remove(own));
     QVERIFY(presentAndHear(QStringLiteral("pa"), QStringLiteral("Zasoby/Sylaby/pa.wav")));
+}
+
+void TestSylaby::parentsOwnSyllableAndWordAreReadOnTheWordsBoard()
+{
+    // The parent's "ko" and "koza" as the recording window keeps them: other recordings, which
+    // the test tells apart from the program's.
+    QVERIFY(QDir().mkpath(QStringLiteral("Zasoby/Wyrazy")));
+    const QString wordsFolder = QStringLiteral(TIRNELA_SOURCE_DIR "/Zasoby/Wyrazy/");
+    QVERIFY(QFile::copy(wordsFolder + QStringLiteral("koza.wav"),
+                        QStringLiteral("Zasoby/Wyrazy/koza.wav")));
+    const QString ownSyllable = userSoundFolder() + QStringLiteral("/Zasoby/Sylaby/ko.wav");
+    const QString ownWord = userSoundFolder() + QStringLiteral("/Zasoby/Wyrazy/koza.wav");
+    QVERIFY(QDir().mkpath(QFileInfo(ownSyllable).path()));
+    QVERIFY(QDir().mkpath(QFileInfo(ownWord).path()));
+    QVERIFY(QFile::copy(QStringLiteral("Zasoby/Sylaby/mo.wav"), ownSyllable));
+    QVERIFY(QFile::copy(wordsFolder + QStringLiteral("mama.wav"), ownWord));
+
+    createWindows();
+    activities::Setting setting;
+    setting.board = FOperacje;
+    setting.plan.activity = family::Activity::Words;
+    setting.noChild = true;
+    Words *words = activities::make(setting).words;
+    QVERIFY(words);
+    FOperacje->show();
+    QVERIFY(QTest::qWaitForWindowExposed(FOperacje));
+    // The test steps the reading: a tick of its own would cut a recording off.
+    words->TimerSylaba->setInterval(60 * 60 * 1000);
+    Panel *koza = nullptr;
+    for (Panel *tile : FOperacje->tilesByNumber()) {
+        if (accessibleName(tile) == QStringLiteral("koza"))
+            koza = tile;
+    }
+    if (!koza)
+        QFAIL("no tile shows \"koza\"");
+    const auto read = [&](const QString &syllable, const QString &word) {
+        const bool heard = clickAndHear(koza, syllable)
+                           && heardAfter(
+                                   *m_audio, [words] { tick(words->TimerSylaba); },
+                                   QStringLiteral("Zasoby/Sylaby/za.wav"))
+                           && heardAfter(
+                                   *m_audio, [words] { tick(words->TimerSylaba); }, word);
+        tick(FOperacje->Timer1);
+        click(FOperacje->PFull);
+        return heard;
+    };
+    QVERIFY(read(ownSyllable, ownWord));
+    // Restored, the program's voice again.
+    QVERIFY(QFile::remove(ownWord));
+    QVERIFY(read(ownSyllable, QStringLiteral("Zasoby/Wyrazy/koza.wav")));
+    QVERIFY(QFile::remove(ownSyllable));
+    QVERIFY(read(QStringLiteral("Zasoby/Sylaby/ko.wav"), QStringLiteral("Zasoby/Wyrazy/koza.wav")));
 }
 
 void TestSylaby::missingSyllableGivesTheBoardsBox()
@@ -924,6 +1001,195 @@ void TestSylaby::findingAsksClosedSyllablesAndTheRecordKeepsThem()
         QCOMPARE(cells[3], results::kFindSyllable);
         QVERIFY(asked.contains(cells[4]));
         QCOMPARE(cells[8], QStringLiteral("ł"));
+    }
+    m_syllables = nullptr;
+}
+
+void TestSylaby::pairsOnTheTiles_data()
+{
+    QTest::addColumn<QString>("consonant");
+    QTest::addColumn<QStringList>("pairs");
+    for (const auto &[consonant, row] : kPairCaptions)
+        QTest::addRow("%s", qPrintable(consonant)) << consonant << row.split(QLatin1Char(' '));
+}
+
+void TestSylaby::pairsOnTheTiles()
+{
+    QFETCH(QString, consonant);
+    QFETCH(QStringList, pairs);
+    // Every pair of every consonant has the program's recordings, as installed.
+    for (int c = 0; c < syllables::consonants().size(); ++c) {
+        for (int tile = 0; tile < kTileCount; ++tile) {
+            const QString text = syllables::paired(c, tile);
+            const QString file = QStringLiteral(TIRNELA_SOURCE_DIR "/")
+                                 + QString::fromUtf8(syllables::soundPath(text));
+            QVERIFY2(text.isEmpty() || wavKind(file) == WavKind::Streamed, qPrintable(file));
+        }
+    }
+    startSyllables();
+    FParametry->CBNoGlos->setChecked(true);
+    click(key(consonant));
+    const QStringList open = captions();
+    Panel *toggle = closedKey();
+    Panel *pairsToggle = pairsKey();
+    // A key of its own below "PA ↔ AP", as wide and as plain.
+    QVERIFY(pairsToggle->geometry().top() > toggle->geometry().bottom());
+    QCOMPARE(pairsToggle->width(), toggle->width());
+    QVERIFY(pairsToggle->height() >= 50);
+    QCOMPARE(pairsToggle->frameShadow(), QFrame::Raised);
+    QCOMPARE(pairsToggle->color(), toggle->color());
+
+    click(pairsToggle);
+    QCOMPARE(m_syllables->set(), Syllables::Set::Pairs);
+    QCOMPARE(pairsToggle->frameShadow(), QFrame::Sunken);
+    QCOMPARE(toggle->frameShadow(), QFrame::Raised);
+    const QList<Panel *> tiles = FOperacje->tilesByNumber();
+    for (int i = 0; i < tiles.size(); ++i) {
+        const bool dead = pairs[i] == QLatin1String("-");
+        QCOMPARE(tiles[i]->caption(), dead ? QString() : pairs[i]);
+        QCOMPARE(tiles[i]->isEnabled(), !dead);
+        QCOMPARE(tileSound(tiles[i]), dead ? QByteArray() : syllables::soundPath(pairs[i]));
+        if (dead) {
+            tiles[i]->press();
+            QVERIFY(!FOperacje->PFull->isVisible());
+        } else {
+            QCOMPARE(accessibleName(tiles[i]), pairs[i]);
+            // The open one on its vowel's tile, its pair in the same row right of it.
+            const int vowel = syllables::pairedVowel(i);
+            QVERIFY(pairs[i].startsWith(syllables::vowel(vowel))
+                    || pairs[i].endsWith(syllables::vowel(i)));
+            QCOMPARE(tiles[vowel]->geometry().top(), tiles[i]->geometry().top());
+        }
+    }
+    // A beginner's plan has only a, i and u: the pairs' right tiles, on ą, o and y, stay; a
+    // vowel out of play takes its pair with it.
+    family::Plan beginner;
+    beginner.inPlay = family::withGroup({}, family::groups().first());
+    m_syllables->setNotInPlay(beginner.leftOut());
+    QCOMPARE(captions(), pairs.replaceInStrings(QStringLiteral("-"), QString()));
+    m_syllables->setNotInPlay({7});
+    QCOMPARE(FOperacje->P8->caption(), QString());
+    QCOMPARE(FOperacje->P9->caption(), QString());
+    QVERIFY(!FOperacje->P9->isEnabled());
+    QCOMPARE(FOperacje->P1->caption(), pairs[0]);
+    m_syllables->setNotInPlay({});
+    // Whole syllables switch case.
+    space();
+    QCOMPARE(FOperacje->P2->caption(), pairs[1].toUpper());
+    space();
+
+    // "PA ↔ AP" goes from the pairs to the closed ones, and "PA–AP" back to the pairs and, pressed
+    // again, to the open ones.
+    click(toggle);
+    QVERIFY(m_syllables->closed());
+    QCOMPARE(pairsToggle->frameShadow(), QFrame::Raised);
+    QCOMPARE(FOperacje->P1->caption(), QStringLiteral("a") + consonant.toLower());
+    click(pairsToggle);
+    QCOMPARE(m_syllables->set(), Syllables::Set::Pairs);
+    // Kept with the next consonant chosen.
+    click(key(QStringLiteral("M")));
+    QCOMPARE(captions().join(QLatin1Char(' ')), QStringLiteral("ma am   mi im  mu um"));
+    click(key(consonant));
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(pairsToggle);
+    QVERIFY(face && face->actionInterface());
+    face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(m_syllables->set(), Syllables::Set::Open);
+    QCOMPARE(captions(), open);
+}
+
+void TestSylaby::findingAsksThePairsAndTheRecordKeepsThem()
+{
+    const QByteArray data = qgetenv("XDG_DATA_HOME");
+    const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+    const auto restored = qScopeGuard([&] {
+        qputenv("XDG_DATA_HOME", data);
+        qputenv("XDG_CONFIG_HOME", config);
+    });
+    freshUserFolders(m_cwd->filePath(QStringLiteral("home")));
+    // A beginner's plan, a, i and u: the closed pairs lie on the tiles of vowels out of play.
+    family::Plan plan;
+    plan.activity = family::Activity::FindSyllable;
+    plan.inPlay = family::withGroup(plan.inPlay, family::groups().first());
+    QVERIFY(family::setPlan(1, plan));
+    results::Store store;
+    ChildRoom room({}, &store);
+    room.start();
+    QVERIFY(QTest::qWaitForWindowExposed(FOperacje));
+    FindLetter *find = room.find();
+    QVERIFY(find);
+    m_syllables = room.syllables();
+    QVERIFY(m_syllables);
+    Panel *pairsToggle = pairsKey();
+    const QColor plain = pairsToggle->color();
+    click(pairsToggle);
+    QCOMPARE(m_syllables->set(), Syllables::Set::Pairs);
+
+    // A set of nine asks every pair's syllables, and only them.
+    QStringList asked;
+    const QStringList pairs = {"pa", "ap", "pi", "ip", "pu", "up"};
+    while (find->stars() < FindLetter::kStarsToCelebrate) {
+        if (find->state() == FindLetter::State::Waiting)
+            tick(find->TimerPytanie);
+        Panel *tile = find->asked();
+        QVERIFY(tile);
+        QVERIFY(tile->isEnabled());
+        asked << tile->caption();
+        QVERIFY2(pairs.contains(asked.last()), qPrintable(asked.last()));
+        QCOMPARE(tileSound(tile), syllables::soundPath(asked.last()));
+        earnStar(find);
+        if (QTest::currentTestFailed())
+            return;
+        // The child's key mid-set waits for the set's end, as "PA ↔ AP" does.
+        if (find->stars() == 1) {
+            click(pairsToggle);
+            QVERIFY(m_syllables->pairsWaiting());
+            QCOMPARE(pairsToggle->frameShadow(), QFrame::Sunken);
+        }
+        QCOMPARE(m_syllables->set(), Syllables::Set::Pairs);
+    }
+    QStringList distinct = asked;
+    distinct.removeDuplicates();
+    distinct.sort();
+    QStringList expected = pairs;
+    expected.sort();
+    QCOMPARE(distinct, expected);
+    tickUntilStopped(find->TimerBrawo, FindLetter::kCelebrationTicks + 1);
+    QCOMPARE(m_syllables->set(), Syllables::Set::Open);
+    QVERIFY(!m_syllables->pairsWaiting());
+    QCOMPARE(pairsToggle->color(), plain);
+    QCOMPARE(captions().join(QLatin1Char(' ')), QStringLiteral("pa    pi   pu "));
+
+    bool written = false;
+    store.flush([&written] { written = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(written, 20000);
+    const auto closeRead
+            = qScopeGuard([] { QSqlDatabase::removeDatabase(QStringLiteral("read")); });
+    {
+        QSqlDatabase database
+                = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("read"));
+        database.setDatabaseName(store.file());
+        QVERIFY(database.open());
+        QSqlQuery query(database);
+        QVERIFY(query.exec(QStringLiteral("SELECT asked FROM rounds ORDER BY at")));
+        QStringList kept;
+        while (query.next())
+            kept << query.value(0).toString();
+        QCOMPARE(kept, asked);
+    }
+    // The parent's page: the open ones in their vowels' columns, no closed one anywhere.
+    std::optional<results::Summary> summary;
+    store.summary(1, QDate::currentDate(),
+                  [&summary](const results::Summary &read) { summary = read; });
+    QTRY_VERIFY_WITH_TIMEOUT(summary.has_value(), 20000);
+    // Kept as "Znajdź sylabę" rounds: the page reads syllables from those only.
+    QCOMPARE(summary->consonants.size(), 1);
+    QCOMPARE(summary->consonants[0].consonant, QStringLiteral("p"));
+    const QList<results::Level> &levels = summary->consonants[0].syllables;
+    QCOMPARE(levels.size(), kTileCount);
+    for (int tile = 0; tile < kTileCount; ++tile) {
+        const bool askedThere = tile == 0 || tile == 4 || tile == 7;
+        QVERIFY2((levels[tile] != results::Level::New) == askedThere,
+                 qPrintable(QString::number(tile)));
     }
     m_syllables = nullptr;
 }

@@ -54,8 +54,12 @@ convert /tmp/tirnela-sylaby.png -crop 735x617+32+51 +repage docs/sylaby.png
 # The same with "PA ↔ AP" pressed, the closed syllables on the tiles, on a 1024 x 768 screen:
 # the window sits at (145, 86).
 SCREENSHOT_SIZE=1024x768 TIRNELA_ARGS=--sylaby $shot /tmp/tirnela-sylaby-zamkniete.png \
-    "mousemove 809 669 click 1" "mousemove 1000 740"
+    "mousemove 809 620 click 1" "mousemove 1000 740"
 convert /tmp/tirnela-sylaby-zamkniete.png -crop 735x617+144+85 +repage docs/sylaby-zamkniete.png
+# And with "PA–AP" pressed, below it: the pairs.
+SCREENSHOT_SIZE=1024x768 TIRNELA_ARGS=--sylaby $shot /tmp/tirnela-sylaby-pary.png \
+    "mousemove 809 674 click 1" "mousemove 1000 740"
+convert /tmp/tirnela-sylaby-pary.png -crop 735x617+144+85 +repage docs/sylaby-pary.png
 
 # The child's mode on a 1024 x 768 screen, and its gate, opened by holding the parent's mark.
 SCREENSHOT_SIZE=1024x768 TIRNELA_ARGS=--dziecko $shot docs/child.png

@@ -47,6 +47,25 @@ QString closed(int consonant, int tile)
     return text.size() == 2 && !unwritten.contains(text) ? text : QString();
 }
 
+int pairedVowel(int tile)
+{
+    // By tile: the vowel's own tile, then the one right of it.
+    static constexpr int vowels[kTileCount] = {0, 0, -1, -1, 4, 4, -1, 7, 7};
+    return tile >= 0 && tile < kTileCount ? vowels[tile] : -1;
+}
+
+QString paired(int consonant, int tile)
+{
+    const int vowel = pairedVowel(tile);
+    if (vowel < 0)
+        return QString();
+    const QString open = syllable(consonant, vowel);
+    const QString closedPair = closed(consonant, vowel);
+    if (open.isEmpty() || closedPair.isEmpty())
+        return QString();
+    return tile == vowel ? open : closedPair;
+}
+
 QString consonantOf(const QString &syllable)
 {
     if (syllable.size() < 2)

@@ -29,6 +29,17 @@ QString syllable(int consonant, int tile);
 /// --closed`): not ąm ąl ąf ąw ąn ąj ąr ąh, ęm ęl ęf ęw ęn ęł ęj ęr ęh, óf ón óh.
 QString closed(int consonant, int tile);
 
+/// The pairs set "PA–AP": an open syllable beside its closed pair, one pair to a row of the
+/// board, for the vowels of the method's first group: "pa" "ap" on P1 P2, "pi" "ip" on P5 P6,
+/// "pu" "up" on P8 P9, the other tiles blank. Each open syllable keeps its vowel's tile, as on
+/// the open board, so that the plan's letters and the record read it as they read that one; its
+/// closed pair is right of it. Empty for a blank tile, and for both of a pair where Polish does
+/// not write one of them.
+QString paired(int consonant, int tile);
+
+/// The tile of the vowel of the pair on a tile of the pairs set, or -1 for a blank one.
+int pairedVowel(int tile);
+
 /// The consonant of an open or a closed syllable ("p" of "pa" and of "ap").
 QString consonantOf(const QString &syllable);
 

@@ -2,8 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "u_nagraj.h"
 
+#include "logic/family.h"
 #include "logic/recording.h"
 #include "logic/syllables.h"
+#include "logic/words.h"
 #include "platform/palette.h"
 #include "platform/sound.h"
 #include "platform/soundfiles.h"
@@ -45,7 +47,18 @@ TFNagraj::TFNagraj(QWidget *parent)
     CBCo->addItem(QStringLiteral("litery i pytanie"));
     for (const QString &c : syllables::consonants())
         CBCo->addItem(QStringLiteral("sylaby z %1").arg(c.toUpper()));
-    connect(CBCo, &QComboBox::activated, this, [this](int index) { chooseConsonant(index - 1); });
+    CBCo->addItem(QStringLiteral("wyrazy"));
+    connect(CBCo, &QComboBox::activated, this, [this](int index) {
+        if (index > syllables::consonants().size())
+            chooseWord(CBWyraz->currentText());
+        else
+            chooseConsonant(index - 1);
+    });
+    CBWyraz->addItems(planWords());
+    connect(CBWyraz, &QComboBox::activated, this,
+            [this](int index) { chooseWord(CBWyraz->itemText(index)); });
+    LWyraz->hide();
+    CBWyraz->hide();
 
     TimerPoziom = namedTimer(this, "TimerPoziom", 50, Ticks::Repeatedly, this, [this] {
         if (m_recordingRow >= 0 && SoundPlayer::instance())
@@ -78,26 +91,87 @@ QString TFNagraj::userFile(int row, int consonant)
     return QDir(userSoundFolder()).filePath(QString::fromUtf8(sound(row, consonant)));
 }
 
+QString TFNagraj::userWordFile(const QString &word)
+{
+    return QDir(userSoundFolder()).filePath(QString::fromUtf8(words::soundPath(word)));
+}
+
+QStringList TFNagraj::planWords()
+{
+    // As the words' board chooses them: the plan's letters, and its consonant the last one met.
+    const int id = family::lastChild();
+    family::Plan plan;
+    int lastConsonant = int(syllables::consonants().size()) - 1;
+    if (id > 0) {
+        plan = family::child(id).plan;
+        lastConsonant = plan.consonant;
+    }
+    QList<int> consonants;
+    for (int c = 0; c <= lastConsonant && c < syllables::consonants().size(); ++c)
+        consonants << c;
+    QStringList list;
+    for (const words::Word &word : words::within(plan.inPlay, consonants))
+        list << word.text;
+    return list;
+}
+
+QByteArray TFNagraj::soundOf(int row) const
+{
+    if (!m_words)
+        return sound(row, m_consonant);
+    return row == 0 && !m_word.isEmpty() ? words::soundPath(m_word) : QByteArray();
+}
+
+QString TFNagraj::ownFile(int row) const
+{
+    return QDir(userSoundFolder()).filePath(QString::fromUtf8(soundOf(row)));
+}
+
 void TFNagraj::chooseConsonant(int consonant)
 {
     if (m_recordingRow >= 0)
         return;
     m_consonant = consonant;
+    m_words = false;
+    m_word.clear();
     CBCo->setCurrentIndex(consonant + 1);
+    showRows();
+}
+
+void TFNagraj::chooseWord(const QString &word)
+{
+    if (m_recordingRow >= 0)
+        return;
+    m_consonant = -1;
+    m_words = true;
+    m_word = word;
+    CBCo->setCurrentIndex(int(syllables::consonants().size()) + 1);
+    CBWyraz->setCurrentIndex(CBWyraz->findText(word));
+    showRows();
+}
+
+void TFNagraj::showRows()
+{
+    LWyraz->setVisible(m_words);
+    CBWyraz->setVisible(m_words);
     for (int row = 0; row < kRows; ++row) {
-        const bool recordable = !sound(row, consonant).isEmpty();
+        const bool recordable = !soundOf(row).isEmpty();
         const char *controls[]
                 = {"LLitera", "BNagraj", "BPosluchaj", "BPrzywroc", "Poziom", "LStan"};
         for (const char *name : controls)
             inRow<QWidget>(name, row)->setVisible(recordable);
         if (row < kLetters)
             inRow<QLabel>("LLitera", row)
-                    ->setText(consonant < 0 ? syllables::vowel(row)
-                                            : syllables::syllable(consonant, row));
+                    ->setText(m_words           ? m_word
+                              : m_consonant < 0 ? syllables::vowel(row)
+                                                : syllables::syllable(m_consonant, row));
         if (recordable)
             showState(row);
     }
     LKomunikat->clear();
+    if (m_words && m_word.isEmpty())
+        LKomunikat->setText(QStringLiteral("Litery i spółgłoski dziecka nie składają się jeszcze "
+                                           "w żaden wyraz."));
 }
 
 QString TFNagraj::letter(int row) const
@@ -107,14 +181,14 @@ QString TFNagraj::letter(int row) const
 
 QString TFNagraj::unchanged(int row) const
 {
-    return QFileInfo::exists(userFile(row, m_consonant))
+    return QFileInfo::exists(ownFile(row))
                    ? QStringLiteral(" Poprzednie nagranie zostało bez zmian.")
                    : QString();
 }
 
 void TFNagraj::showState(int row)
 {
-    const bool own = QFileInfo::exists(userFile(row, m_consonant));
+    const bool own = QFileInfo::exists(ownFile(row));
     inRow<QLabel>("LStan", row)
             ->setText(own ? QStringLiteral("twój głos") : QStringLiteral("głos programu"));
     inRow<QPushButton>("BPrzywroc", row)->setEnabled(own && m_recordingRow < 0);
@@ -132,6 +206,7 @@ void TFNagraj::recordClick(int row)
         return;
     m_recordingRow = row;
     CBCo->setEnabled(false);
+    CBWyraz->setEnabled(false);
     for (int other = 0; other < kRows; ++other) {
         inRow<QPushButton>("BNagraj", other)->setEnabled(other == row);
         inRow<QPushButton>("BPosluchaj", other)->setEnabled(false);
@@ -139,9 +214,10 @@ void TFNagraj::recordClick(int row)
     }
     inRow<QPushButton>("BNagraj", row)->setText(QStringLiteral("Zatrzymaj"));
     LKomunikat->setText(
-            m_consonant >= 0 ? QStringLiteral("Nagrywam %1… Powiedz sylabę.").arg(letter(row))
-            : row < kLetters ? QStringLiteral("Nagrywam %1… Powiedz literę.").arg(letter(row))
-                             : QStringLiteral("Nagrywam pytanie… Powiedz „Gdzie jest”."));
+            m_words            ? QStringLiteral("Nagrywam %1… Powiedz wyraz.").arg(letter(row))
+            : m_consonant >= 0 ? QStringLiteral("Nagrywam %1… Powiedz sylabę.").arg(letter(row))
+            : row < kLetters   ? QStringLiteral("Nagrywam %1… Powiedz literę.").arg(letter(row))
+                               : QStringLiteral("Nagrywam pytanie… Powiedz „Gdzie jest”."));
     player->startRecording(
             std::chrono::milliseconds(kLimitMs), this,
             [this, row](std::vector<qint16> samples, const QString &error) {
@@ -162,6 +238,7 @@ void TFNagraj::endRecording()
     inRow<QProgressBar>("Poziom", m_recordingRow)->setValue(0);
     m_recordingRow = -1;
     CBCo->setEnabled(true);
+    CBWyraz->setEnabled(true);
     for (int row = 0; row < kRows; ++row) {
         inRow<QPushButton>("BNagraj", row)->setEnabled(true);
         inRow<QPushButton>("BPosluchaj", row)->setEnabled(true);
@@ -192,7 +269,7 @@ void TFNagraj::recorded(int row, const std::vector<qint16> &samples, const QStri
         LKomunikat->setText(kept.refusal + unchanged(row));
         return;
     }
-    const QString why = saveWhole(userFile(row, m_consonant), wavFile(kept.samples));
+    const QString why = saveWhole(ownFile(row), wavFile(kept.samples));
     if (!why.isEmpty()) {
         LKomunikat->setText(QStringLiteral("Nie udało się zapisać nagrania (%1).").arg(why)
                             + unchanged(row));
@@ -205,7 +282,7 @@ void TFNagraj::recorded(int row, const std::vector<qint16> &samples, const QStri
 
 void TFNagraj::listenClick(int row)
 {
-    const QByteArray path = sound(row, m_consonant);
+    const QByteArray path = soundOf(row);
     const auto failed = [this] {
         LKomunikat->setText(QStringLiteral("Nie można odtworzyć dźwięku. Sprawdź głośniki."));
     };
@@ -216,7 +293,7 @@ void TFNagraj::listenClick(int row)
 
 void TFNagraj::restoreClick(int row)
 {
-    QFile own(userFile(row, m_consonant));
+    QFile own(ownFile(row));
     if (!own.exists()) {
         showState(row);
         return;

@@ -34,6 +34,7 @@ TFSylaby::TFSylaby(QWidget *parent)
         m_keys << key;
     }
     BZamkniete->setColor(kKeyColor);
+    BPary->setColor(kKeyColor);
 }
 
 void TFSylaby::mark(int consonant, int next)
@@ -52,6 +53,12 @@ void TFSylaby::markClosed(bool closed, bool waiting)
     BZamkniete->setFrameShadow(closed ? QFrame::Sunken : QFrame::Raised);
 }
 
+void TFSylaby::markPairs(bool pairs, bool waiting)
+{
+    BPary->setColor(pairs ? kMarkedKeyColor : waiting ? kNextKeyColor : kKeyColor);
+    BPary->setFrameShadow(pairs ? QFrame::Sunken : QFrame::Raised);
+}
+
 void TFSylaby::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
@@ -67,6 +74,7 @@ void TFSylaby::resizeEvent(QResizeEvent *event)
     // Two syllables and an arrow across both columns.
     font.setPixelSize(qRound(22 * s));
     BZamkniete->setFont(font);
+    BPary->setFont(font);
 }
 
 Syllables::Syllables(TFOperacje *board, Keys keys)
@@ -80,6 +88,7 @@ Syllables::Syllables(TFOperacje *board, Keys keys)
     for (Panel *key : Spolgloski->keys())
         key->setOnMouseDown(MouseDownHandler::of<&Syllables::keyDown>(this));
     Spolgloski->BZamkniete->setOnMouseDown(MouseDownHandler::of<&Syllables::closedKeyDown>(this));
+    Spolgloski->BPary->setOnMouseDown(MouseDownHandler::of<&Syllables::pairsKeyDown>(this));
     board->onCaseSwitch = [this] { switchCase(); };
     board->addStrip(Spolgloski, Qt::RightEdge, TFSylaby::kWidth);
     // Chosen on a board already up (a child's name card), the keys show with the tiles.
@@ -100,24 +109,58 @@ QList<int> Syllables::unwritten() const
 {
     QList<int> dead;
     for (int tile = 0; tile < kTileCount; ++tile) {
-        if (syllable(tile).isEmpty() || m_notInPlay.contains(tile))
+        if (syllable(tile).isEmpty() || outOfPlay(tile))
             dead << tile;
     }
     return dead;
 }
 
+bool Syllables::outOfPlay(int tile) const
+{
+    return m_notInPlay.contains(m_set == Set::Pairs ? syllables::pairedVowel(tile) : tile);
+}
+
+QList<int> Syllables::tilesOutOfPlay() const
+{
+    QList<int> out;
+    for (int tile = 0; tile < kTileCount; ++tile) {
+        if (outOfPlay(tile))
+            out << tile;
+    }
+    return out;
+}
+
 QString Syllables::syllable(int tile) const
 {
-    return m_closed ? syllables::closed(m_consonant, tile) : syllables::syllable(m_consonant, tile);
+    switch (m_set) {
+    case Set::Closed:
+        return syllables::closed(m_consonant, tile);
+    case Set::Pairs:
+        return syllables::paired(m_consonant, tile);
+    case Set::Open:
+        break;
+    }
+    return syllables::syllable(m_consonant, tile);
 }
 
 void Syllables::setClosed(bool closed)
 {
-    m_closed = closed;
-    m_closedWaiting = false;
-    Spolgloski->markClosed(closed);
+    setSet(closed ? Set::Closed : Set::Open);
+}
+
+void Syllables::setSet(Set set)
+{
+    m_set = set;
+    m_keyWaiting = Set::Open;
+    markSets();
     showSyllables();
-    emit closedChosen(closed);
+    emit setChosen(set);
+}
+
+void Syllables::markSets()
+{
+    Spolgloski->markClosed(m_set == Set::Closed, m_keyWaiting == Set::Closed);
+    Spolgloski->markPairs(m_set == Set::Pairs, m_keyWaiting == Set::Pairs);
 }
 
 void Syllables::choose(int consonant)
@@ -136,25 +179,25 @@ void Syllables::askedBy(FindLetter *find)
     // Only the plan's letters stay out for good; a consonant's dead tiles go with it.
     find->setNotInPlay(unwritten());
     const auto startOver = [this, find] {
-        find->setNotInPlay(m_notInPlay);
+        find->setNotInPlay(tilesOutOfPlay());
         find->startOver(unwritten());
     };
     connect(this, &Syllables::consonantChosen, find, startOver);
-    connect(this, &Syllables::closedChosen, find, startOver);
+    connect(this, &Syllables::setChosen, find, startOver);
     connect(find, &FindLetter::setDone, this, [this] {
         // A switch waiting goes first, so that the next consonant comes as the child chose it.
-        const bool switchClosed = m_closedWaiting;
-        if (switchClosed) {
-            m_closed = !m_closed;
-            m_closedWaiting = false;
-            Spolgloski->markClosed(m_closed);
+        const bool switchSet = m_keyWaiting != Set::Open;
+        if (switchSet) {
+            m_set = m_set == m_keyWaiting ? Set::Open : m_keyWaiting;
+            m_keyWaiting = Set::Open;
+            markSets();
         }
         if (m_waiting >= 0)
             choose(m_waiting);
         else if (m_nextAfterASet)
             choose(int((m_consonant + 1) % syllables::consonants().size()));
-        else if (switchClosed)
-            setClosed(m_closed);
+        else if (switchSet)
+            setSet(m_set);
     });
 }
 
@@ -174,7 +217,7 @@ void Syllables::showSyllables()
 {
     const QList<Panel *> tiles = m_board->tilesByNumber();
     for (int i = 0; i < tiles.size(); ++i) {
-        const QString syllable = m_notInPlay.contains(i) ? QString() : this->syllable(i);
+        const QString syllable = outOfPlay(i) ? QString() : this->syllable(i);
         tiles[i]->setCaption(syllables::inCase(syllable, m_capitals));
         // A dead tile takes no click, from a hand or from assistive technology, and has no
         // sound: never its vowel's.
@@ -213,10 +256,20 @@ void Syllables::keyDown(QObject *Sender, Qt::MouseButton, Qt::KeyboardModifiers,
 
 void Syllables::closedKeyDown(QObject *, Qt::MouseButton, Qt::KeyboardModifiers, int, int)
 {
+    setKeyDown(Set::Closed);
+}
+
+void Syllables::pairsKeyDown(QObject *, Qt::MouseButton, Qt::KeyboardModifiers, int, int)
+{
+    setKeyDown(Set::Pairs);
+}
+
+void Syllables::setKeyDown(Set keys)
+{
     if (m_keys == Keys::WaitForTheSet && m_find && m_find->stars() > 0) {
-        m_closedWaiting = !m_closedWaiting;
-        Spolgloski->markClosed(m_closed, m_closedWaiting);
+        m_keyWaiting = m_keyWaiting == keys ? Set::Open : keys;
+        markSets();
         return;
     }
-    setClosed(!m_closed);
+    setSet(m_set == keys ? Set::Open : keys);
 }

@@ -13,8 +13,9 @@ class Panel;
 class TFOperacje;
 
 /// The consonant keys beside the tiles, two to a row in the order a child meets them, and below
-/// them the key "PA ↔ AP" that turns the tiles to the closed syllables and back. Everything on
-/// it follows its width.
+/// them the key "PA ↔ AP" that turns the tiles to the closed syllables and back, and the key
+/// "PA–AP" that puts the open syllables beside their closed pairs. Everything on it follows its
+/// width.
 class TFSylaby : public QWidget, public Ui::TFSylaby
 {
     Q_OBJECT
@@ -31,6 +32,8 @@ public:
     /// Shows the closed syllables' key down while they are on the tiles, and paler where the
     /// switch waits for the set's end.
     void markClosed(bool closed, bool waiting = false);
+    /// The same for the pairs' key.
+    void markPairs(bool pairs, bool waiting = false);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -43,8 +46,9 @@ private:
 /// vowel ("pa" "pą" "pe" ...), and present and play them as the board does its letters; the
 /// consonant is chosen on the keys beside the tiles. A syllable Polish does not write leaves its
 /// tile empty and dead. Space switches the whole syllable's case. The key "PA ↔ AP" puts the
-/// closed syllables of the same consonant on the tiles instead ("ap" "ąp" "ep" ...), and keeps
-/// them with every consonant chosen after.
+/// closed syllables of the same consonant on the tiles instead ("ap" "ąp" "ep" ...), the key
+/// "PA–AP" the pairs of both (`syllables::paired`), and either set stays with every consonant
+/// chosen after.
 class Syllables : public QObject
 {
     Q_OBJECT
@@ -58,10 +62,15 @@ public:
     /// Takes over the board's captions and sounds, and puts the keys right of the tiles.
     Syllables(TFOperacje *board, Keys keys);
 
+    /// Which syllables of the consonant the tiles show.
+    enum class Set { Open, Closed, Pairs };
+
     int consonant() const { return m_consonant; }
-    bool closed() const { return m_closed; }
+    Set set() const { return m_set; }
+    bool closed() const { return m_set == Set::Closed; }
     /// The closed syllables on the tiles, or the open ones again.
     void setClosed(bool closed);
+    void setSet(Set set);
     /// The syllable a tile stands for in small letters, open or closed as the tiles are now;
     /// empty where it is dead.
     QString syllable(int tile) const;
@@ -81,15 +90,17 @@ public:
     /// The consonant waiting for the set to end, or -1.
     int waiting() const { return m_waiting; }
     /// Whether the key "PA ↔ AP" was pressed mid-set and switches at the set's end.
-    bool closedWaiting() const { return m_closedWaiting; }
+    bool closedWaiting() const { return m_keyWaiting == Set::Closed; }
+    /// The same for the key "PA–AP".
+    bool pairsWaiting() const { return m_keyWaiting == Set::Pairs; }
 
     TFSylaby *Spolgloski;
 
 signals:
     /// Another consonant's syllables are on the tiles.
     void consonantChosen(int consonant);
-    /// The closed syllables, or the open ones again, are on the tiles.
-    void closedChosen(bool closed);
+    /// Another set of syllables is on the tiles.
+    void setChosen(Syllables::Set set);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -101,6 +112,15 @@ private:
                  int Y);
     void closedKeyDown(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift,
                        int X, int Y);
+    void pairsKeyDown(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift,
+                      int X, int Y);
+    // A set's key pressed: its set, or the open syllables where its set is on the tiles; in the
+    // child's mode mid-set, marked to come at the set's end.
+    void setKeyDown(Set keys);
+    void markSets();
+    // The plan leaves the tile's vowel out: in the pairs set, the vowel of the tile's pair.
+    bool outOfPlay(int tile) const;
+    QList<int> tilesOutOfPlay() const;
 
     TFOperacje *m_board;
     Keys m_keys;
@@ -108,8 +128,9 @@ private:
     int m_consonant = 0;
     int m_waiting = -1;
     bool m_capitals = false;
-    bool m_closed = false;
-    bool m_closedWaiting = false;
+    Set m_set = Set::Open;
+    // The key pressed mid-set, Closed or Pairs, that switches at the set's end; Open for none.
+    Set m_keyWaiting = Set::Open;
     bool m_nextAfterASet = false;
     QList<int> m_notInPlay;
 };
