@@ -60,6 +60,21 @@ Round round(int child, int tile, int daysAgo, QList<int> wrong = {}, int minute 
     return r;
 }
 
+// A round of one of the words' activities for "koza" on tile 2: found at once or after "lis",
+// marked ✓ or ✗, or read to the child.
+Round wordRound(const QString &activity, int daysAgo, bool right = true, int minute = 0,
+                int child = 1, const QString &word = QStringLiteral("koza"))
+{
+    Round r {at(daysAgo, minute), child, activity, 2, word, {}};
+    if (activity == results::kSayWord)
+        r.answers << (right ? Answer {2, word} : Answer {-1, {}});
+    else if (!right)
+        r.answers << Answer {5, QStringLiteral("lis")} << Answer {2, word};
+    else
+        r.answers << Answer {2, word};
+    return r;
+}
+
 // Waits for everything asked of the store so far.
 void settle(results::Store &store)
 {
@@ -495,6 +510,9 @@ private slots:
     void oneSoundIsOneAnswer_data();
     void oneSoundIsOneAnswer();
     void earlierDaysWeightTheSets();
+    void wordsByTheLettersRule_data();
+    void wordsByTheLettersRule();
+    void wordsStayOutOfTheLettersAndSyllables();
     void unusableFileIsLeftUntouched_data();
     void unusableFileIsLeftUntouched();
     void fileLogsAheadAndSyncsInFull();
@@ -795,6 +813,158 @@ void TestWyniki::earlierDaysWeightTheSets()
     // Found at the first try today, it is no longer weighted.
     order.answered(ee, 1);
     QCOMPARE(order.nextSet().count(ee), 1);
+}
+
+void TestWyniki::wordsByTheLettersRule_data()
+{
+    QTest::addColumn<QList<Round>>("rounds");
+    QTest::addColumn<int>("heard");
+    QTest::addColumn<int>("found");
+    QTest::addColumn<int>("named");
+    QTest::addColumn<bool>("missedBefore");
+
+    // Five rounds, the first three `days` ago and the rest today.
+    const auto five = [](const QString &activity, int days) {
+        QList<Round> list;
+        for (int i = 0; i < 5; ++i)
+            list << wordRound(activity, i < 3 ? days : 0, true, i);
+        return list;
+    };
+    const int n = int(Level::New);
+    const int p = int(Level::Practising);
+    const int k = int(Level::Known);
+    const QString &find = results::kFindWord;
+    const QString &say = results::kSayWord;
+    QTest::newRow("heard three times") << QList<Round> {wordRound(results::kWordHeard, 2),
+                                                        wordRound(results::kWordHeard, 1),
+                                                        wordRound(results::kWordHeard, 0)}
+                                       << 3 << n << n << false;
+    QTest::newRow("found four times over two days") << five(find, 1).mid(0, 4) << 0 << p << n
+                                                    << false;
+    QTest::newRow("found five times over two days") << five(find, 1) << 0 << k << n << false;
+    QTest::newRow("found five times on one day") << five(find, 0) << 0 << p << n << false;
+    QTest::newRow("found known, then a miss today")
+            << (five(find, 1) << wordRound(find, 0, false, 30)) << 0 << p << n << false;
+    QTest::newRow("a miss, then five found over two days")
+            << (QList<Round> {wordRound(find, 4, false)} + five(find, 2)) << 0 << k << n << true;
+    QTest::newRow("named five times over two days") << five(say, 1) << 0 << n << k << false;
+    QTest::newRow("named four times over two days") << five(say, 1).mid(1) << 0 << n << p
+                                                    << false;
+    QTest::newRow("a ✗ yesterday") << QList<Round> {wordRound(say, 1, false)} << 0 << n << p
+                                   << true;
+    QTest::newRow("named known, then a ✗ today")
+            << (five(say, 1) << wordRound(say, 0, false, 30)) << 0 << n << p << false;
+    // Each step by its own rounds: a ✗ never undoes finding, nor hearing either.
+    QTest::newRow("found known, named wrongly")
+            << (five(find, 1) << wordRound(say, 0, false, 30) << wordRound(results::kWordHeard, 0))
+            << 1 << k << p << false;
+    QTest::newRow("in capitals, one word") << (five(find, 1).mid(0, 3) << [] {
+        QList<Round> upper;
+        for (int i = 3; i < 5; ++i)
+            upper << wordRound(results::kFindWord, 0, true, i, 1, QStringLiteral("KOZA"));
+        return upper;
+    }()) << 0 << k << n
+                                           << false;
+    QTest::newRow("another child's rounds")
+            << QList<Round> {wordRound(find, 1, true, 0, 2), wordRound(say, 1, false, 1, 2),
+                             wordRound(results::kWordHeard, 1, true, 2, 2)}
+            << 0 << n << n << false;
+}
+
+void TestWyniki::wordsByTheLettersRule()
+{
+    QFETCH(QList<Round>, rounds);
+    QFETCH(int, heard);
+    QFETCH(int, found);
+    QFETCH(int, named);
+    QFETCH(bool, missedBefore);
+    results::Store store(file());
+    for (const Round &r : rounds)
+        store.record(r);
+    const results::Summary summary = summaryOf(store, 1);
+    QVERIFY2(store.status().kept, qPrintable(store.status().why));
+    QDate last;
+    for (const Round &r : rounds) {
+        if (r.child == 1)
+            last = std::max(last, QDateTime::fromMSecsSinceEpoch(r.at).date());
+    }
+    if (!last.isValid()) {
+        QVERIFY(summary.words.isEmpty());
+        return;
+    }
+    QCOMPARE(summary.words.size(), qsizetype(1));
+    const results::WordProgress &word = summary.words.constFirst();
+    QCOMPARE(word.word, QStringLiteral("koza"));
+    QCOMPARE(word.heard, heard);
+    QCOMPARE(int(word.found), found);
+    QCOMPARE(int(word.named), named);
+    QCOMPARE(word.missedBefore, missedBefore);
+    QCOMPARE(word.lastDay, last);
+}
+
+// A word's rounds name a tile and may end in its vowel, as a syllable's do: the letters, the
+// syllables and their plots never count them, and the spreadsheet gives them no consonant.
+void TestWyniki::wordsStayOutOfTheLettersAndSyllables()
+{
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir->path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir->filePath(QStringLiteral("config"))));
+    const int ola = family::add(QStringLiteral("Ola"));
+    results::Summary summary;
+    {
+        results::Store store(results::defaultFile());
+        for (int i = 0; i < 5; ++i) {
+            store.record(wordRound(results::kFindWord, i < 3 ? 2 : 1, true, i, ola));
+            store.record(wordRound(results::kSayWord, 1, i > 0, 10 + i, ola));
+        }
+        store.record(wordRound(results::kWordHeard, 0, true, 20, ola, QStringLiteral("pa")));
+        store.record(wordRound(results::kFindWord, 0, false, 21, ola, QStringLiteral("pe")));
+        store.record(wordRound(results::kSayWord, 0, false, 22, ola, QStringLiteral("pe")));
+        summary = summaryOf(store, ola);
+        QVERIFY2(store.status().kept, qPrintable(store.status().why));
+    }
+    for (const results::LetterProgress &letter : std::as_const(summary.letters)) {
+        QCOMPARE(int(letter.level), int(Level::New));
+        QVERIFY(!letter.lastDay.isValid());
+    }
+    QVERIFY(summary.days.isEmpty());
+    QVERIFY(summary.consonants.isEmpty());
+    QVERIFY(summary.syllableDays.isEmpty());
+    // The most recently played first; the plot of the words counts those that asked something.
+    QStringList order;
+    for (const results::WordProgress &word : std::as_const(summary.words))
+        order << word.word;
+    QCOMPARE(order, (QStringList {"pe", "pa", "koza"}));
+    QCOMPARE(int(summary.words[2].found), int(Level::Known));
+    QCOMPARE(int(summary.words[2].named), int(Level::Practising));
+    QCOMPARE(summary.words[1].heard, 1);
+    QCOMPARE(summary.wordDays.size(), qsizetype(3));
+    QCOMPARE(summary.wordDays[0].rounds, 3);
+    QCOMPARE(summary.wordDays[1].rounds, 7);
+    QCOMPARE(summary.wordDays[1].firstTry, 6);
+    QCOMPARE(summary.wordDays[2].rounds, 2);
+    QCOMPARE(summary.wordDays[2].firstTry, 0);
+
+    // `--wyniki`: each answer a row as the syllables' are, the word asked and chosen; a word
+    // read to the child is neither right nor wrong, and no word has a consonant.
+    const Printed printed = printResults(m_dir->path(), m_dir->filePath(QStringLiteral("config")));
+    QCOMPARE(printed.status, 0);
+    QVERIFY2(printed.err.isEmpty(), printed.err.constData());
+    const QList<QStringList> csv = readCsv(printed.out);
+    QCOMPARE(csv.size(), 1 + 10 + 1 + 2 + 1);
+    const QString today = kToday.toString(Qt::ISODate);
+    const QList<QStringList> lastRows {
+            {today, "10:20:00", "Ola", "Wyrazy", "pa", "1", "pa", "", "", "klik", ""},
+            {today, "10:21:00", "Ola", "Znajdź wyraz", "pe", "1", "lis", "nie", "", "klik", ""},
+            {today, "10:21:00", "Ola", "Znajdź wyraz", "pe", "2", "pe", "tak", "", "klik", ""},
+            {today, "10:22:00", "Ola", "Powiedz wyraz", "pe", "1", "", "nie", "", "klik", ""},
+    };
+    QCOMPARE(csv.mid(csv.size() - 4), lastRows);
+    for (const QStringList &row : csv.mid(1)) {
+        QCOMPARE(row.size(), qsizetype(11));
+        QVERIFY2(row[8].isEmpty(), qPrintable(row.join(QLatin1Char(';'))));
+    }
+    // The first mark of "koza", a ✗, after its five rounds found.
+    QCOMPARE(csv[6].mid(3, 6), (QStringList {"Powiedz wyraz", "koza", "1", "", "nie", ""}));
 }
 
 void TestWyniki::unusableFileIsLeftUntouched_data()

@@ -677,6 +677,67 @@ Summary summary(QSqlDatabase &database, int child, QDate today)
     }
     result.syllableDays = daysOf(database, child, todayDay, syllableRounds);
 
+    // A word's three steps, each from its own activity's rounds: found and named by the
+    // letters' rule, heard only counted, since a word read to the child asks nothing.
+    const int heardCode = activityCode(kWordHeard);
+    const int foundCode = activityCode(kFindWord);
+    const int namedCode = activityCode(kSayWord);
+    const QString wordRounds = QStringLiteral("activity IN (%1, %2)").arg(foundCode).arg(namedCode);
+    QSqlQuery words(database);
+    words.setForwardOnly(true);
+    words.prepare(QStringLiteral("SELECT r.asked, r.activity, r.day, r.first_right, r.tile, a.tile, "
+                                 "a.text FROM rounds r LEFT JOIN answers a ON a.round = r.id AND "
+                                 "a.try = 1 WHERE r.child = ? AND r.activity IN (%1, %2, %3) "
+                                 "ORDER BY r.at DESC")
+                          .arg(heardCode)
+                          .arg(foundCode)
+                          .arg(namedCode));
+    words.addBindValue(child);
+    struct WordRules
+    {
+        KnownRule found;
+        KnownRule named;
+        int scored = 0; // found and named rounds looked at for a miss
+    };
+    QHash<QString, qsizetype> wordAt; // by the word in small letters, its place in the list
+    QList<WordRules> wordRules;
+    if (words.exec()) {
+        while (words.next()) {
+            // The board may have shown the word in capitals.
+            const QString asked = words.value(0).toString();
+            const QString word = asked.toLower();
+            if (word.isEmpty())
+                continue;
+            const int activity = words.value(1).toInt();
+            const qint64 day = words.value(2).toLongLong();
+            auto place = wordAt.find(word);
+            if (place == wordAt.end()) {
+                place = wordAt.insert(word, result.words.size());
+                result.words << WordProgress {word, 0, Level::New, Level::New,
+                                              QDate::fromJulianDay(day), false};
+                wordRules << WordRules {};
+            }
+            WordProgress &progress = result.words[*place];
+            WordRules &rules = wordRules[*place];
+            if (activity == heardCode) {
+                ++progress.heard;
+                continue;
+            }
+            // A "✗" of "Powiedz wyraz" is kept as no tile, which is never right.
+            const bool firstRight = words.value(3).toBool()
+                                    || isRight(words.value(4).toInt(), asked,
+                                               {words.value(5).toInt(), words.value(6).toString()});
+            (activity == foundCode ? rules.found : rules.named).add(day, firstRight);
+            if (rules.scored++ < kMixRounds && !firstRight && day < todayDay)
+                progress.missedBefore = true;
+        }
+    }
+    for (qsizetype i = 0; i < result.words.size(); ++i) {
+        result.words[i].found = wordRules[i].found.level();
+        result.words[i].named = wordRules[i].named.level();
+    }
+    result.wordDays = daysOf(database, child, todayDay, wordRounds);
+
     QSqlQuery earlier(database);
     earlier.prepare(QStringLiteral("SELECT 1 FROM rounds WHERE child = ? AND day < ? LIMIT 1"));
     earlier.addBindValue(child);
@@ -966,6 +1027,7 @@ bool writeCsv(QSqlDatabase &database, const QMap<int, QString> &names, QIODevice
     for (const QString &activity : kActivities)
         activityCells << csvCell(activity);
     const int syllableCode = activityCode(kFindSyllable);
+    const int heardCode = activityCode(kWordHeard);
     LocalClock clock;
     QByteArray rows;
     constexpr qsizetype kChunk = 1 << 16;
@@ -998,7 +1060,12 @@ bool writeCsv(QSqlDatabase &database, const QMap<int, QString> &names, QIODevice
         rows += ';';
         const QString chosen = query.value(3).toString();
         rows += cellOf(chosen);
-        rows += (packed & 1) || ((packed & 2) && soundsAlike(asked, chosen)) ? ";tak;" : ";nie;";
+        // A word read to the child asked nothing: neither right nor wrong.
+        if (activity == heardCode)
+            rows += ";;";
+        else
+            rows += (packed & 1) || ((packed & 2) && soundsAlike(asked, chosen)) ? ";tak;"
+                                                                                 : ";nie;";
         // The consonant opens or closes the syllable ("pa", "ap").
         if (activity == syllableCode && asked.size() > 1)
             rows += cellOf(syllables::consonantOf(asked));

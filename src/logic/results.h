@@ -122,6 +122,7 @@ struct Summary
     QList<ConsonantProgress> consonants;
     QList<DayPoint> syllableDays;
     QList<WordProgress> words; // the most recently played first
+    QList<DayPoint> wordDays; // the rounds that found or named a word
     bool earlierDays = false; // rounds on a day before the one asked about
 };
 
