@@ -234,6 +234,31 @@ void recordRounds(results::Store &store, const QString &activity, const QStringL
     }
 }
 
+// Word rounds of the first child as "daysAgo step word +" or "... -", a minute apart: the step
+// "h" heard on "Wyrazy", "f" found ("-": another word first), "s" named ("-": a ✗).
+void recordWords(results::Store &store, const QStringList &rounds)
+{
+    const QMap<QString, QString> steps {{"h", results::kWordHeard},
+                                        {"f", results::kFindWord},
+                                        {"s", results::kSayWord}};
+    for (int i = 0; i < rounds.size(); ++i) {
+        const QStringList part = rounds[i].split(QLatin1Char(' '));
+        QCOMPARE(part.size(), qsizetype(4));
+        QVERIFY2(steps.contains(part[1]), qPrintable(rounds[i]));
+        const QString word = part[2];
+        const bool right = part[3] == QLatin1String("+");
+        QList<results::Answer> answers;
+        if (part[1] == QLatin1String("s"))
+            answers << (right ? results::Answer {4, word} : results::Answer {-1, {}});
+        else if (!right)
+            answers << results::Answer {0, QStringLiteral("las")} << results::Answer {4, word};
+        else
+            answers << results::Answer {4, word};
+        const QDateTime at(kToday.addDays(-part[0].toInt()), QTime(8, 0).addSecs(60 * i));
+        store.record({at.toMSecsSinceEpoch(), 1, steps[part[1]], 4, word, answers});
+    }
+}
+
 // The parent's page for the first child, counting from kToday, its figures in.
 void showPage(TFRodzic &page)
 {
@@ -257,6 +282,19 @@ QStringList syllablesShown(const QTableWidget *table)
         }
     }
     return shown;
+}
+
+// A table's cells, row by row.
+QList<QStringList> cellsOf(const QTableWidget *table)
+{
+    QList<QStringList> rows;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < table->columnCount(); ++column)
+            cells << (table->item(row, column) ? table->item(row, column)->text() : QString());
+        rows << cells;
+    }
+    return rows;
 }
 
 // Whether every row of the table is in its view, with no scroll bar.
@@ -312,6 +350,9 @@ private slots:
     void pageShowsWhatTheChildKnows();
     void syllablesShowConsonantByConsonant_data();
     void syllablesShowConsonantByConsonant();
+    void wordsShowTheirThreeSteps();
+    void wordsTabForTheChildsWords_data();
+    void wordsTabForTheChildsWords();
     void rightAnswersNeverLowerKnown_data();
     void rightAnswersNeverLowerKnown();
     void plotCountsEachDay_data();
@@ -1665,6 +1706,101 @@ void TestRodzic::syllablesShowConsonantByConsonant()
     QVERIFY(page.Wykres->bars().isEmpty());
     QVERIFY2(page.Wykres->emptyText().contains(QStringLiteral("sylaby")),
              qPrintable(page.Wykres->emptyText()));
+    page.close();
+}
+
+// One row a word, the most recently played first: how often it was heard, and whether the child
+// finds it and reads it by the letters' rule, in the page's colours.
+void TestRodzic::wordsShowTheirThreeSteps()
+{
+    results::Store store;
+    recordWords(store, {"3 h koza +", "3 h koza +", "2 h koza +", "2 f koza +", "2 f koza +",
+                        "2 f koza +", "1 f koza +", "1 f koza +", "1 s koza -", "1 s koza +",
+                        "2 f lis -", "1 s lis +", "1 s lis +", "1 s lis +", "0 s lis +",
+                        "0 s lis +", "0 h ul +", "0 f KOT +"});
+    recordRounds(store, results::kFindLetter, {"0 a +"});
+    QVERIFY(family::setPlan(1, planOf(Activity::FindWord)));
+    settle(store);
+    TFRodzic page(&store);
+    showPage(page);
+    QCOMPARE(page.ZakladkiPostepow->currentWidget(), page.StronaWyrazow);
+    QStringList headers;
+    for (int column = 0; column < page.TWyrazy->columnCount(); ++column)
+        headers << page.TWyrazy->horizontalHeaderItem(column)->text();
+    QCOMPARE(headers, (QStringList {"Wyraz", "Słyszało", "Znajduje", "Czyta", "Ostatnio"}));
+    const QList<QStringList> rows {
+            {"kot", "—", "ćwiczy", "—", "dziś"},
+            {"ul", "1 raz", "—", "—", "dziś"},
+            {"lis", "—", "ćwiczy", "umie", "dziś"},
+            {"koza", "3 razy", "umie", "ćwiczy", "wczoraj"},
+    };
+    QCOMPARE(cellsOf(page.TWyrazy), rows);
+    const QColor known(0xd4, 0xed, 0xda);
+    const QColor practising(0xff, 0xf0, 0xc2);
+    QCOMPARE(page.TWyrazy->item(3, 2)->background().color(), known);
+    QCOMPARE(page.TWyrazy->item(3, 3)->background().color(), practising);
+    QCOMPARE(page.TWyrazy->item(2, 3)->background().color(), known);
+    QCOMPARE(page.TWyrazy->item(1, 2)->background().style(), Qt::NoBrush);
+    QVERIFY(page.LWyrazy->text().startsWith(QStringLiteral("Zielone")));
+    // The plot counts the rounds that asked a word, on three days: the heard ones aside.
+    QCOMPARE(page.Wykres->days().size(), qsizetype(3));
+    QCOMPARE(page.Wykres->days().constLast().rounds, 3);
+    QCOMPARE(page.Wykres->days().constLast().firstTry, 3);
+    // The letter's round is the letters' alone.
+    page.ZakladkiPostepow->setCurrentWidget(page.StronaLiter);
+    QCOMPARE(page.Wykres->days().size(), qsizetype(1));
+    QCOMPARE(page.Wykres->days().constFirst().rounds, 1);
+    QCOMPARE(page.TPostepy->item(0, 1)->text(), QStringLiteral("ćwiczy"));
+    page.close();
+}
+
+void TestRodzic::wordsTabForTheChildsWords_data()
+{
+    QTest::addColumn<int>("activity");
+    QTest::addColumn<QStringList>("words");
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<QString>("lettersPlot"); // what the letters' empty plot says of the rest
+    const QString nothing = QStringLiteral("nie ma jeszcze odpowiedzi");
+    QTest::newRow("Wyrazy, nothing played")
+            << int(Activity::Words) << QStringList() << "StronaWyrazow" << nothing;
+    QTest::newRow("Znajdź wyraz, nothing played")
+            << int(Activity::FindWord) << QStringList() << "StronaWyrazow" << nothing;
+    QTest::newRow("Powiedz wyraz, played")
+            << int(Activity::SayWord) << QStringList {"0 s koza +"} << "StronaWyrazow"
+            << "tylko wyrazy (zakładka „Wyrazy”)";
+    QTest::newRow("the board, only words played")
+            << int(Activity::Board) << QStringList {"1 f koza -"} << "StronaWyrazow"
+            << "tylko wyrazy (zakładka „Wyrazy”)";
+    QTest::newRow("the board, words only heard")
+            << int(Activity::Board) << QStringList {"0 h koza +"} << "StronaWyrazow" << nothing;
+    // What it has played, where that is not its activity, as for the syllables.
+    QTest::newRow("Znajdź literę, only words played")
+            << int(Activity::FindLetter) << QStringList {"0 f koza +"} << "StronaWyrazow"
+            << "tylko wyrazy (zakładka „Wyrazy”)";
+}
+
+// The page opens on the words where the child's plan plays them, or where it played nothing
+// else; with nothing yet, the tab says what it will show.
+void TestRodzic::wordsTabForTheChildsWords()
+{
+    QFETCH(int, activity);
+    QFETCH(QStringList, words);
+    QFETCH(QString, tab);
+    QFETCH(QString, lettersPlot);
+    results::Store store;
+    recordWords(store, words);
+    QVERIFY(family::setPlan(1, planOf(Activity(activity))));
+    settle(store);
+    TFRodzic page(&store);
+    showPage(page);
+    QCOMPARE(page.ZakladkiPostepow->currentWidget()->objectName(), tab);
+    QCOMPARE(page.TWyrazy->rowCount(), int(words.size()));
+    if (words.isEmpty())
+        QCOMPARE(page.LWyrazy->text(), QStringLiteral("Tu pokażą się wyrazy, które dziecko "
+                                                      "słyszało, znajdowało i czytało."));
+    page.ZakladkiPostepow->setCurrentWidget(page.StronaLiter);
+    QVERIFY(page.Wykres->bars().isEmpty());
+    QVERIFY2(page.Wykres->emptyText().contains(lettersPlot), qPrintable(page.Wykres->emptyText()));
     page.close();
 }
 

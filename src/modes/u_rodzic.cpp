@@ -63,6 +63,18 @@ QString secondsName(qint64 ms)
 
 const QString kNoSyllablesYet
         = QStringLiteral("Tu pokażą się sylaby z „Znajdź sylabę”, spółgłoska po spółgłosce.");
+const QString kNoWordsYet = QStringLiteral("Tu pokażą się wyrazy, które dziecko słyszało, "
+                                           "znajdowało i czytało.");
+
+// Known in green and practising in amber, as a teacher's marks are.
+const QColor kKnownColour(0xd4, 0xed, 0xda);
+const QColor kPractisingColour(0xff, 0xf0, 0xc2);
+
+bool isWords(family::Activity activity)
+{
+    return activity == family::Activity::Words || activity == family::Activity::FindWord
+           || activity == family::Activity::SayWord;
+}
 
 } // namespace
 
@@ -285,10 +297,24 @@ TFRodzic::TFRodzic(results::Store *store, QWidget *parent)
                            "„Znajdź literę”"));
     TSylaby->setRowCount(kTileCount);
     LSylaby->setText(kNoSyllablesYet);
+    TWyrazy->setColumnCount(5);
+    TWyrazy->setHorizontalHeaderLabels({QStringLiteral("Wyraz"), QStringLiteral("Słyszało"),
+                                        QStringLiteral("Znajduje"), QStringLiteral("Czyta"),
+                                        QStringLiteral("Ostatnio")});
+    LWyrazy->setText(kNoWordsYet);
+    const QString steps[] = {
+            {},
+            QStringLiteral("Ile razy słyszało wyraz w „Wyrazy”"),
+            QStringLiteral("„Znajdź wyraz”: wskazuje wyraz, który usłyszało"),
+            QStringLiteral("„Powiedz wyraz”: mówi wyraz, który widzi"),
+            {},
+    };
+    for (int column = 0; column < 5; ++column)
+        TWyrazy->horizontalHeaderItem(column)->setToolTip(steps[column]);
     // Nine rows in view, the letters' and the syllables' alike, with no scroll bar. The
     // syllables' header has no column yet to size itself by.
     const int header = TPostepy->horizontalHeader()->sizeHint().height();
-    for (QTableWidget *table : {TPostepy, TSylaby}) {
+    for (QTableWidget *table : {TPostepy, TSylaby, TWyrazy}) {
         table->verticalHeader()->hide();
         table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
         const int row = table->fontMetrics().height() + 8;
@@ -606,18 +632,24 @@ void TFRodzic::showSummary(int child, const results::Summary &summary)
     }
     m_summary = summary;
     showSyllables(summary, plan);
+    showWords(summary);
     if (m_tabChosenFor != child) {
         // The child's own activity first, or whatever it has played.
         m_tabChosenFor = child;
+        const bool noLetters = std::all_of(summary.letters.cbegin(), summary.letters.cend(),
+                                           [](const results::LetterProgress &letter) {
+                                               return letter.level == results::Level::New;
+                                           });
         const bool syllables = plan.activity == family::Activity::Syllables
                                || plan.activity == family::Activity::FindSyllable
-                               || (!summary.consonants.isEmpty()
-                                   && std::all_of(summary.letters.cbegin(), summary.letters.cend(),
-                                                  [](const results::LetterProgress &letter) {
-                                                      return letter.level == results::Level::New;
-                                                  }));
+                               || (!summary.consonants.isEmpty() && noLetters);
+        const bool words = isWords(plan.activity)
+                           || (!summary.words.isEmpty() && summary.consonants.isEmpty()
+                               && noLetters);
         const QSignalBlocker quiet(ZakladkiPostepow);
-        ZakladkiPostepow->setCurrentWidget(syllables ? StronaSylab : StronaLiter);
+        ZakladkiPostepow->setCurrentWidget(words       ? StronaWyrazow
+                                           : syllables ? StronaSylab
+                                                       : StronaLiter);
     }
     showPlot();
     emit summaryShown();
@@ -667,17 +699,60 @@ void TFRodzic::showSyllables(const results::Summary &summary, const family::Plan
                                               "pytane."));
 }
 
+void TFRodzic::showWords(const results::Summary &summary)
+{
+    const bool kept = m_store->status().kept;
+    TWyrazy->setRowCount(0);
+    for (const results::WordProgress &word : summary.words) {
+        const int row = TWyrazy->rowCount();
+        TWyrazy->insertRow(row);
+        TWyrazy->setItem(row, 0, new QTableWidgetItem(word.word));
+        TWyrazy->setItem(row, 1,
+                         new QTableWidgetItem(word.heard == 0   ? QStringLiteral("—")
+                                              : word.heard == 1 ? QStringLiteral("1 raz")
+                                                                : QStringLiteral("%1 razy")
+                                                                          .arg(word.heard)));
+        int column = 2;
+        for (results::Level level : {word.found, word.named}) {
+            auto *item = new QTableWidgetItem(!kept || level == results::Level::New
+                                                      ? QStringLiteral("—")
+                                                      : levelName(level));
+            if (kept && level != results::Level::New)
+                item->setBackground(level == results::Level::Known ? kKnownColour
+                                                                   : kPractisingColour);
+            TWyrazy->setItem(row, column++, item);
+        }
+        TWyrazy->setItem(row, 4, new QTableWidgetItem(dayName(word.lastDay, today())));
+    }
+    LWyrazy->setText(summary.words.isEmpty()
+                             ? kNoWordsYet
+                             : QStringLiteral("Zielone: umie, żółte: ćwiczy, „—”: jeszcze nie "
+                                              "pytane."));
+}
+
 void TFRodzic::showPlot()
 {
-    const bool syllables = ZakladkiPostepow->currentWidget() == StronaSylab;
-    const QList<results::DayPoint> &shown = syllables ? m_summary.syllableDays : m_summary.days;
-    const QList<results::DayPoint> &other = syllables ? m_summary.days : m_summary.syllableDays;
-    Wykres->setDays(shown, today());
-    if (!other.isEmpty())
-        Wykres->setEmptyText(syllables ? QStringLiteral("W ostatnich tygodniach dziecko ćwiczyło "
-                                                        "tylko litery (zakładka „Litery”).")
-                                       : QStringLiteral("W ostatnich tygodniach dziecko ćwiczyło "
-                                                        "tylko sylaby (zakładka „Sylaby”)."));
+    struct Tab
+    {
+        QWidget *page;
+        const QList<results::DayPoint> &days;
+        QString played;
+    };
+    const Tab tabs[] = {
+            {StronaLiter, m_summary.days, QStringLiteral("litery (zakładka „Litery”)")},
+            {StronaSylab, m_summary.syllableDays, QStringLiteral("sylaby (zakładka „Sylaby”)")},
+            {StronaWyrazow, m_summary.wordDays, QStringLiteral("wyrazy (zakładka „Wyrazy”)")},
+    };
+    QStringList others;
+    for (const Tab &tab : tabs) {
+        if (tab.page == ZakladkiPostepow->currentWidget())
+            Wykres->setDays(tab.days, today());
+        else if (!tab.days.isEmpty())
+            others << tab.played;
+    }
+    if (!others.isEmpty())
+        Wykres->setEmptyText(QStringLiteral("W ostatnich tygodniach dziecko ćwiczyło tylko %1.")
+                                     .arg(others.join(QStringLiteral(" i "))));
     else
         Wykres->setEmptyText(QStringLiteral("W ostatnich tygodniach nie ma jeszcze odpowiedzi."));
 }

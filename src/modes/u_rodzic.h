@@ -126,6 +126,7 @@ private:
     void askSummary();
     void showSummary(int child, const results::Summary &summary);
     void showSyllables(const results::Summary &summary, const family::Plan &plan);
+    void showWords(const results::Summary &summary);
     void showPlot();
     void showStatus();
     void saveCsv();
