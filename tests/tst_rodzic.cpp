@@ -23,6 +23,7 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QCryptographicHash>
+#include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -331,6 +332,10 @@ private slots:
     void lookChosenBehindTheGateIsTheChilds();
     void lookBehindTheGateStaysWithTheChildPlaying();
     void parentPageKeepsEveryChangeAtOnce();
+    void wordsChoiceOnlyForTheWords();
+    void switchChoiceShowsItsTimes_data();
+    void switchChoiceShowsItsTimes();
+    void switchTimesKeptInThePlan();
     void spaceSwitchesCaseWhateverLettersArePlayed_data();
     void spaceSwitchesCaseWhateverLettersArePlayed();
     void lastLetterCannotBeUnticked();
@@ -977,6 +982,148 @@ void TestRodzic::parentPageKeepsEveryChangeAtOnce()
     QCOMPARE(family::child(ola).name, QStringLiteral("Aleksandra"));
     QCOMPARE(page.LDzieci->currentItem()->text(), QStringLiteral("Aleksandra"));
     page.close();
+}
+
+// "tylko wyrazy ze znanych sylab" is a choice of the words' activities alone; ticked, it stays
+// the child's through the activities that do not use it, and comes back on the page.
+void TestRodzic::wordsChoiceOnlyForTheWords()
+{
+    results::Store store;
+    auto page = std::make_unique<TFRodzic>(&store);
+    showPage(*page);
+    const int child = page->currentChild();
+    for (const activities::Row &row : activities::rows()) {
+        page->CBZajecie->setCurrentIndex(int(row.activity));
+        QCOMPARE(family::child(child).plan.activity, row.activity);
+        const bool words = row.activity == Activity::Words || row.activity == Activity::FindWord
+                           || row.activity == Activity::SayWord;
+        QVERIFY2(page->CBZnaneSylaby->isEnabled() == words, qPrintable(row.pageName));
+    }
+    page->CBZajecie->setCurrentIndex(int(Activity::Words));
+    QTest::mouseClick(page->CBZnaneSylaby, Qt::LeftButton, {},
+                      QPoint(8, page->CBZnaneSylaby->height() / 2));
+    QVERIFY(family::child(child).plan.knownSyllablesOnly);
+    page->CBZajecie->setCurrentIndex(int(Activity::FindLetter));
+    page->CBKolor->setCurrentIndex(2);
+    QVERIFY(!page->CBZnaneSylaby->isEnabled());
+    QVERIFY(family::child(child).plan.knownSyllablesOnly);
+    page->close();
+
+    // A page opened anew reads it from the plan's file.
+    page = std::make_unique<TFRodzic>(&store);
+    showPage(*page);
+    QVERIFY(page->CBZnaneSylaby->isChecked());
+    QVERIFY(!page->CBZnaneSylaby->isEnabled());
+    page->CBZajecie->setCurrentIndex(int(Activity::SayWord));
+    QVERIFY(page->CBZnaneSylaby->isEnabled());
+    page->close();
+}
+
+void TestRodzic::switchChoiceShowsItsTimes_data()
+{
+    QTest::addColumn<int>("choice");
+    QTest::addColumn<QStringList>("times");
+    QTest::newRow("wyłączony") << int(family::Switch::Off) << QStringList();
+    QTest::newRow("jeden przełącznik") << int(family::Switch::OneSwitch)
+                                       << QStringList {"LCo", "SCo", "LPrzytrzymanie",
+                                                       "SPrzytrzymanie", "LPrzerwa", "SPrzerwa"};
+    QTest::newRow("dwa przełączniki")
+            << int(family::Switch::TwoSwitches)
+            << QStringList {"LPrzytrzymanie", "SPrzytrzymanie", "LPrzerwa", "SPrzerwa"};
+    QTest::newRow("spojrzenie") << int(family::Switch::Dwell)
+                                << QStringList {"LSpojrzenie", "SSpojrzenie"};
+}
+
+// Beside the switch choice, only the times it uses; the page still fits a 1024 x 768 screen.
+void TestRodzic::switchChoiceShowsItsTimes()
+{
+    QFETCH(int, choice);
+    QFETCH(QStringList, times);
+    results::Store store;
+    TFRodzic page(&store);
+    showPage(page);
+    QCOMPARE(page.CBPrzelacznik->count(), 4);
+    QCOMPARE(page.CBPrzelacznik->itemText(choice), QString::fromUtf8(QTest::currentDataTag()));
+    page.CBPrzelacznik->setCurrentIndex(choice);
+    QCOMPARE(int(family::child(page.currentChild()).plan.switchAccess), choice);
+    QStringList shown;
+    for (QWidget *time : page.GPlan->findChildren<QWidget *>()) {
+        if (time->parentWidget() == page.GPlan && time->isVisible()
+            && page.UkladPrzelacznika->indexOf(time) > 0)
+            shown << time->objectName();
+    }
+    std::sort(shown.begin(), shown.end());
+    std::sort(times.begin(), times.end());
+    QCOMPARE(shown, times);
+    constexpr int kTitleBar = 32;
+    QVERIFY2(page.minimumSizeHint().width() <= 1024
+                     && page.minimumSizeHint().height() <= 768 - kTitleBar,
+             qPrintable(QStringLiteral("%1 x %2")
+                                .arg(page.minimumSizeHint().width())
+                                .arg(page.minimumSizeHint().height())));
+    page.close();
+}
+
+// The times in seconds to a tenth on the page, in milliseconds in the plan's file, each child's
+// own; a time the file holds to the millisecond stays so while the parent changes something else.
+void TestRodzic::switchTimesKeptInThePlan()
+{
+    QVERIFY(family::add(QStringLiteral("Ola")) != 0);
+    const int kuba = family::add(QStringLiteral("Kuba"));
+    QVERIFY(kuba != 0);
+    family::Plan handMade = family::child(kuba).plan;
+    handMade.switchAccess = family::Switch::Dwell;
+    handMade.dwellMs = 1234;
+    QVERIFY(family::setPlan(kuba, handMade));
+    results::Store store;
+    auto page = std::make_unique<TFRodzic>(&store);
+    showPage(*page);
+    const int ola = family::children().constFirst().id;
+    page->chooseChild(ola);
+    page->CBPrzelacznik->setCurrentIndex(int(family::Switch::OneSwitch));
+    // As a parent types them: the field's text replaced, Polish decimal commas.
+    const auto type = [&](QDoubleSpinBox *box, const QString &text) {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, text);
+        QTest::keyClick(box, Qt::Key_Tab);
+    };
+    type(page->SCo, QStringLiteral("2,5"));
+    type(page->SPrzytrzymanie, QStringLiteral("0,2"));
+    type(page->SPrzerwa, QStringLiteral("0,6"));
+    QCOMPARE(page->SCo->text(), QStringLiteral("2,5 s"));
+    family::Plan plan = family::child(ola).plan;
+    QCOMPARE(plan.switchAccess, family::Switch::OneSwitch);
+    QCOMPARE(plan.scanMs, 2500);
+    QCOMPARE(plan.holdMs, 200);
+    QCOMPARE(plan.ignoreMs, 600);
+    QCOMPARE(plan.dwellMs, family::Plan().dwellMs);
+    // Out of range: the box keeps to what the plan allows.
+    type(page->SCo, QStringLiteral("9"));
+    QVERIFY(family::child(ola).plan.scanMs <= family::kMaxScanMs);
+
+    page->chooseChild(kuba);
+    QCOMPARE(page->CBPrzelacznik->currentIndex(), int(family::Switch::Dwell));
+    QCOMPARE(page->SSpojrzenie->text(), QStringLiteral("1,2 s"));
+    QVERIFY(page->SSpojrzenie->isVisible() && !page->SCo->isVisible());
+    page->CBKolor->setCurrentIndex(3);
+    QCOMPARE(family::child(kuba).plan.dwellMs, 1234);
+    type(page->SSpojrzenie, QStringLiteral("3"));
+    QCOMPARE(family::child(kuba).plan.dwellMs, 3000);
+    QCOMPARE(family::child(kuba).plan.look.colour, 3);
+    page->close();
+
+    // Read back by a page opened anew, from the file.
+    QSettings file(choices::file(), QSettings::IniFormat);
+    QVERIFY2(file.allKeys().contains(QStringLiteral("dziecko_%1/skan_ms").arg(ola)),
+             qPrintable(file.allKeys().join(QLatin1Char(' '))));
+    page = std::make_unique<TFRodzic>(&store);
+    showPage(*page);
+    page->chooseChild(ola);
+    QCOMPARE(page->CBPrzelacznik->currentIndex(), int(family::Switch::OneSwitch));
+    QCOMPARE(page->SPrzytrzymanie->text(), QStringLiteral("0,2 s"));
+    QCOMPARE(page->SPrzerwa->text(), QStringLiteral("0,6 s"));
+    page->close();
 }
 
 void TestRodzic::spaceSwitchesCaseWhateverLettersArePlayed_data()

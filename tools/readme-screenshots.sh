@@ -149,3 +149,44 @@ convert /tmp/tirnela-rodzic.png -trim +repage docs/rodzic.png
 sed -i 's/^nastepny=5$/&\nostatnie=4/' "$conf"
 TIRNELA_ARGS=--rodzic SCREENSHOT_SIZE=1024x768 $shot /tmp/tirnela-rodzic-sylaby.png
 convert /tmp/tirnela-rodzic-sylaby.png -trim +repage docs/rodzic-sylaby.png
+# Zuzia reads words, with one switch: a fortnight of "Wyrazy", "Znajdź wyraz" and "Powiedz
+# wyraz", the newest word first on her tab.
+sed -i 's/^\[dziecko_3\]$/&\nzajecie=6\nlitery=auói\nprzelacznik=1\nskan_ms=2000/; s/^ostatnie=4$/ostatnie=3/' "$conf"
+{
+    echo "BEGIN;"
+    # word, then per day ago how it went: h heard, f found at once, F found after another word,
+    # s marked ✓, S marked ✗
+    while read -r word steps; do
+        n=0
+        for step in $steps; do
+            days=${step%:*}
+            for what in $(echo "${step#*:}" | grep -o .); do
+                n=$((n + 1))
+                case $what in h) activity=4 ;; f | F) activity=5 ;; s | S) activity=6 ;; esac
+                at="(strftime('%s', date('now', 'localtime', '-$days days'), '+16 hours', '+$n minutes', 'utc') * 1000)"
+                day="CAST(julianday(date('now', 'localtime', '-$days days')) + 0.5 AS INTEGER)"
+                case $what in F | S) right=0 ;; *) right=1 ;; esac
+                echo "INSERT INTO rounds (child, at, day, activity, tile, asked, tries, first_right)" \
+                     "VALUES (3, $at, $day, $activity, 4, '$word', $([ $what = F ] && echo 2 || echo 1), $right);"
+                case $what in
+                    S) echo "INSERT INTO answers (round, try, tile, text) VALUES (last_insert_rowid(), 1, -1, '');" ;;
+                    F) echo "INSERT INTO answers (round, try, tile, text) VALUES (last_insert_rowid(), 1, 0, 'mama');"
+                       echo "INSERT INTO answers (round, try, tile, text) SELECT max(id), 2, 4, '$word' FROM rounds;" ;;
+                    *) echo "INSERT INTO answers (round, try, tile, text) VALUES (last_insert_rowid(), 1, 4, '$word');" ;;
+                esac
+            done
+        done
+    done <<'WORDS'
+mama 13:hhf 12:fff 10:fss 9:ss
+tata 13:hh 12:fF 10:fff 8:ff 6:ss 5:sS
+lody 12:hh 10:hf 8:ff 6:fff 5:Ss
+woda 10:hh 8:hF 6:fF 5:ff 3:fss
+koza 8:hhh 6:hf 5:ff 3:ff 2:fs
+ryba 6:hh 5:hh 3:hF 2:f
+kura 3:hh 2:h 1:hf
+sowa 1:hh 0:h
+WORDS
+    echo "COMMIT;"
+} | sqlite3 -bail "$record"
+TIRNELA_ARGS=--rodzic SCREENSHOT_SIZE=1024x768 $shot /tmp/tirnela-rodzic-wyrazy.png
+convert /tmp/tirnela-rodzic-wyrazy.png -trim +repage docs/rodzic-wyrazy.png

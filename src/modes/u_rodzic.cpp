@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
@@ -287,6 +288,18 @@ TFRodzic::TFRodzic(results::Store *store, QWidget *parent)
     Grupy->addStretch();
     for (const QString &consonant : syllables::consonants())
         CBSpolgloska->addItem(consonant.toUpper());
+    // Seconds for the parent, milliseconds in the plan; "1,5 s" as a Polish parent writes it.
+    const std::pair<QDoubleSpinBox *, std::pair<int, int>> times[] = {
+            {SCo, {family::kMinScanMs, family::kMaxScanMs}},
+            {SPrzytrzymanie, {0, family::kMaxHoldMs}},
+            {SPrzerwa, {0, family::kMaxHoldMs}},
+            {SSpojrzenie, {family::kMinDwellMs, family::kMaxDwellMs}},
+    };
+    for (const auto &[box, range] : times) {
+        box->setLocale(QLocale(QLocale::Polish));
+        box->setRange(range.first / 1000.0, range.second / 1000.0);
+        connect(box, &QDoubleSpinBox::valueChanged, this, &TFRodzic::planEdited);
+    }
 
     TPostepy->setColumnCount(5);
     TPostepy->setHorizontalHeaderLabels({QStringLiteral("Litera"), QStringLiteral("Stan"),
@@ -317,7 +330,7 @@ TFRodzic::TFRodzic(results::Store *store, QWidget *parent)
     for (QTableWidget *table : {TPostepy, TSylaby, TWyrazy}) {
         table->verticalHeader()->hide();
         table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-        const int row = table->fontMetrics().height() + 8;
+        const int row = table->fontMetrics().height() + 6;
         table->verticalHeader()->setDefaultSectionSize(row);
         table->verticalHeader()->setMinimumSectionSize(row);
         table->setMinimumHeight(header + kTileCount * row + 2 * table->frameWidth());
@@ -329,9 +342,9 @@ TFRodzic::TFRodzic(results::Store *store, QWidget *parent)
         showPlan();
     });
     connect(CBZajecie, &QComboBox::currentIndexChanged, this, &TFRodzic::planEdited);
-    for (QCheckBox *box : {CBBezGlosu, CBPowtorz, CBWielkie, CBDalej})
+    for (QCheckBox *box : {CBBezGlosu, CBPowtorz, CBWielkie, CBDalej, CBZnaneSylaby})
         connect(box, &QCheckBox::toggled, this, &TFRodzic::planEdited);
-    for (QComboBox *box : {CBRozmiar, CBCzcionka, CBKolor, CBSpolgloska})
+    for (QComboBox *box : {CBRozmiar, CBCzcionka, CBKolor, CBSpolgloska, CBPrzelacznik})
         connect(box, &QComboBox::currentIndexChanged, this, &TFRodzic::planEdited);
     connect(BDodaj, &QPushButton::clicked, this, &TFRodzic::addChild);
     connect(BZmienImie, &QPushButton::clicked, this, &TFRodzic::renameChild);
@@ -395,7 +408,14 @@ void TFRodzic::showPlan()
     CBWielkie->setChecked(child.plan.capitals);
     CBSpolgloska->setCurrentIndex(child.plan.consonant);
     CBDalej->setChecked(child.plan.nextConsonant);
+    CBZnaneSylaby->setChecked(child.plan.knownSyllablesOnly);
+    CBPrzelacznik->setCurrentIndex(int(child.plan.switchAccess));
+    SCo->setValue(child.plan.scanMs / 1000.0);
+    SPrzytrzymanie->setValue(child.plan.holdMs / 1000.0);
+    SPrzerwa->setValue(child.plan.ignoreMs / 1000.0);
+    SSpojrzenie->setValue(child.plan.dwellMs / 1000.0);
     m_filling = false;
+    showChoicesFor(child.plan);
     LZostaje->clear();
     GPlan->setTitle(QStringLiteral("Plan: %1").arg(shortened(GPlan, child.name)));
     GPostepy->setTitle(QStringLiteral("Co umie: %1").arg(shortened(GPostepy, child.name)));
@@ -422,7 +442,8 @@ void TFRodzic::planEdited()
     if (m_filling)
         return;
     LZostaje->clear();
-    family::Plan plan;
+    // What the page has no control for stays as it was.
+    family::Plan plan = family::child(currentChild()).plan;
     plan.activity = family::Activity(std::max(0, CBZajecie->currentIndex()));
     for (int tile = 0; tile < kTileCount; ++tile)
         plan.inPlay[size_t(tile)] = m_letters[tile]->isChecked();
@@ -431,12 +452,39 @@ void TFRodzic::planEdited()
     plan.capitals = CBWielkie->isChecked();
     plan.consonant = std::max(0, CBSpolgloska->currentIndex());
     plan.nextConsonant = CBDalej->isChecked();
+    plan.knownSyllablesOnly = CBZnaneSylaby->isChecked();
+    plan.switchAccess = family::Switch(std::max(0, CBPrzelacznik->currentIndex()));
+    // A time the box shows rounded to a tenth keeps its milliseconds until the parent changes it.
+    const auto ms = [](const QDoubleSpinBox *box, int kept) {
+        const int shown = qRound(box->value() * 1000);
+        return qRound(kept / 100.0) * 100 == shown ? kept : shown;
+    };
+    plan.scanMs = ms(SCo, plan.scanMs);
+    plan.holdMs = ms(SPrzytrzymanie, plan.holdMs);
+    plan.ignoreMs = ms(SPrzerwa, plan.ignoreMs);
+    plan.dwellMs = ms(SSpojrzenie, plan.dwellMs);
+    showChoicesFor(plan);
     if (!family::setPlan(currentChild(), plan))
         showErrorBox(QStringLiteral("Nie da się zapisać planu w pliku %1.")
                              .arg(QDir::toNativeSeparators(choices::file())),
                      this);
     askSummary();
     emit changed();
+}
+
+void TFRodzic::showChoicesFor(const family::Plan &plan)
+{
+    CBZnaneSylaby->setEnabled(isWords(plan.activity));
+    const bool scan = plan.switchAccess == family::Switch::OneSwitch;
+    const bool switches = scan || plan.switchAccess == family::Switch::TwoSwitches;
+    const bool dwell = plan.switchAccess == family::Switch::Dwell;
+    for (QWidget *shown : std::initializer_list<QWidget *> {LCo, SCo})
+        shown->setVisible(scan);
+    for (QWidget *shown : std::initializer_list<QWidget *> {LPrzytrzymanie, SPrzytrzymanie,
+                                                             LPrzerwa, SPrzerwa})
+        shown->setVisible(switches);
+    for (QWidget *shown : std::initializer_list<QWidget *> {LSpojrzenie, SSpojrzenie})
+        shown->setVisible(dwell);
 }
 
 void TFRodzic::letterToggled(QCheckBox *box, bool on)

@@ -113,6 +113,8 @@ private:
     void fillChildren(int select);
     void showPlan();
     void planEdited();
+    // The words' choice where the activity has words, and the times the switch choice uses.
+    void showChoicesFor(const family::Plan &plan);
     // The last letter ticked stays ticked.
     void letterToggled(QCheckBox *box, bool on);
     void addChild();
