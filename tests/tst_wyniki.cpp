@@ -903,7 +903,8 @@ void TestWyniki::wordsByTheLettersRule()
 }
 
 // A word's rounds name a tile and may end in its vowel, as a syllable's do: the letters, the
-// syllables and their plots never count them, and the spreadsheet gives them no consonant.
+// syllables and their plots never count them, the words never count theirs, and the
+// spreadsheet gives a word no consonant.
 void TestWyniki::wordsStayOutOfTheLettersAndSyllables()
 {
     qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir->path()));
@@ -912,6 +913,10 @@ void TestWyniki::wordsStayOutOfTheLettersAndSyllables()
     results::Summary summary;
     {
         results::Store store(results::defaultFile());
+        store.record(round(ola, 0, 3));
+        Round syllable {at(3, 1), ola, results::kFindSyllable, 0, QStringLiteral("ba"),
+                        {{1, QStringLiteral("bą")}, {0, QStringLiteral("ba")}}};
+        store.record(syllable);
         for (int i = 0; i < 5; ++i) {
             store.record(wordRound(results::kFindWord, i < 3 ? 2 : 1, true, i, ola));
             store.record(wordRound(results::kSayWord, 1, i > 0, 10 + i, ola));
@@ -922,13 +927,18 @@ void TestWyniki::wordsStayOutOfTheLettersAndSyllables()
         summary = summaryOf(store, ola);
         QVERIFY2(store.status().kept, qPrintable(store.status().why));
     }
-    for (const results::LetterProgress &letter : std::as_const(summary.letters)) {
+    QCOMPARE(int(summary.letters[0].level), int(Level::Practising));
+    QCOMPARE(summary.letters[0].lastDay, kToday.addDays(-3));
+    for (const results::LetterProgress &letter : summary.letters.mid(1)) {
         QCOMPARE(int(letter.level), int(Level::New));
         QVERIFY(!letter.lastDay.isValid());
     }
-    QVERIFY(summary.days.isEmpty());
-    QVERIFY(summary.consonants.isEmpty());
-    QVERIFY(summary.syllableDays.isEmpty());
+    QCOMPARE(summary.days.size(), qsizetype(1));
+    QCOMPARE(summary.days[0].rounds, 1);
+    QCOMPARE(summary.consonants.size(), qsizetype(1));
+    QCOMPARE(summary.consonants[0].consonant, QStringLiteral("b"));
+    QCOMPARE(summary.syllableDays.size(), qsizetype(1));
+    QCOMPARE(summary.syllableDays[0].rounds, 1);
     // The most recently played first; the plot of the words counts those that asked something.
     QStringList order;
     for (const results::WordProgress &word : std::as_const(summary.words))
@@ -950,7 +960,7 @@ void TestWyniki::wordsStayOutOfTheLettersAndSyllables()
     QCOMPARE(printed.status, 0);
     QVERIFY2(printed.err.isEmpty(), printed.err.constData());
     const QList<QStringList> csv = readCsv(printed.out);
-    QCOMPARE(csv.size(), 1 + 10 + 1 + 2 + 1);
+    QCOMPARE(csv.size(), 1 + 1 + 2 + 10 + 1 + 2 + 1);
     const QString today = kToday.toString(Qt::ISODate);
     const QList<QStringList> lastRows {
             {today, "10:20:00", "Ola", "Wyrazy", "pa", "1", "pa", "", "", "klik", ""},
@@ -961,10 +971,10 @@ void TestWyniki::wordsStayOutOfTheLettersAndSyllables()
     QCOMPARE(csv.mid(csv.size() - 4), lastRows);
     for (const QStringList &row : csv.mid(1)) {
         QCOMPARE(row.size(), qsizetype(11));
-        QVERIFY2(row[8].isEmpty(), qPrintable(row.join(QLatin1Char(';'))));
+        QCOMPARE(row[8], row[3] == results::kFindSyllable ? QStringLiteral("b") : QString());
     }
-    // The first mark of "koza", a ✗, after its five rounds found.
-    QCOMPARE(csv[6].mid(3, 6), (QStringList {"Powiedz wyraz", "koza", "1", "", "nie", ""}));
+    // The first mark of "koza", a ✗, after the letter, the syllable and its five rounds found.
+    QCOMPARE(csv[9].mid(3, 6), (QStringList {"Powiedz wyraz", "koza", "1", "", "nie", ""}));
 }
 
 void TestWyniki::unusableFileIsLeftUntouched_data()

@@ -637,31 +637,82 @@ Summary summary(QSqlDatabase &database, int child, QDate today)
     }
     result.days = daysOf(database, child, todayDay, kLetterRounds);
 
-    // A syllable is known by the same rule as a letter, from the rounds that asked it.
-    const QString syllableRounds = QStringLiteral("activity = %1").arg(activityCode(kFindSyllable));
+    // A syllable is known by the same rule as a letter, from the rounds that asked it; a word's
+    // three steps each from its own activity's rounds: found and named by the letters' rule,
+    // heard only counted, since a word read to the child asks nothing. One pass over the
+    // child's rounds for both, which a large store makes long.
+    const int syllableCode = activityCode(kFindSyllable);
+    const int heardCode = activityCode(kWordHeard);
+    const int foundCode = activityCode(kFindWord);
+    const int namedCode = activityCode(kSayWord);
+    const QString syllableRounds = QStringLiteral("activity = %1").arg(syllableCode);
+    const QString wordRounds = QStringLiteral("activity IN (%1, %2)").arg(foundCode).arg(namedCode);
     QSqlQuery asked(database);
     asked.setForwardOnly(true);
-    asked.prepare(QStringLiteral("SELECT r.asked, r.tile, r.day, r.first_right, a.tile, a.text "
-                                 "FROM rounds r LEFT JOIN answers a ON a.round = r.id AND "
-                                 "a.try = 1 WHERE r.child = ? AND %1 ORDER BY r.at DESC")
-                          .arg(syllableRounds));
+    asked.prepare(QStringLiteral("SELECT r.asked, r.tile, r.day, r.first_right, a.tile, a.text, "
+                                 "r.activity FROM rounds r LEFT JOIN answers a ON a.round = r.id "
+                                 "AND a.try = 1 WHERE r.child = ? AND r.activity IN (%1, %2, %3, "
+                                 "%4) ORDER BY r.at DESC")
+                          .arg(syllableCode)
+                          .arg(heardCode)
+                          .arg(foundCode)
+                          .arg(namedCode));
     asked.addBindValue(child);
     QMap<QString, QList<KnownRule>> rules; // by consonant, then tile
+    struct WordRules
+    {
+        KnownRule found;
+        KnownRule named;
+        int scored = 0; // found and named rounds looked at for a miss
+    };
+    QHash<QString, qsizetype> wordAt; // by the word in small letters, its place in the list
+    QList<WordRules> wordRules;
     if (asked.exec()) {
         while (asked.next()) {
             const int tile = asked.value(1).toInt();
             const QString text = asked.value(0).toString();
-            const QString vowel = syllables::vowel(tile);
-            if (vowel.isEmpty() || !text.endsWith(vowel) || text.size() <= vowel.size())
+            const qint64 day = asked.value(2).toLongLong();
+            const int activity = asked.value(6).toInt();
+            // A "✗" of "Powiedz wyraz" is kept as no tile, which is never right.
+            const auto firstRight = [&] {
+                return asked.value(3).toBool()
+                       || isRight(tile, text, {asked.value(4).toInt(), asked.value(5).toString()});
+            };
+            if (activity == syllableCode) {
+                const QString vowel = syllables::vowel(tile);
+                if (vowel.isEmpty() || !text.endsWith(vowel) || text.size() <= vowel.size())
+                    continue;
+                QList<KnownRule> &consonant = rules[text.chopped(vowel.size())];
+                consonant.resize(kTileCount);
+                consonant[tile].add(day, firstRight());
                 continue;
-            QList<KnownRule> &consonant = rules[text.chopped(vowel.size())];
-            consonant.resize(kTileCount);
-            consonant[tile].add(asked.value(2).toLongLong(),
-                                asked.value(3).toBool()
-                                        || isRight(tile, text,
-                                                   {asked.value(4).toInt(),
-                                                    asked.value(5).toString()}));
+            }
+            // The board may have shown the word in capitals.
+            const QString word = text.toLower();
+            if (word.isEmpty())
+                continue;
+            auto place = wordAt.find(word);
+            if (place == wordAt.end()) {
+                place = wordAt.insert(word, result.words.size());
+                result.words << WordProgress {word, 0, Level::New, Level::New,
+                                              QDate::fromJulianDay(day), false};
+                wordRules << WordRules {};
+            }
+            WordProgress &progress = result.words[*place];
+            WordRules &steps = wordRules[*place];
+            if (activity == heardCode) {
+                ++progress.heard;
+                continue;
+            }
+            const bool right = firstRight();
+            (activity == foundCode ? steps.found : steps.named).add(day, right);
+            if (steps.scored++ < kMixRounds && !right && day < todayDay)
+                progress.missedBefore = true;
         }
+    }
+    for (qsizetype i = 0; i < result.words.size(); ++i) {
+        result.words[i].found = wordRules[i].found.level();
+        result.words[i].named = wordRules[i].named.level();
     }
     const QStringList &order = syllables::consonants();
     QStringList played = rules.keys();
@@ -676,66 +727,6 @@ Summary summary(QSqlDatabase &database, int child, QDate today)
         result.consonants << progress;
     }
     result.syllableDays = daysOf(database, child, todayDay, syllableRounds);
-
-    // A word's three steps, each from its own activity's rounds: found and named by the
-    // letters' rule, heard only counted, since a word read to the child asks nothing.
-    const int heardCode = activityCode(kWordHeard);
-    const int foundCode = activityCode(kFindWord);
-    const int namedCode = activityCode(kSayWord);
-    const QString wordRounds = QStringLiteral("activity IN (%1, %2)").arg(foundCode).arg(namedCode);
-    QSqlQuery words(database);
-    words.setForwardOnly(true);
-    words.prepare(QStringLiteral("SELECT r.asked, r.activity, r.day, r.first_right, r.tile, a.tile, "
-                                 "a.text FROM rounds r LEFT JOIN answers a ON a.round = r.id AND "
-                                 "a.try = 1 WHERE r.child = ? AND r.activity IN (%1, %2, %3) "
-                                 "ORDER BY r.at DESC")
-                          .arg(heardCode)
-                          .arg(foundCode)
-                          .arg(namedCode));
-    words.addBindValue(child);
-    struct WordRules
-    {
-        KnownRule found;
-        KnownRule named;
-        int scored = 0; // found and named rounds looked at for a miss
-    };
-    QHash<QString, qsizetype> wordAt; // by the word in small letters, its place in the list
-    QList<WordRules> wordRules;
-    if (words.exec()) {
-        while (words.next()) {
-            // The board may have shown the word in capitals.
-            const QString asked = words.value(0).toString();
-            const QString word = asked.toLower();
-            if (word.isEmpty())
-                continue;
-            const int activity = words.value(1).toInt();
-            const qint64 day = words.value(2).toLongLong();
-            auto place = wordAt.find(word);
-            if (place == wordAt.end()) {
-                place = wordAt.insert(word, result.words.size());
-                result.words << WordProgress {word, 0, Level::New, Level::New,
-                                              QDate::fromJulianDay(day), false};
-                wordRules << WordRules {};
-            }
-            WordProgress &progress = result.words[*place];
-            WordRules &rules = wordRules[*place];
-            if (activity == heardCode) {
-                ++progress.heard;
-                continue;
-            }
-            // A "✗" of "Powiedz wyraz" is kept as no tile, which is never right.
-            const bool firstRight = words.value(3).toBool()
-                                    || isRight(words.value(4).toInt(), asked,
-                                               {words.value(5).toInt(), words.value(6).toString()});
-            (activity == foundCode ? rules.found : rules.named).add(day, firstRight);
-            if (rules.scored++ < kMixRounds && !firstRight && day < todayDay)
-                progress.missedBefore = true;
-        }
-    }
-    for (qsizetype i = 0; i < result.words.size(); ++i) {
-        result.words[i].found = wordRules[i].found.level();
-        result.words[i].named = wordRules[i].named.level();
-    }
     result.wordDays = daysOf(database, child, todayDay, wordRounds);
 
     QSqlQuery earlier(database);
