@@ -259,6 +259,26 @@ printf '  sound, syllable     %s\n' "$(stats sound "$tmp/syllable-press")"
 "$xbench" keys "$presses" -- ./tirnela --sylaby >"$tmp/syllable-keys"
 printf '  frame, key          %s\n' "$(stats frame "$tmp/syllable-keys")"
 
+echo "== Wyrazy: start-up beside the board's and a bare Qt window's, a press on \"mama\" to the next frame and the first sound (ms)"
+# The three take turns, so that the two ratios are of the same moments of the machine.
+for _ in $(seq "$runs"); do
+    "$xbench" startup 1 -- ./tirnela --wyrazy >>"$tmp/words-startup"
+    "$xbench" startup 1 -- ./tirnela >>"$tmp/words-board-startup"
+    "$xbench" startup 1 -- ./bench/bare_qt >>"$tmp/words-startup-floor"
+done
+printf '  start-up, tirnela --wyrazy  %s\n' "$(stats startup "$tmp/words-startup")"
+printf '  start-up, tirnela           %s\n' "$(stats startup "$tmp/words-board-startup")"
+printf '  start-up, bare Qt           %s\n' "$(stats startup "$tmp/words-startup-floor")"
+floor=$(median startup "$tmp/words-startup-floor")
+echo "  --wyrazy / bare Qt, the medians: $(awk -v a="$(median startup "$tmp/words-startup")" \
+    -v b="$floor" 'BEGIN {printf "%.2f", a / b}'); the board's: $(awk \
+    -v a="$(median startup "$tmp/words-board-startup")" -v b="$floor" 'BEGIN {printf "%.2f", a / b}')"
+# The frame is the big word with its picture; the sound its first syllable, which the press
+# plays as the board plays a letter (the reading's timer the rest).
+"$xbench" press "$(( (presses + 1) / 2 ))" 100 130 -- ./tirnela --wyrazy >"$tmp/word-press"
+printf '  frame, word         %s\n' "$(stats frame "$tmp/word-press")"
+printf '  sound, word         %s\n' "$(stats sound "$tmp/word-press")"
+
 echo "== idle CPU in 10 s on the board, and resident memory after start"
 # After 6 s the title has been cleared: the program is idle for good.
 echo "  tirnela   $(idle 6 ./tirnela)"
