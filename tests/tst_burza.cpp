@@ -9,7 +9,9 @@
 #include "diskaudio.h"
 #include "fixture.h"
 #include "logic/syllables.h"
+#include "modes/activities.h"
 #include "modes/u_sylaby.h"
+#include "modes/u_wyrazy.h"
 #include "storm.h"
 
 #include <QDir>
@@ -17,6 +19,8 @@
 #include <QMenuBar>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
 
 using namespace fixture;
 
@@ -24,14 +28,31 @@ namespace {
 
 enum class Kind { Press, Key, Tick, Settings, About, Reactivate };
 
-// Whether the storm is over the syllable board, and its syllables once it shows.
-bool g_syllableBoard = false;
+// Which board the storm is over, and its syllables or words once it shows.
+enum class Board { Letters, Syllables, Words };
+Board g_board = Board::Letters;
 Syllables *g_syllables = nullptr;
+Words *g_words = nullptr;
 constexpr int kFirstKey = 11;
 
 int pressTargets()
 {
-    return kFirstKey + (g_syllableBoard ? int(syllables::consonants().size()) : 0);
+    return kFirstKey
+           + (g_board == Board::Syllables ? int(syllables::consonants().size()) : 0);
+}
+
+// The timers a tick may fire: the board's, and the words' reading.
+int tickTargets()
+{
+    return g_board == Board::Words ? 4 : 3;
+}
+
+QList<QTimer *> timers()
+{
+    QList<QTimer *> all {FOperacje->Timer1, FOperacje->TimerBReplay, FOperacje->TimerBelka};
+    if (g_words)
+        all << g_words->TimerSylaba;
+    return all;
 }
 
 QWidget *pressTarget(int target)
@@ -193,8 +214,8 @@ QString describe(const Event &e)
     case Kind::Key:
         return QStringLiteral("key ") + QLatin1String(kStrokes[e.variant].name);
     case Kind::Tick: {
-        const char *timers[] = {"Timer1", "TimerBReplay", "TimerBelka"};
-        return QStringLiteral("tick ") + timers[e.target];
+        const char *names[] = {"Timer1", "TimerBReplay", "TimerBelka", "TimerSylaba"};
+        return QStringLiteral("tick ") + names[e.target];
     }
     case Kind::Settings: {
         QStringList steps;
@@ -224,7 +245,7 @@ Event randomEvent(QRandomGenerator &random)
         e.variant = random.bounded(int(kStrokes.size()));
     } else if (pick < 93) {
         e.kind = Kind::Tick;
-        e.target = random.bounded(3);
+        e.target = random.bounded(tickTargets());
     } else if (pick < 97) {
         e.kind = Kind::Settings;
         const int n = random.bounded(4);
@@ -260,12 +281,10 @@ void run(const Event &e)
         keyOpenedWindow() = opened.seen();
         break;
     }
-    case Kind::Tick: {
-        QTimer *timers[] = {FOperacje->Timer1, FOperacje->TimerBReplay, FOperacje->TimerBelka};
-        if (timers[e.target]->isActive())
-            fire(timers[e.target]);
+    case Kind::Tick:
+        if (QTimer *timer = timers()[e.target]; timer->isActive())
+            fire(timer);
         break;
-    }
     case Kind::Settings:
         // The menu is hidden on the big letter: then the event does nothing.
         if (!FOperacje->Parametry->isVisible())
@@ -324,6 +343,22 @@ bool hasSpace(const Event &e)
     return e.kind == Kind::Key && kStrokes[e.variant].keys.contains(Qt::Key_Space);
 }
 
+// The tiles' captions after the space: the words' marks are markup, which keeps its case.
+QStringList switchedCase(const QStringList &captions)
+{
+    QStringList switched;
+    if (g_words) {
+        const QList<words::Word> &shown = g_words->shown();
+        const bool capitals = !shown.isEmpty() && captions[0] == Words::marked(shown[0], true);
+        for (int i = 0; i < captions.size(); ++i)
+            switched << (i < shown.size() ? Words::marked(shown[i], !capitals) : QString());
+        return switched;
+    }
+    for (const QString &c : captions)
+        switched << (c == c.toUpper() ? c.toLower() : c.toUpper());
+    return switched;
+}
+
 // An empty text when the event did only what it may, otherwise what else it did.
 QString brokenStep(const Event &e, const Before &was)
 {
@@ -336,14 +371,76 @@ QString brokenStep(const Event &e, const Before &was)
     if (keyOpenedWindow() && !(was.board && was.menuByKeyboard))
         return QStringLiteral("a key opened a window without the menu's keyboard navigation");
     if (was.board && isSpace(e) && !was.menuByKeyboard) {
-        QStringList switched;
-        for (const QString &c : was.captions)
-            switched << (c == c.toUpper() ? c.toLower() : c.toUpper());
-        if (FOperacje->P1->isHidden() || captions() != switched)
+        if (FOperacje->P1->isHidden() || captions() != switchedCase(was.captions))
             return QStringLiteral("a space on the board did not switch the tiles' case");
         if (FOperacje->TimerBReplay->isActive() != was.replayLock)
             return QStringLiteral("a space on the board did more than switch the case");
     }
+    return {};
+}
+
+// The big word's syllables a child sees lit: the text on the highlighter's colour, one piece a
+// syllable, as neighbours differ in colour.
+QStringList litSyllables(const QString &html)
+{
+    QTextDocument doc;
+    doc.setHtml(html);
+    QStringList lit;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (format.background().style() != Qt::NoBrush
+                && format.background().color() == Words::kLitColor)
+                lit << it.fragment().text();
+        }
+    }
+    return lit;
+}
+
+// What the words' board may show: the words on their tiles in one case, and, over them, one of
+// them big with at most one of its own syllables lit, read only while it shows.
+QString brokenWords()
+{
+    const QList<Panel *> tiles = FOperacje->tilesByNumber();
+    const QList<words::Word> &shown = g_words->shown();
+    const bool capitals = !shown.isEmpty() && tiles[0]->caption() == Words::marked(shown[0], true);
+    for (int i = 0; i < tiles.size(); ++i) {
+        const QString expected = i < shown.size() ? Words::marked(shown[i], capitals) : QString();
+        if (tiles[i]->caption() != expected || tiles[i]->isEnabled() != (i < shown.size()))
+            return QStringLiteral("tile %1 shows \"%2\"").arg(tiles[i]->objectName(),
+                                                              tiles[i]->caption());
+    }
+    Panel *big = FOperacje->PFull;
+    if (big->isHidden()) {
+        if (g_words->TimerSylaba->isActive())
+            return QStringLiteral("the reading goes on with the big word gone");
+        if (g_words->lit() != -1)
+            return QStringLiteral("syllable %1 stays lit with the big word gone")
+                    .arg(g_words->lit());
+        return {};
+    }
+    const QString name = big->accessibleName();
+    const auto word = std::find_if(shown.cbegin(), shown.cend(), [&](const words::Word &w) {
+        return syllables::inCase(w.text, capitals) == name;
+    });
+    if (word == shown.cend())
+        return QStringLiteral("the big word is \"%1\", no tile's").arg(name);
+    const QStringList lit = litSyllables(big->caption());
+    if (lit.size() > 1)
+        return QStringLiteral("%1 syllables lit on \"%2\": %3")
+                .arg(lit.size())
+                .arg(name, lit.join(QLatin1Char(' ')));
+    const int at = g_words->lit();
+    if (at < -1 || at >= word->syllables.size())
+        return QStringLiteral("syllable %1 lit on \"%2\"").arg(at).arg(name);
+    const QString litText = at < 0 ? QString()
+                                   : syllables::inCase(word->syllables[at].text, capitals);
+    if (lit.value(0) != litText)
+        return QStringLiteral("\"%1\" lit on \"%2\", syllable %3 sounding")
+                .arg(lit.value(0), name)
+                .arg(at);
+    if (!big->caption().endsWith(Words::marked(*word, capitals, at)))
+        return QStringLiteral("the big word shows \"%1\"").arg(big->caption());
     return {};
 }
 
@@ -352,6 +449,8 @@ QString brokenStep(const Event &e, const Before &was)
 QString brokenCaptions()
 {
     const QList<Panel *> tiles = FOperacje->tilesByNumber();
+    if (g_words)
+        return brokenWords();
     if (!g_syllables) {
         static const QStringList letters = {"a", "ą", "e", "ę", "i", "o", "ó", "u", "y",
                                             "A", "Ą", "E", "Ę", "I", "O", "Ó", "U", "Y"};
@@ -438,7 +537,8 @@ private slots:
     void cleanup()
     {
         g_syllables = nullptr;
-        g_syllableBoard = false;
+        g_words = nullptr;
+        g_board = Board::Letters;
         stopProgram();
     }
     void storm_data();
@@ -457,30 +557,46 @@ void TestBurza::initTestCase()
 {
     QVERIFY(QDir::setCurrent(m_cwd.path()));
     useRecordings();
+    const QDir words(QStringLiteral(TIRNELA_SOURCE_DIR "/Zasoby/Wyrazy"));
+    QVERIFY(QDir().mkdir(QStringLiteral("Zasoby/Wyrazy")));
+    for (const QString &name : words.entryList({QStringLiteral("*.wav")}, QDir::Files))
+        QVERIFY(QFile::copy(words.filePath(name), QStringLiteral("Zasoby/Wyrazy/") + name));
 }
 
 void TestBurza::start()
 {
     // A failing sequence may leave the pointer hidden; every replay starts from a shown one.
     g_syllables = nullptr;
+    g_words = nullptr;
     if (FOperacje) {
         cancelModalWatches();
         destroyWindows();
     }
     while (pointerDisplayCount() < 0)
         showPointer(true);
-    if (g_syllableBoard) {
+    if (g_board == Board::Letters) {
+        startProgram();
+    } else {
         // Made before the board shows, as the program makes it.
         createWindows();
-        g_syllables = new Syllables(FOperacje, Syllables::Keys::ChooseAtOnce);
+        if (g_board == Board::Syllables) {
+            g_syllables = new Syllables(FOperacje, Syllables::Keys::ChooseAtOnce);
+        } else {
+            // As `--wyrazy` makes it, no child known.
+            activities::Setting setting;
+            setting.board = FOperacje;
+            setting.plan.activity = family::Activity::Words;
+            setting.noChild = true;
+            g_words = activities::make(setting).words;
+            QVERIFY(g_words);
+        }
         FOperacje->show();
         FOperacje->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(FOperacje));
-    } else {
-        startProgram();
     }
-    // Only the storm's own ticks end a lock, so that a sequence replays the same way.
-    for (QTimer *t : {FOperacje->Timer1, FOperacje->TimerBReplay, FOperacje->TimerBelka})
+    // Only the storm's own ticks end a lock or read a syllable, so that a sequence replays the
+    // same way.
+    for (QTimer *t : timers())
         t->setInterval(24 * 3600 * 1000);
 }
 
@@ -512,17 +628,18 @@ QList<Event> TestBurza::shrink(QList<Event> events)
 
 void TestBurza::storm_data()
 {
-    QTest::addColumn<bool>("syllableBoard");
+    QTest::addColumn<Board>("board");
     QTest::addColumn<quint32>("defaultSeed");
-    QTest::newRow("the board") << false << 20261215u;
-    QTest::newRow("Sylaby") << true << 20261217u;
+    QTest::newRow("the board") << Board::Letters << 20261215u;
+    QTest::newRow("Sylaby") << Board::Syllables << 20261217u;
+    QTest::newRow("Wyrazy") << Board::Words << 20270103u;
 }
 
 void TestBurza::storm()
 {
-    QFETCH(bool, syllableBoard);
+    QFETCH(Board, board);
     QFETCH(quint32, defaultSeed);
-    g_syllableBoard = syllableBoard;
+    g_board = board;
     const quint32 seed = storm::seed(defaultSeed);
     const int count = storm::length(20000);
     QRandomGenerator random(seed);
