@@ -148,7 +148,9 @@ tirnela_x11_runs(tst_dwell 60 "tst_dwell|1024x768|")
 # Through AT-SPI, as screen readers and switch-access tools see the real program.
 find_package(Qt6 REQUIRED COMPONENTS DBus)
 qt_add_executable(tst_atspi tst_atspi.cpp launcher.h sessionbus.h xclient.h)
-target_link_libraries(tst_atspi PRIVATE Qt6::DBus Qt6::Test PkgConfig::XCB PkgConfig::XCB_XFIXES)
+# The words the program puts on its tiles, from its own list.
+target_link_libraries(tst_atspi PRIVATE tirnela_logic Qt6::DBus Qt6::Test PkgConfig::XCB
+                      PkgConfig::XCB_XFIXES)
 # Only the X11 requests the program makes too, from its sources.
 target_include_directories(tst_atspi PRIVATE ${PROJECT_SOURCE_DIR}/src)
 target_compile_definitions(tst_atspi PRIVATE TIRNELA_EXECUTABLE="$<TARGET_FILE:tirnela>")

@@ -3,6 +3,8 @@
 // The real program as a screen reader or a switch-access tool finds it: through AT-SPI, on the
 // accessibility bus of a session bus of the test's own, asked as those tools ask it.
 #include "launcher.h"
+#include "logic/syllables.h"
+#include "logic/words.h"
 #include "sessionbus.h"
 #include "xclient.h"
 
@@ -144,6 +146,20 @@ private:
 
 const QStringList kLetters {"a", "ą", "e", "ę", "i", "o", "ó", "u", "y"};
 
+// The words `--wyrazy` puts on the tiles: the first nine of every tile and consonant.
+QStringList boardWords()
+{
+    std::array<bool, kTileCount> every;
+    every.fill(true);
+    QList<int> consonants;
+    for (int c = 0; c < syllables::consonants().size(); ++c)
+        consonants << c;
+    QStringList texts;
+    for (const words::Word &word : words::within(every, consonants).mid(0, kTileCount))
+        texts << word.text;
+    return texts;
+}
+
 } // namespace
 
 class TestAtSpi : public QObject
@@ -160,6 +176,7 @@ private slots:
     void pressPresentsAndDismisses();
     void nothingAnnouncesAPlaceholder();
     void consonantKeysAreButtonsThatChangeTheSyllables();
+    void wordsAreButtonsThatPresentTheWord();
     void parentsPlanOutlivesTheProgram();
 
 private:
@@ -224,11 +241,14 @@ void TestAtSpi::init()
     const QString test = QString::fromLatin1(QTest::currentTestFunction());
     const bool syllables = test == QLatin1String("consonantKeysAreButtonsThatChangeTheSyllables");
     const bool parent = test == QLatin1String("parentsPlanOutlivesTheProgram");
+    const bool words = test == QLatin1String("wordsAreButtonsThatPresentTheWord");
     QVERIFY(m_program->start(syllables ? QStringList {QStringLiteral("--sylaby")}
                              : parent  ? QStringList {QStringLiteral("--rodzic")}
+                             : words   ? QStringList {QStringLiteral("--wyrazy")}
                                        : QStringList {}));
     const QString firstTile = syllables ? QStringLiteral("pa")
                               : parent  ? QStringLiteral("A U I")
+                              : words   ? boardWords().value(0)
                                         : QStringLiteral("a");
     // The program registers with the desktop's registry as it starts.
     const Accessible root {QStringLiteral("org.a11y.atspi.Registry"),
@@ -377,6 +397,62 @@ void TestAtSpi::consonantKeysAreButtonsThatChangeTheSyllables()
     QTest::qWait(300);
     QVERIFY(!shownButton(QStringLiteral("ka")).name.isEmpty());
     QVERIFY(!shownButton(QStringLiteral("K")).name.isEmpty());
+}
+
+void TestAtSpi::wordsAreButtonsThatPresentTheWord()
+{
+    const QStringList words = boardWords();
+    QCOMPARE(words.size(), kTileCount);
+    // Each tile is named by its word in small letters, never by its syllables' markup.
+    QStringList shown;
+    for (const Seen &seen : tree()) {
+        if (seen.showing && seen.role == QStringLiteral("push button")) {
+            shown << seen.name;
+            QVERIFY2(seen.actions.contains(QStringLiteral("Press")), qPrintable(seen.name));
+        }
+    }
+    shown.sort();
+    QStringList expected = words;
+    expected.sort();
+    QCOMPARE(shown, expected);
+
+    // The big word waits hidden, the one button with a blank name.
+    QList<Seen> blank;
+    for (const Seen &seen : tree()) {
+        if (!seen.showing && seen.role == QStringLiteral("push button")
+            && seen.name.trimmed().isEmpty())
+            blank << seen;
+    }
+    QCOMPARE(blank.size(), 1);
+    const Seen big = blank[0];
+    // The last word, so that a press that presented the first tile's would not pass.
+    const QString word = words.last();
+    const Seen tile = shownButton(word);
+    QVERIFY2(!tile.name.isEmpty(), qPrintable(word));
+    // The pointer over the board, so that the lock shows as the pointer hidden.
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"),
+             QString::number(m_program->window), QStringLiteral("300"), QStringLiteral("320")});
+    QTRY_VERIFY(pointerHasPixels());
+    QVERIFY(m_atspi->doAction(tile, QStringLiteral("Press")));
+    QTRY_VERIFY(!pointerHasPixels());
+
+    // Presented: the big word named by its word, alone, and its first syllable heard.
+    QTRY_COMPARE(shownButton(word).at.path.path(), big.at.path.path());
+    const QList<Seen> all = tree();
+    QVERIFY(std::none_of(all.cbegin(), all.cend(), [&](const Seen &s) {
+        return s.showing && s.role == QStringLiteral("push button") && s.name != word;
+    }));
+    QTRY_VERIFY(m_program->soundHeard());
+
+    // Once the lock is over the reading has lit its syllables, and the name is still the word.
+    QTRY_VERIFY_WITH_TIMEOUT(pointerHasPixels(), 5000);
+    const Seen read = m_atspi->read(big.at);
+    QVERIFY(read.showing);
+    QCOMPARE(read.name, word);
+    QVERIFY(m_atspi->doAction(big, QStringLiteral("Press")));
+    QTRY_VERIFY(!m_atspi->read(big.at).showing);
+    QTRY_COMPARE(shownButton(word).at.path.path(), tile.at.path.path());
+    QVERIFY(!shownButton(words.first()).name.isEmpty());
 }
 
 void TestAtSpi::parentsPlanOutlivesTheProgram()
