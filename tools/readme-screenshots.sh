@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes the README's pictures under Xvfb: the board, a presented letter, the settings dialog and
-# the parent's recording window, "Znajdź literę", "Sylaby", and the child's mode with its parent's
-# gate.
+# the parent's recording window, "Znajdź literę", "Sylaby", "Wyrazy" at two screen sizes, and the
+# child's mode with its parent's gate.
 # Needs a build in build/ (or $BUILD), xvfb, xdotool and imagemagick.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -61,6 +61,25 @@ SCREENSHOT_SIZE=1024x768 TIRNELA_ARGS=--sylaby $shot /tmp/tirnela-sylaby-pary.pn
     "mousemove 809 674 click 1" "mousemove 1000 740"
 convert /tmp/tirnela-sylaby-pary.png -crop 735x617+144+85 +repage docs/sylaby-pary.png
 
+# "Wyrazy" on a 1024 x 768 screen, the whole screen: the board, and "koza" presented with "ko"
+# lit, taken before the reading's next step (900 ms after the press).
+SCREENSHOT_SIZE=1024x768 TIRNELA_ARGS=--wyrazy $shot docs/wyrazy.png
+SCREENSHOT_SIZE=1024x768 SCREENSHOT_PAUSE=0.3 TIRNELA_ARGS=--wyrazy $shot docs/wyrazy-slowo.png \
+    "mousemove 511 600 click 1"
+# The same at 1920 x 1080, in the child's mode: the board's window keeps its one size on any
+# screen, the child's mode fills it. A child whose plan has every consonant has the board's nine
+# words.
+words=$(mktemp -d)
+trap 'rm -rf "$fresh" "$words"' EXIT
+mkdir -p "$words/config/tirnela"
+printf '[dzieci]\nlista=1\n[dziecko_1]\nimie=Ola\nzajecie=5\nspolgloska=h\n' \
+    >"$words/config/tirnela/tirnela.conf"
+XDG_DATA_HOME=$words/data XDG_CONFIG_HOME=$words/config SCREENSHOT_SIZE=1920x1080 \
+    TIRNELA_ARGS="--dziecko --wyrazy" $shot docs/wyrazy-1920.png
+XDG_DATA_HOME=$words/data XDG_CONFIG_HOME=$words/config SCREENSHOT_SIZE=1920x1080 \
+    SCREENSHOT_PAUSE=0.3 TIRNELA_ARGS="--dziecko --wyrazy" $shot docs/wyrazy-slowo-1920.png \
+    "mousemove 960 900 click 1"
+
 # The child's mode on a 1024 x 768 screen, and its gate, opened by holding the parent's mark.
 SCREENSHOT_SIZE=1024x768 TIRNELA_ARGS=--dziecko $shot docs/child.png
 SCREENSHOT_SIZE=1024x768 TIRNELA_ARGS=--dziecko $shot docs/gate.png \
@@ -70,7 +89,7 @@ SCREENSHOT_SIZE=1024x768 TIRNELA_ARGS=--dziecko $shot docs/gate.png \
 # syllable rounds in the record, so that the parent's page has something to say. The program
 # makes the record's file itself; the rounds go in with sqlite3, through its columns.
 family=$(mktemp -d)
-trap 'rm -rf "$family" "$fresh"' EXIT
+trap 'rm -rf "$family" "$fresh" "$words"' EXIT
 export XDG_CONFIG_HOME=$family/config XDG_DATA_HOME=$family/data
 mkdir -p "$XDG_CONFIG_HOME/tirnela"
 cat >"$XDG_CONFIG_HOME/tirnela/tirnela.conf" <<'CONF'
