@@ -216,6 +216,7 @@ add_dependencies(tst_skanowanie tirnela)
 add_test(NAME tst_skanowanie COMMAND tst_skanowanie oneSwitchScansRowsThenTilesAndRests
          twoSwitchesStepAndChoose bigLetterGoesBackOnlyAfterItsLock tilesOutOfPlayAreSkipped
          stripKeysAreTheLastGroup holdFilter ignoreFilter otherButtonsPressNoTile
+         parentsControlsKeepTheirPresses
          findingScanSaysNothingButTheQuestion commandLine)
 set_tests_properties(tst_skanowanie PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy" TIMEOUT 120)

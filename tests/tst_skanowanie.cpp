@@ -9,6 +9,7 @@
 #include "modes/activities.h"
 #include "modes/scanning.h"
 #include "modes/u_dziecko.h"
+#include "modes/u_powiedz.h"
 #include "modes/u_sylaby.h"
 #include "modes/u_znajdz.h"
 #include "xclient.h"
@@ -71,6 +72,7 @@ private slots:
     void ignoreFilter_data();
     void ignoreFilter();
     void otherButtonsPressNoTile();
+    void parentsControlsKeepTheirPresses();
     void findingScanSaysNothingButTheQuestion();
     void commandLine_data();
     void commandLine();
@@ -81,7 +83,15 @@ private slots:
     void spaceAndEnterOpenNoMenu_data();
     void spaceAndEnterOpenNoMenu();
 
+public:
+    // A tile's press as an activity takes it: how it was chosen.
+    void tileDown(QObject *, Qt::MouseButton, Qt::KeyboardModifiers, int, int)
+    {
+        m_chosenBy << FOperacje->choiceBy();
+    }
+
 private:
+    QList<TFOperacje::ChoiceBy> m_chosenBy;
     Scanner *startScanning(family::Switch access,
                            family::Activity activity = family::Activity::Board, int holdMs = 0,
                            int ignoreMs = 0, bool childsMode = false);
@@ -95,6 +105,7 @@ private:
 void TestSkanowanie::init()
 {
     m_now = 0;
+    m_chosenBy.clear();
     m_cwd = std::make_unique<QTemporaryDir>();
     QVERIFY(QDir::setCurrent(m_cwd->path()));
 }
@@ -230,6 +241,13 @@ void TestSkanowanie::twoSwitchesStepAndChoose()
     pressSwitch(Qt::Key_Space);
     QCOMPARE(captionsOf(scan->lit()), (QStringList {"P4", "P5", "P6"}));
     QVERIFY(FOperacje->PFull->isHidden());
+    // The activity hears the tile pressed once, and by a switch.
+    m_chosenBy.clear();
+    FOperacje->P4->setOnMouseDown(MouseDownHandler::of<&TestSkanowanie::tileDown>(this));
+    pressSwitch(Qt::Key_Enter);
+    pressSwitch(Qt::Key_Enter);
+    QCOMPARE(m_chosenBy, QList {TFOperacje::ChoiceBy::Switch});
+    QCOMPARE(FOperacje->choiceBy(), TFOperacje::ChoiceBy::Click);
 }
 
 void TestSkanowanie::bigLetterGoesBackOnlyAfterItsLock()
@@ -370,6 +388,33 @@ void TestSkanowanie::otherButtonsPressNoTile()
     QCOMPARE(scan->lit().constFirst(), FOperacje->P1);
     // The pointer is hidden for the whole scan.
     QCOMPARE(pointerDisplayCount(), -1);
+}
+
+void TestSkanowanie::parentsControlsKeepTheirPresses()
+{
+    Scanner *scan = startScanning(family::Switch::TwoSwitches, family::Activity::Say, 0, 0, true);
+    QVERIFY(scan);
+    auto *child = FOperacje->findChild<ChildMode *>();
+    auto *say = FOperacje->findChild<SayLetter *>();
+    QVERIFY(child && say);
+    // The corner mark's hold toward the gate, and "Powiedz"'s marks held: the parent's, not the
+    // switch's, and never lit.
+    press(child->Znak);
+    QVERIFY(child->TimerTrzymaj->isActive());
+    QTest::mouseRelease(FOperacje->windowHandle(), Qt::LeftButton, {}, centreIn(child->Znak));
+    QVERIFY(!child->TimerTrzymaj->isActive());
+    press(say->Pasek->BDobrze);
+    QVERIFY(say->TimerZaznacz->isActive());
+    QTest::mouseRelease(FOperacje->windowHandle(), Qt::LeftButton, {},
+                        centreIn(say->Pasek->BDobrze));
+    QVERIFY(!say->TimerZaznacz->isActive());
+    // "Powiedz" shows its letter big for the child to say, and the switch changes nothing there.
+    const QString shown = FOperacje->PFull->caption();
+    for (Qt::Key k : {Qt::Key_Space, Qt::Key_Return})
+        pressSwitch(k);
+    QVERIFY(FOperacje->PFull->isVisible());
+    QCOMPARE(FOperacje->PFull->caption(), shown);
+    QCOMPARE(scan->lit(), QList<QWidget *> {});
 }
 
 void TestSkanowanie::findingScanSaysNothingButTheQuestion()
