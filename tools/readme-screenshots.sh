@@ -61,6 +61,10 @@ SCREENSHOT_SIZE=1024x768 TIRNELA_ARGS=--sylaby $shot /tmp/tirnela-sylaby-pary.pn
     "mousemove 809 674 click 1" "mousemove 1000 740"
 convert /tmp/tirnela-sylaby-pary.png -crop 735x617+144+85 +repage docs/sylaby-pary.png
 
+# Two switches: Space has moved the frame to the second row.
+TIRNELA_ARGS=--skanowanie=dwa $shot /tmp/tirnela-skanowanie.png "key space"
+convert /tmp/tirnela-skanowanie.png "${crop[@]}" docs/skanowanie.png
+
 # The child's mode on a 1024 x 768 screen, and its gate, opened by holding the parent's mark.
 SCREENSHOT_SIZE=1024x768 TIRNELA_ARGS=--dziecko $shot docs/child.png
 SCREENSHOT_SIZE=1024x768 TIRNELA_ARGS=--dziecko $shot docs/gate.png \
