@@ -472,6 +472,8 @@ void TestSkanowanie::commandLine_data()
                               << "tirnela: Missing value after '--skanowanie'.";
     QTest::newRow("with --nagraj") << QStringList {"--skanowanie=dwa", "--nagraj"}
                                    << "tirnela: --skanowanie i --nagraj wykluczają się";
+    QTest::newRow("after --rodzic") << QStringList {"--rodzic", "--skanowanie=jeden"}
+                                    << "tirnela: --skanowanie i --rodzic wykluczają się";
 }
 
 void TestSkanowanie::commandLine()
