@@ -215,7 +215,7 @@ target_compile_definitions(tst_skanowanie PRIVATE TIRNELA_EXECUTABLE="$<TARGET_F
 add_dependencies(tst_skanowanie tirnela)
 add_test(NAME tst_skanowanie COMMAND tst_skanowanie oneSwitchScansRowsThenTilesAndRests
          twoSwitchesStepAndChoose bigLetterGoesBackOnlyAfterItsLock tilesOutOfPlayAreSkipped
-         stripKeysAreTheLastGroup holdFilter ignoreFilter otherButtonsPressNoTile
+         stripKeysAreTheLastGroup holdFilter ignoreFilter otherButtonsPressNoTileAndTheMenuOpens
          parentsControlsKeepTheirPresses
          findingScanSaysNothingButTheQuestion commandLine)
 set_tests_properties(tst_skanowanie PROPERTIES

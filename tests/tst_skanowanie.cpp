@@ -71,7 +71,7 @@ private slots:
     void holdFilter();
     void ignoreFilter_data();
     void ignoreFilter();
-    void otherButtonsPressNoTile();
+    void otherButtonsPressNoTileAndTheMenuOpens();
     void parentsControlsKeepTheirPresses();
     void findingScanSaysNothingButTheQuestion();
     void commandLine_data();
@@ -378,7 +378,7 @@ void TestSkanowanie::ignoreFilter()
     QCOMPARE(scan->lit().constFirst(), counted ? FOperacje->P1 : FOperacje->P7);
 }
 
-void TestSkanowanie::otherButtonsPressNoTile()
+void TestSkanowanie::otherButtonsPressNoTileAndTheMenuOpens()
 {
     Scanner *scan = startScanning(family::Switch::TwoSwitches);
     QVERIFY(scan);
@@ -388,6 +388,10 @@ void TestSkanowanie::otherButtonsPressNoTile()
     QCOMPARE(scan->lit().constFirst(), FOperacje->P1);
     // The pointer is hidden for the whole scan.
     QCOMPARE(pointerDisplayCount(), -1);
+    // The parent's menu still opens with the mouse.
+    whenModal([](QWidget *dialog) { dialog->close(); });
+    QVERIFY(clickMenu(FOperacje->Parametry));
+    QCOMPARE(scan->lit().constFirst(), FOperacje->P1);
 }
 
 void TestSkanowanie::parentsControlsKeepTheirPresses()

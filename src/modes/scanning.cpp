@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
@@ -305,9 +306,10 @@ bool Scanner::isSwitchFor(const QWidget *target) const
 {
     if (target->window() != m_board)
         return false;
-    // The parent's mark and the parent's strip keep their own presses and holds.
+    // The parent's mark, the parent's strip and the board's menu keep their own presses and
+    // holds.
     for (const QWidget *w = target; w && w != m_board; w = w->parentWidget()) {
-        if (qobject_cast<const TFDziecko *>(w))
+        if (qobject_cast<const TFDziecko *>(w) || qobject_cast<const QMenuBar *>(w))
             return false;
         for (const TFOperacje::Strip &strip : m_board->strips()) {
             if (strip.user == TFOperacje::StripFor::Parent && strip.widget == w)
