@@ -9,6 +9,7 @@
 #include "diskaudio.h"
 #include "fixture.h"
 #include "logic/syllables.h"
+#include "modes/scanning.h"
 #include "modes/u_sylaby.h"
 #include "storm.h"
 
@@ -27,6 +28,9 @@ enum class Kind { Press, Key, Tick, Settings, About, Reactivate };
 // Whether the storm is over the syllable board, and its syllables once it shows.
 bool g_syllableBoard = false;
 Syllables *g_syllables = nullptr;
+// Whether two switches scan the board, and their scan once it shows.
+bool g_scanned = false;
+Scanner *g_scanner = nullptr;
 constexpr int kFirstKey = 11;
 
 int pressTargets()
@@ -333,9 +337,12 @@ QString brokenStep(const Event &e, const Before &was)
         if (!(replayClick && !was.board && was.replayButtonShown))
             return QStringLiteral("the replay lock began without a click on the replay button");
     }
-    if (keyOpenedWindow() && !(was.board && was.menuByKeyboard))
+    if (keyOpenedWindow() && (g_scanner || !(was.board && was.menuByKeyboard)))
         return QStringLiteral("a key opened a window without the menu's keyboard navigation");
-    if (was.board && isSpace(e) && !was.menuByKeyboard) {
+    // Under the scan the space bar is a switch and nothing else.
+    if (g_scanner && was.board && isSpace(e) && captions() != was.captions)
+        return QStringLiteral("a space under the scan switched the tiles' case");
+    if (!g_scanner && was.board && isSpace(e) && !was.menuByKeyboard) {
         QStringList switched;
         for (const QString &c : was.captions)
             switched << (c == c.toUpper() ? c.toLower() : c.toUpper());
@@ -403,11 +410,25 @@ QString brokenInvariant()
     if (!((board && !big) || (noTiles && big)))
         return QStringLiteral("not exactly one of the two views shows");
     const int locks = int(FOperacje->Timer1->isActive()) + int(FOperacje->TimerBReplay->isActive());
-    if (pointerDisplayCount() != -locks)
+    if (pointerDisplayCount() != -locks - int(g_scanner != nullptr))
         return QStringLiteral("pointer count %1 with %2 locks running")
                 .arg(pointerDisplayCount())
                 .arg(locks);
-    if (locks == 0) {
+    if (g_scanner) {
+        // Something lit on the board, all of it in play, and nothing on the big letter.
+        const QList<QWidget *> lit = g_scanner->lit();
+        if (lit.isEmpty() != big)
+            return QStringLiteral("%1 lit with the %2")
+                    .arg(lit.size())
+                    .arg(big ? "big letter" : "board");
+        for (QWidget *w : lit) {
+            if (!w->isVisible() || !w->isEnabled())
+                return QStringLiteral("%1 lit, out of play").arg(w->objectName());
+        }
+        if (g_scanner->frame()->isVisible() == big)
+            return QStringLiteral("the frame does not follow the board");
+    }
+    if (locks == 0 && !g_scanner) {
         if (!(FOperacje->PFull->onMouseDown()
               == MouseDownHandler::of<&TFOperacje::PFullMouseDown>(FOperacje)))
             return QStringLiteral("no lock runs, yet the big letter has no dismissal handler");
@@ -439,6 +460,8 @@ private slots:
     {
         g_syllables = nullptr;
         g_syllableBoard = false;
+        g_scanner = nullptr;
+        g_scanned = false;
         stopProgram();
     }
     void storm_data();
@@ -463,6 +486,7 @@ void TestBurza::start()
 {
     // A failing sequence may leave the pointer hidden; every replay starts from a shown one.
     g_syllables = nullptr;
+    g_scanner = nullptr;
     if (FOperacje) {
         cancelModalWatches();
         destroyWindows();
@@ -473,6 +497,15 @@ void TestBurza::start()
         // Made before the board shows, as the program makes it.
         createWindows();
         g_syllables = new Syllables(FOperacje, Syllables::Keys::ChooseAtOnce);
+        FOperacje->show();
+        FOperacje->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(FOperacje));
+    } else if (g_scanned) {
+        createWindows();
+        family::Plan plan;
+        plan.switchAccess = family::Switch::TwoSwitches;
+        plan.ignoreMs = 0;
+        g_scanner = new Scanner(FOperacje, plan);
         FOperacje->show();
         FOperacje->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(FOperacje));
@@ -513,16 +546,20 @@ QList<Event> TestBurza::shrink(QList<Event> events)
 void TestBurza::storm_data()
 {
     QTest::addColumn<bool>("syllableBoard");
+    QTest::addColumn<bool>("scanned");
     QTest::addColumn<quint32>("defaultSeed");
-    QTest::newRow("the board") << false << 20261215u;
-    QTest::newRow("Sylaby") << true << 20261217u;
+    QTest::newRow("the board") << false << false << 20261215u;
+    QTest::newRow("Sylaby") << true << false << 20261217u;
+    QTest::newRow("two switches") << false << true << 20270103u;
 }
 
 void TestBurza::storm()
 {
     QFETCH(bool, syllableBoard);
+    QFETCH(bool, scanned);
     QFETCH(quint32, defaultSeed);
     g_syllableBoard = syllableBoard;
+    g_scanned = scanned;
     const quint32 seed = storm::seed(defaultSeed);
     const int count = storm::length(20000);
     QRandomGenerator random(seed);

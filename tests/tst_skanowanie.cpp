@@ -267,6 +267,7 @@ void TestSkanowanie::bigLetterGoesBackOnlyAfterItsLock()
     QVERIFY(FOperacje->PFull->isHidden());
     QVERIFY(FOperacje->P1->isVisible());
     QCOMPARE(captionsOf(scan->lit()), (QStringList {"P1", "P2", "P3"}));
+    QVERIFY(scan->frame()->isVisible());
     QCOMPARE(pointerDisplayCount(), -1);
 }
 

@@ -265,6 +265,8 @@ void Scanner::counted(Press press)
     case Level::Presenting:
         // Back to the board only once the lock lets the big letter go.
         m_board->pressBy(m_board->PFull, TFOperacje::ChoiceBy::Switch);
+        if (m_board->PFull->isHidden())
+            startOver();
         return;
     case Level::Resting:
         startOver();
@@ -328,8 +330,14 @@ bool Scanner::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
     if (watched == m_board->PFull && event->type() == QEvent::Hide) {
-        if (m_level == Level::Presenting)
-            startOver();
+        // The board shows its tiles only after the big letter hides.
+        QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (m_level == Level::Presenting && m_board->PFull->isHidden())
+                        startOver();
+                },
+                Qt::QueuedConnection);
         return false;
     }
     if (watched == m_board && event->type() == QEvent::Resize) {
