@@ -217,7 +217,7 @@ add_test(NAME tst_skanowanie COMMAND tst_skanowanie oneSwitchScansRowsThenTilesA
          twoSwitchesStepAndChoose bigLetterGoesBackOnlyAfterItsLock tilesOutOfPlayAreSkipped
          stripKeysAreTheLastGroup holdFilter ignoreFilter otherButtonsPressNoTileAndTheMenuOpens
          parentsControlsKeepTheirPresses
-         findingScanSaysNothingButTheQuestion commandLine)
+         findingScanSaysNothingButTheQuestion childsPlanOrCommandLineChooses commandLine)
 set_tests_properties(tst_skanowanie PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy" TIMEOUT 120)
 tirnela_x11_test(tst_skanowanie_x11 tst_skanowanie 120 1024x768 "" keysReachEachTile

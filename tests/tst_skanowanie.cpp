@@ -7,6 +7,7 @@
 #include "fixture.h"
 #include "launcher.h"
 #include "modes/activities.h"
+#include "modes/childroom.h"
 #include "modes/scanning.h"
 #include "modes/u_dziecko.h"
 #include "modes/u_powiedz.h"
@@ -74,6 +75,8 @@ private slots:
     void otherButtonsPressNoTileAndTheMenuOpens();
     void parentsControlsKeepTheirPresses();
     void findingScanSaysNothingButTheQuestion();
+    void childsPlanOrCommandLineChooses_data();
+    void childsPlanOrCommandLineChooses();
     void commandLine_data();
     void commandLine();
 
@@ -464,6 +467,48 @@ void TestSkanowanie::findingScanSaysNothingButTheQuestion()
     }
     QVERIFY(outputOf(audio->leftChannel()) != Output::Sound);
     QCOMPARE(find->state(), FindLetter::State::Asking);
+}
+
+void TestSkanowanie::childsPlanOrCommandLineChooses_data()
+{
+    QTest::addColumn<int>("planned");
+    QTest::addColumn<int>("commandLine"); // -1: not given
+    QTest::addColumn<int>("scanned"); // -1: no scan
+    using family::Switch;
+    QTest::newRow("neither") << int(Switch::Off) << -1 << -1;
+    QTest::newRow("the plan's") << int(Switch::TwoSwitches) << -1 << int(Switch::TwoSwitches);
+    QTest::newRow("the command line's")
+            << int(Switch::Off) << int(Switch::OneSwitch) << int(Switch::OneSwitch);
+    QTest::newRow("the command line's over the plan's")
+            << int(Switch::TwoSwitches) << int(Switch::OneSwitch) << int(Switch::OneSwitch);
+}
+
+void TestSkanowanie::childsPlanOrCommandLineChooses()
+{
+    QFETCH(int, planned);
+    QFETCH(int, commandLine);
+    QFETCH(int, scanned);
+    freshUserFolders(m_cwd->filePath(QStringLiteral("home")));
+    family::Plan plan = family::child(1).plan;
+    plan.activity = family::Activity::FindLetter;
+    plan.switchAccess = family::Switch(planned);
+    QVERIFY(family::setPlan(1, plan));
+    results::Store store;
+    {
+        ChildRoom room(std::nullopt, &store, ChildRoom::Lock::None);
+        if (commandLine >= 0)
+            room.setSwitchAccess(family::Switch(commandLine));
+        room.start();
+        QVERIFY(room.find());
+        auto *scan = FOperacje->findChild<Scanner *>();
+        QCOMPARE(scan != nullptr, scanned >= 0);
+        if (scan)
+            QCOMPARE(scan->TimerSkanowanie->isActive(), scanned == int(family::Switch::OneSwitch));
+        QCOMPARE(pointerDisplayCount(), scan ? -1 : 0);
+        // The plan in its file stays the parent's.
+        QCOMPARE(family::child(1).plan.switchAccess, family::Switch(planned));
+        stopProgram();
+    }
 }
 
 void TestSkanowanie::commandLine_data()
