@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QTimer>
 
 #include <algorithm>
@@ -88,6 +89,7 @@ void sortByPlace(QList<QWidget *> &widgets, const QWidget *window)
 Scanner::Scanner(TFOperacje *board, const family::Plan &plan)
     : QObject(board)
     , m_board(board)
+    , m_bigLetter(board->PFull)
     , m_switches(plan.switchAccess)
     , m_scanMs(std::clamp(plan.scanMs, family::kMinScanMs, family::kMaxScanMs))
     , m_holdMs(std::clamp(plan.holdMs, 0, family::kMaxHoldMs))
@@ -323,25 +325,26 @@ bool Scanner::isSwitchFor(const QWidget *target) const
 
 bool Scanner::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_board->PFull && event->type() == QEvent::Show) {
+    // Compared, never asked: while the board is being destroyed its parts go first.
+    if (watched == m_bigLetter && event->type() == QEvent::Show) {
         TimerSkanowanie->stop();
         m_level = Level::Presenting;
         m_frame->light({});
         return false;
     }
-    if (watched == m_board->PFull && event->type() == QEvent::Hide) {
+    if (watched == m_bigLetter && event->type() == QEvent::Hide) {
         // The board shows its tiles only after the big letter hides.
         QMetaObject::invokeMethod(
                 this,
                 [this] {
-                    if (m_level == Level::Presenting && m_board->PFull->isHidden())
+                    if (m_level == Level::Presenting && m_bigLetter->isHidden())
                         startOver();
                 },
                 Qt::QueuedConnection);
         return false;
     }
     if (watched == m_board && event->type() == QEvent::Resize) {
-        m_frame->setGeometry(m_board->rect());
+        m_frame->setGeometry(QRect(QPoint(0, 0), static_cast<QResizeEvent *>(event)->size()));
         return false;
     }
     if (!watched->isWidgetType())

@@ -93,6 +93,7 @@ private:
     QList<QList<QWidget *>> groups() const;
 
     TFOperacje *m_board;
+    Panel *m_bigLetter;
     family::Switch m_switches;
     int m_scanMs;
     int m_holdMs;
