@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #ifdef Q_OS_WIN
 #include <fcntl.h>
@@ -115,8 +116,33 @@ const QList<Mode> &modes()
               QStringLiteral("nagraj"), QStringLiteral("rodzic")},
              false,
              nullptr},
+            {QCommandLineOption(QStringLiteral("skanowanie"),
+                                QStringLiteral("Dla dziecka, które nie wskazuje myszą: "
+                                               "„jeden” – jeden przełącznik, ramka sama "
+                                               "przechodzi po rzędach i kafelkach, naciśnięcie "
+                                               "wybiera; „dwa” – spacja przesuwa ramkę, Enter "
+                                               "wybiera; „spojrzenie” – kafelek wybiera "
+                                               "wskaźnik zatrzymany na nim. Zastępuje wybór z "
+                                               "planu dziecka. Łączy się z --dziecko i każdym "
+                                               "zajęciem."),
+                                QStringLiteral("jeden|dwa|spojrzenie")),
+             {QStringLiteral("nagraj"), QStringLiteral("rodzic")},
+             false,
+             nullptr},
     };
     return rows;
+}
+
+// The switch access `--skanowanie` names, or none for a value it does not know.
+std::optional<family::Switch> switchAccessNamed(const QString &value)
+{
+    if (value == QLatin1String("jeden"))
+        return family::Switch::OneSwitch;
+    if (value == QLatin1String("dwa"))
+        return family::Switch::TwoSwitches;
+    if (value == QLatin1String("spojrzenie"))
+        return family::Switch::Dwell;
+    return std::nullopt;
 }
 
 QCommandLineOption resultsOption();
@@ -240,6 +266,9 @@ QString refusal(QCommandLineParser &parser, int &argc, char *argv[])
         return QStringLiteral("nieznany argument: %1").arg(parser.positionalArguments()[0]);
     if (const QString why = conflict(parser); !why.isEmpty())
         return why;
+    if (const QString value = parser.value(QStringLiteral("skanowanie"));
+        parser.isSet(QStringLiteral("skanowanie")) && !switchAccessNamed(value))
+        return QStringLiteral("--skanowanie to jeden, dwa albo spojrzenie, nie „%1”").arg(value);
     if (parser.isSet(resultsOption()))
         return QStringLiteral("--wyniki nie łączy się z innymi opcjami");
     return {};
@@ -275,6 +304,8 @@ int main(int argc, char *argv[])
     const std::optional<family::Activity> asked = activities::chosenBy(
             [&parser](const QString &option) { return parser.isSet(option); });
     const bool childsMode = parser.isSet(QStringLiteral("dziecko"));
+    const std::optional<family::Switch> access
+            = switchAccessNamed(parser.value(QStringLiteral("skanowanie")));
     std::unique_ptr<ChildRoom> room;
     if (childsMode || (asked && !activities::row(*asked).recordName.isEmpty())) {
         // The room makes the board and its activity itself, for each child.
@@ -282,6 +313,8 @@ int main(int argc, char *argv[])
         room = std::make_unique<ChildRoom>(asked, session.store.get(),
                                            childsMode ? ChildRoom::Lock::ChildsMode
                                                       : ChildRoom::Lock::None);
+        if (access)
+            room->setSwitchAccess(*access);
         QObject::connect(room.get(), &ChildRoom::quitRequested, qApp,
                          [] { QCoreApplication::exit(0); });
         room->start();
@@ -292,6 +325,7 @@ int main(int argc, char *argv[])
         setting.board = FOperacje;
         setting.plan.activity = asked.value_or(family::Activity::Board);
         setting.noChild = true;
+        setting.plan.switchAccess = access.value_or(family::Switch::Off);
         setting.seed = FindLetter::seedFromEnvironment();
         activities::make(setting);
         FOperacje->show();

@@ -162,6 +162,7 @@ void TFOperacje::addStrip(QWidget *strip, Qt::Edge edge, int layoutPixels, Strip
 {
     Q_ASSERT(edge == Qt::BottomEdge || edge == Qt::RightEdge);
     const Strip added {strip, edge, layoutPixels, user};
+    m_strips << added;
     if (onStrip)
         onStrip(added);
     else if (edge == Qt::RightEdge)

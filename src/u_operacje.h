@@ -69,6 +69,8 @@ public:
     /// `onStrip` lays it out instead.
     void addStrip(QWidget *strip, Qt::Edge edge, int layoutPixels, StripFor user = StripFor::Child);
     std::function<void(const Strip &strip)> onStrip;
+    /// Every strip given, wherever it was laid out: a switch's scan reaches their controls.
+    const QList<Strip> &strips() const { return m_strips; }
 
     /// How the child chose the tile being pressed. A switch's scan and dwell press a tile through
     /// `pressBy`, exactly as a click does; an activity that keeps answers asks `choiceBy` while it
@@ -117,6 +119,7 @@ private:
     Settings m_settings;
     // Strips below the tiles, waiting for the board's first show to grow the window by them.
     QList<Strip> m_stripsBelow;
+    QList<Strip> m_strips;
     // The tiles' case, kept apart from their captions: a tile the parent's plan left blank
     // shows none.
     bool m_capitals = false;

@@ -208,3 +208,19 @@ add_test(NAME installed_program
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/with_xvfb.sh 1024x768
                  bash ${CMAKE_CURRENT_SOURCE_DIR}/installed_test.sh ${PROJECT_BINARY_DIR})
 set_tests_properties(installed_program PROPERTIES ENVIRONMENT "${no_session_bus}" TIMEOUT 120)
+
+# The switches' scan: its timer, filters and sound offscreen, the real keyboard under Xvfb.
+qt_add_executable(tst_skanowanie tst_skanowanie.cpp fixture.h diskaudio.h launcher.h xclient.h)
+target_link_libraries(tst_skanowanie PRIVATE tirnela_lib Qt6::Test PkgConfig::XCB_XFIXES)
+target_compile_definitions(tst_skanowanie PRIVATE TIRNELA_EXECUTABLE="$<TARGET_FILE:tirnela>"
+                           TIRNELA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+add_dependencies(tst_skanowanie tirnela)
+add_test(NAME tst_skanowanie COMMAND tst_skanowanie oneSwitchScansRowsThenTilesAndRests
+         twoSwitchesStepAndChoose bigLetterGoesBackOnlyAfterItsLock tilesOutOfPlayAreSkipped
+         stripKeysAreTheLastGroup holdFilter ignoreFilter otherButtonsPressNoTileAndTheMenuOpens
+         parentsControlsKeepTheirPresses
+         findingScanSaysNothingButTheQuestion childsPlanOrCommandLineChooses commandLine)
+set_tests_properties(tst_skanowanie PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy" TIMEOUT 120)
+tirnela_x11_test(tst_skanowanie_x11 tst_skanowanie 120 1024x768 "" keysReachEachTile
+                 spaceAndEnterOpenNoMenu)

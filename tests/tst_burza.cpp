@@ -10,6 +10,7 @@
 #include "fixture.h"
 #include "logic/syllables.h"
 #include "modes/activities.h"
+#include "modes/scanning.h"
 #include "modes/u_sylaby.h"
 #include "modes/u_wyrazy.h"
 #include "storm.h"
@@ -29,10 +30,12 @@ namespace {
 enum class Kind { Press, Key, Tick, Settings, About, Reactivate };
 
 // Which board the storm is over, and its syllables or words once it shows.
-enum class Board { Letters, Syllables, Words };
+enum class Board { Letters, Syllables, Words, Scanned };
 Board g_board = Board::Letters;
 Syllables *g_syllables = nullptr;
 Words *g_words = nullptr;
+// Two switches' scan, once the scanned board shows.
+Scanner *g_scanner = nullptr;
 constexpr int kFirstKey = 11;
 
 int pressTargets()
@@ -368,9 +371,12 @@ QString brokenStep(const Event &e, const Before &was)
         if (!(replayClick && !was.board && was.replayButtonShown))
             return QStringLiteral("the replay lock began without a click on the replay button");
     }
-    if (keyOpenedWindow() && !(was.board && was.menuByKeyboard))
+    if (keyOpenedWindow() && (g_scanner || !(was.board && was.menuByKeyboard)))
         return QStringLiteral("a key opened a window without the menu's keyboard navigation");
-    if (was.board && isSpace(e) && !was.menuByKeyboard) {
+    // Under the scan the space bar is a switch and nothing else.
+    if (g_scanner && was.board && isSpace(e) && captions() != was.captions)
+        return QStringLiteral("a space under the scan switched the tiles' case");
+    if (!g_scanner && was.board && isSpace(e) && !was.menuByKeyboard) {
         if (FOperacje->P1->isHidden() || captions() != switchedCase(was.captions))
             return QStringLiteral("a space on the board did not switch the tiles' case");
         if (FOperacje->TimerBReplay->isActive() != was.replayLock)
@@ -502,11 +508,25 @@ QString brokenInvariant()
     if (!((board && !big) || (noTiles && big)))
         return QStringLiteral("not exactly one of the two views shows");
     const int locks = int(FOperacje->Timer1->isActive()) + int(FOperacje->TimerBReplay->isActive());
-    if (pointerDisplayCount() != -locks)
+    if (pointerDisplayCount() != -locks - int(g_scanner != nullptr))
         return QStringLiteral("pointer count %1 with %2 locks running")
                 .arg(pointerDisplayCount())
                 .arg(locks);
-    if (locks == 0) {
+    if (g_scanner) {
+        // Something lit on the board, all of it in play, and nothing on the big letter.
+        const QList<QWidget *> lit = g_scanner->lit();
+        if (lit.isEmpty() != big)
+            return QStringLiteral("%1 lit with the %2")
+                    .arg(lit.size())
+                    .arg(big ? "big letter" : "board");
+        for (QWidget *w : lit) {
+            if (!w->isVisible() || !w->isEnabled())
+                return QStringLiteral("%1 lit, out of play").arg(w->objectName());
+        }
+        if (g_scanner->frame()->isVisible() == big)
+            return QStringLiteral("the frame does not follow the board");
+    }
+    if (locks == 0 && !g_scanner) {
         if (!(FOperacje->PFull->onMouseDown()
               == MouseDownHandler::of<&TFOperacje::PFullMouseDown>(FOperacje)))
             return QStringLiteral("no lock runs, yet the big letter has no dismissal handler");
@@ -538,6 +558,7 @@ private slots:
     {
         g_syllables = nullptr;
         g_words = nullptr;
+        g_scanner = nullptr;
         g_board = Board::Letters;
         stopProgram();
     }
@@ -568,6 +589,7 @@ void TestBurza::start()
     // A failing sequence may leave the pointer hidden; every replay starts from a shown one.
     g_syllables = nullptr;
     g_words = nullptr;
+    g_scanner = nullptr;
     if (FOperacje) {
         cancelModalWatches();
         destroyWindows();
@@ -576,6 +598,15 @@ void TestBurza::start()
         showPointer(true);
     if (g_board == Board::Letters) {
         startProgram();
+    } else if (g_board == Board::Scanned) {
+        createWindows();
+        family::Plan plan;
+        plan.switchAccess = family::Switch::TwoSwitches;
+        plan.ignoreMs = 0;
+        g_scanner = new Scanner(FOperacje, plan);
+        FOperacje->show();
+        FOperacje->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(FOperacje));
     } else {
         // Made before the board shows, as the program makes it.
         createWindows();
@@ -633,6 +664,7 @@ void TestBurza::storm_data()
     QTest::newRow("the board") << Board::Letters << 20261215u;
     QTest::newRow("Sylaby") << Board::Syllables << 20261217u;
     QTest::newRow("Wyrazy") << Board::Words << 20270103u;
+    QTest::newRow("two switches") << Board::Scanned << 20270103u;
 }
 
 void TestBurza::storm()

@@ -79,6 +79,9 @@ XDG_DATA_HOME=$words/data XDG_CONFIG_HOME=$words/config SCREENSHOT_SIZE=1920x108
 XDG_DATA_HOME=$words/data XDG_CONFIG_HOME=$words/config SCREENSHOT_SIZE=1920x1080 \
     SCREENSHOT_PAUSE=0.3 TIRNELA_ARGS="--dziecko --wyrazy" $shot docs/wyrazy-slowo-1920.png \
     "mousemove 960 900 click 1"
+# Two switches: Space has moved the frame to the second row.
+TIRNELA_ARGS=--skanowanie=dwa $shot /tmp/tirnela-skanowanie.png "key space"
+convert /tmp/tirnela-skanowanie.png "${crop[@]}" docs/skanowanie.png
 
 # The child's mode on a 1024 x 768 screen, and its gate, opened by holding the parent's mark.
 SCREENSHOT_SIZE=1024x768 TIRNELA_ARGS=--dziecko $shot docs/child.png

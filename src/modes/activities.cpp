@@ -5,6 +5,7 @@
 #include "dwell.h"
 #include "logic/letters.h"
 #include "logic/syllables.h"
+#include "scanning.h"
 #include "u_operacje.h"
 #include "u_powiedz.h"
 #include "u_sylaby.h"
@@ -225,7 +226,11 @@ std::optional<Activity> chosenBy(const std::function<bool(const QString &)> &isS
 Made make(const Setting &setting)
 {
     Made made = row(setting.plan.activity).make(setting);
-    if (setting.plan.switchAccess == family::Switch::Dwell)
+    // After the activity, whose strips the scan reaches too.
+    const family::Switch access = setting.plan.switchAccess;
+    if (access == family::Switch::OneSwitch || access == family::Switch::TwoSwitches)
+        new Scanner(setting.board, setting.plan);
+    if (access == family::Switch::Dwell)
         made.dwell = new Dwell(setting.board, setting.plan.dwellMs);
     return made;
 }

@@ -137,6 +137,7 @@ void ChildRoom::begin(int id)
     setting.childAlone = m_child != nullptr;
     setting.plan = chosen.plan;
     setting.plan.activity = m_asked.value_or(chosen.plan.activity);
+    setting.plan.switchAccess = m_switchAccess.value_or(chosen.plan.switchAccess);
     setting.seed = FindLetter::seedFromEnvironment();
     setting.keep = [room = QPointer<ChildRoom>(this)](const results::Round &round) {
         if (room)

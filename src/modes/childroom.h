@@ -38,6 +38,9 @@ public:
               Lock lock = Lock::ChildsMode, QObject *parent = nullptr);
     ~ChildRoom() override;
 
+    /// How every child reaches the board in this run, in place of its plan's choice.
+    void setSwitchAccess(family::Switch access) { m_switchAccess = access; }
+
     /// Makes the board and shows it, with the names or the only child's plan.
     void start();
 
@@ -68,6 +71,7 @@ private:
     void keepConsonant();
 
     std::optional<family::Activity> m_asked;
+    std::optional<family::Switch> m_switchAccess;
     results::Store *m_store;
     Lock m_lock;
     ChildMode *m_child = nullptr;
