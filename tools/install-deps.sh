@@ -13,7 +13,7 @@ packages=(
     kwin-wayland kwin-style-breeze plasma-wayland-protocols libwayland-dev libwayland-bin
     appstream desktop-file-utils dpkg-dev
     espeak-ng sox wpolish pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber dbus-daemon
-    at-spi2-core python3
+    at-spi2-core python3 postgresql-15 libqt6sql6-psql
 )
 
 # `install-deps.sh bench` adds what the benchmark needs, `package` what checks the package,
