@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 TirnelaPlus developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "logic/family.h"
+#include "logic/group.h"
 #include "logic/results.h"
 #include "modes/activities.h"
 #include "modes/childroom.h"
@@ -146,6 +147,7 @@ std::optional<family::Switch> switchAccessNamed(const QString &value)
 }
 
 QCommandLineOption resultsOption();
+QCommandLineOption groupOption();
 
 void describeOptions(QCommandLineParser &parser)
 {
@@ -158,6 +160,29 @@ void describeOptions(QCommandLineParser &parser)
     for (const Mode &mode : modes())
         parser.addOption(mode.option);
     parser.addOption(resultsOption());
+    parser.addOption(groupOption());
+}
+
+QCommandLineOption groupOption()
+{
+    return QCommandLineOption(QStringLiteral("przedszkole"),
+                              QStringLiteral("Dołącza ten komputer do grupy przedszkola: wyniki "
+                                             "trafiają też do wspólnej bazy PostgreSQL. "
+                                             "POLACZENIE to ciąg połączenia libpq (host=… "
+                                             "dbname=… user=… albo service=…), bez hasła; "
+                                             "'' opuszcza grupę. Bez okna."),
+                              QStringLiteral("POLACZENIE"));
+}
+
+// `--przedszkole X` or `--przedszkole=X`, alone on the command line: no display is needed.
+std::optional<QString> groupAsked(int argc, char *argv[])
+{
+    const char *prefix = "--przedszkole=";
+    if (argc == 3 && std::strcmp(argv[1], "--przedszkole") == 0)
+        return QString::fromLocal8Bit(argv[2]);
+    if (argc == 2 && std::strncmp(argv[1], prefix, std::strlen(prefix)) == 0)
+        return QString::fromLocal8Bit(argv[1] + std::strlen(prefix));
+    return std::nullopt;
 }
 
 QCommandLineOption resultsOption()
@@ -271,6 +296,8 @@ QString refusal(QCommandLineParser &parser, int &argc, char *argv[])
         return QStringLiteral("--skanowanie to jeden, dwa albo spojrzenie, nie „%1”").arg(value);
     if (parser.isSet(resultsOption()))
         return QStringLiteral("--wyniki nie łączy się z innymi opcjami");
+    if (parser.isSet(groupOption()))
+        return QStringLiteral("--przedszkole nie łączy się z innymi opcjami");
     return {};
 }
 
@@ -282,6 +309,10 @@ int main(int argc, char *argv[])
     answerHelpOrVersion(argc, argv);
     if (argc == 2 && std::strcmp(argv[1], "--wyniki") == 0)
         return printResults(argc, argv);
+    if (const std::optional<QString> conninfo = groupAsked(argc, argv)) {
+        QCoreApplication core(argc, argv);
+        return group::joinFromCommandLine(*conninfo);
+    }
     QCommandLineParser parser;
     describeOptions(parser);
     if (const QString why = refusal(parser, argc, argv); !why.isEmpty())

@@ -1,0 +1,62 @@
+// SPDX-FileCopyrightText: 2026 TirnelaPlus developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A preschool's group: the computers of one room share one record in PostgreSQL, reached through
+// Qt's QPSQL driver and libpq's own connection string (`host=… dbname=… user=…` or `service=…`).
+// Each computer still keeps its own SQLite record first; rounds go to the group from there, in
+// the background, so that a server down or far away never holds a child's click.
+#pragma once
+
+#include <QString>
+
+class QSqlDatabase;
+class QSqlError;
+
+namespace group {
+
+/// The database's own names: a schema of the program's, and the two roles its rights go to.
+/// The teacher's role (and the owner who prepared the schema) may change children and plans and
+/// delete; the computers' login roles are members of `kComputerRole`, which reads everything and
+/// adds rounds only.
+inline const QString kSchema = QStringLiteral("tirnela");
+inline const QString kTeacherRole = QStringLiteral("tirnela_nauczyciel");
+inline const QString kComputerRole = QStringLiteral("tirnela_komputer");
+/// The schema's version, in `tirnela.version`; a newer one is left to a newer program.
+inline constexpr int kVersion = 1;
+/// The command line may wait this long for the server; the windows never wait on it at all.
+inline constexpr int kConnectTimeoutS = 10;
+
+/// The group this computer joined, as its connection string; empty for none.
+QString joined();
+/// Keeps the connection string in tirnela.conf; empty leaves the group. False if not written.
+bool setJoined(const QString &conninfo);
+/// Why a connection string may not be kept (a password in it, which belongs in ~/.pgpass or the
+/// service file), in one line; empty where it may.
+QString refusal(const QString &conninfo);
+
+/// A QPSQL connection to the group under `name`, not opened yet; invalid without Qt's PostgreSQL
+/// driver.
+QSqlDatabase addConnection(const QString &name, const QString &conninfo);
+/// Why a connection failed, in a parent's words: a wrong or missing password, a server that
+/// cannot be reached, no such database or role.
+QString whyNot(const QSqlError &error);
+
+struct Readiness
+{
+    bool ready = false;
+    bool prepared = false; // the schema was made now, by this role
+    QString why;
+};
+/// Makes the schema, its version row and the roles' rights where the connected role may, or
+/// checks what is there; in one transaction, so two computers joining at once make it once.
+Readiness prepare(QSqlDatabase &database);
+
+/// `tirnela --przedszkole CONNINFO`: joins (or, with an empty string, leaves) and prints one line
+/// saying what it did. 0 when joined or left, 1 when not, 2 for a string refused.
+int joinFromCommandLine(const QString &conninfo);
+
+// Left for the next steps of the group: the children and their plans kept in `tirnela.children`
+// and `tirnela.plans` (the tables and the teacher's rights on them are made already), the
+// teacher's grid reading `tirnela.rounds`, and removing a child on the server (the teacher's
+// DELETE cascades to its answers).
+
+} // namespace group
