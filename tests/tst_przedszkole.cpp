@@ -3,14 +3,25 @@
 // A preschool's group against a real PostgreSQL 15 cluster of the test's own: the real program
 // joining it as the teacher and as the computers, each with folders of its own, and what the
 // roles it prepares may and may not do.
+#include "logic/group.h"
+#include "logic/results.h"
 #include "postgres.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QProcess>
 #include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextStream>
+#include <QTimer>
 
+#include <cstring>
 #include <memory>
+
+#include <signal.h>
 
 namespace {
 
@@ -83,6 +94,100 @@ bool oneLine(const Run &run)
 
 } // namespace
 
+namespace {
+
+results::Round round(qint64 at, int tile, const QList<int> &wrong = {})
+{
+    results::Round r {at, 1, results::kFindLetter, tile, QStringLiteral("a"), {}};
+    for (int w : wrong)
+        r.answers << results::Answer {w, QStringLiteral("e"), at + 100};
+    r.answers << results::Answer {tile, QStringLiteral("a"), at + 200};
+    return r;
+}
+
+// Waits for what the store was asked so far, its callbacks run.
+void settle(results::Store &store)
+{
+    bool done = false;
+    store.flush([&done] { done = true; });
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+// Ticks the group's pause on its own thread; false when it was not running.
+bool tickGroup(results::Store &store)
+{
+    QTimer *timer = store.groupRetryTimer();
+    if (!timer)
+        return false;
+    bool active = false;
+    QMetaObject::invokeMethod(timer, [&] { active = timer->isActive(); },
+                              Qt::BlockingQueuedConnection);
+    if (active)
+        QMetaObject::invokeMethod(timer, "timeout");
+    return active;
+}
+
+// The test program again, as a computer of the group that plays rounds when told on its
+// standard input, so that the test can kill it with SIGKILL mid-send. Each command is answered
+// by one line.
+int runComputer(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    results::Store store(QString::fromLocal8Bit(argv[2]));
+    while (store.opening())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QTextStream out(stdout);
+    QTextStream in(stdin);
+    const qint64 start = QDateTime::currentMSecsSinceEpoch();
+    int played = 0;
+    for (QString line; in.readLineInto(&line);) {
+        const QStringList words = line.split(QLatin1Char(' '));
+        if (words[0] == QLatin1String("rounds")) {
+            for (int i = 0, n = words.value(1).toInt(); i < n; ++i, ++played)
+                store.record(round(start + played, played % 9, QList<int>(played % 3, 8)));
+            settle(store);
+            out << "played " << played << Qt::endl;
+        } else if (words[0] == QLatin1String("tick")) {
+            out << (tickGroup(store) ? "ticked" : "not-running") << Qt::endl;
+        }
+    }
+    return 0;
+}
+
+// A results' file as another process sees it.
+class LocalFile
+{
+public:
+    explicit LocalFile(const QString &file)
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        database.setDatabaseName(file);
+        database.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        database.open();
+    }
+    ~LocalFile()
+    {
+        QSqlDatabase::database(m_name, false).close();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    QVariant one(const QString &sql)
+    {
+        QSqlQuery query(QSqlDatabase::database(m_name, false));
+        return query.exec(sql) && query.next() ? query.value(0) : QVariant();
+    }
+    bool exec(const QString &sql)
+    {
+        QSqlQuery query(QSqlDatabase::database(m_name, false));
+        return query.exec(sql);
+    }
+
+private:
+    QString m_name = QStringLiteral("local-%1").arg(quintptr(this));
+};
+
+} // namespace
+
 class TestPrzedszkole : public QObject
 {
     Q_OBJECT
@@ -101,6 +206,9 @@ private slots:
     void passwordFromPgpassOverTcp();
     void rights_data();
     void rights();
+    void roundsArriveOnceThroughAStoppedServer();
+    void wrongPasswordIsSaidAndTheChildPlaysOn();
+    void killedMidSendEveryRoundArrivesOnce();
 
 private:
     // The teacher's database prepared, and a computer's role and a teacher's one in it.
@@ -367,5 +475,195 @@ void TestPrzedszkole::rights()
     QCOMPARE(sql(state), before);
 }
 
-QTEST_GUILESS_MAIN(TestPrzedszkole)
+// The group's record, as the teacher reads it: rounds, their answers, and the computers.
+QString groupRecord(const fixture::PostgresCluster &cluster, const QString &base)
+{
+    return cluster.sql(QStringLiteral("SELECT (SELECT count(*) FROM tirnela.rounds) || ' ' || "
+                                      "(SELECT count(*) FROM tirnela.answers) || ' ' || "
+                                      "(SELECT count(DISTINCT (computer, at)) FROM tirnela.rounds)"),
+                       base);
+}
+
+void TestPrzedszkole::roundsArriveOnceThroughAStoppedServer()
+{
+    prepareGroup();
+    QTemporaryDir folders;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folders.filePath(QStringLiteral("config"))));
+    QVERIFY(group::setJoined(conninfo(QStringLiteral("sala1"))));
+    const QString file = folders.filePath(QStringLiteral("wyniki.sqlite"));
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    {
+        results::Store store(file);
+        for (int i = 0; i < 3; ++i)
+            store.record(round(now + i, i, {4}));
+        settle(store);
+        QTRY_COMPARE(groupRecord(*m_cluster, m_base), QStringLiteral("3 6 3"));
+        QTRY_COMPARE(store.waitingForGroup(), 0);
+        QCOMPARE(store.statusText(),
+                 QStringLiteral("Wyniki są zapisywane na tym komputerze i wysyłane do grupy."));
+
+        // The server goes while the child plays: the rounds wait, said with when they began to.
+        QVERIFY(m_cluster->stop());
+        store.record(round(now + 10, 5));
+        store.record(round(now + 11, 6));
+        settle(store);
+        QTRY_COMPARE(store.waitingForGroup(), 2);
+        QVERIFY(store.status().kept);
+        const QString since = QDateTime::fromMSecsSinceEpoch(now + 10).toString(QStringLiteral("HH:mm"));
+        QVERIFY2(store.statusText().startsWith(
+                         QStringLiteral("Wyniki są zapisywane na tym komputerze i wysyłane do "
+                                        "grupy. 2 rundy czekają na wysłanie do grupy od %1: nie da "
+                                        "się połączyć z serwerem grupy")
+                                 .arg(since)),
+                 qPrintable(store.statusText()));
+        // A round played within the pause waits for its tick, as the one before it.
+        store.record(round(now + 12, 7));
+        settle(store);
+        QTRY_COMPARE(store.waitingForGroup(), 3);
+        QVERIFY(tickGroup(store)); // the server is still away
+        QTRY_COMPARE(store.waitingForGroup(), 3);
+        QVERIFY(m_cluster->start());
+        QVERIFY(tickGroup(store));
+        QTRY_COMPARE(store.waitingForGroup(), 0);
+        QCOMPARE(groupRecord(*m_cluster, m_base), QStringLiteral("6 9 6"));
+        QVERIFY(!tickGroup(store));
+    }
+    QCOMPARE(LocalFile(file).one(QStringLiteral("SELECT count(*) FROM outbox")).toInt(), 0);
+    QCOMPARE(m_cluster->sql(QStringLiteral("SELECT string_agg(computer || ':' || tile || ':' || "
+                                           "(SELECT string_agg(a.tile::text, ',' ORDER BY try) FROM "
+                                           "tirnela.answers a WHERE a.round = r.id), ' ' ORDER BY at) "
+                                           "FROM tirnela.rounds r"),
+                            m_base),
+             QStringLiteral("sala1:0:4,0 sala1:1:4,1 sala1:2:4,2 sala1:5:5 sala1:6:6 sala1:7:7"));
+}
+
+void TestPrzedszkole::wrongPasswordIsSaidAndTheChildPlaysOn()
+{
+    fixture::PostgresCluster server(true);
+    QVERIFY(server.running());
+    server.makeRole(QStringLiteral("pani"), QStringLiteral("kredki"), QStringLiteral("CREATEROLE"));
+    server.sql(QStringLiteral("CREATE DATABASE przedszkole OWNER pani"));
+    QTemporaryDir folders;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folders.filePath(QStringLiteral("config"))));
+    const QString pgpass = folders.filePath(QStringLiteral("pgpass"));
+    QFile file(pgpass);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("*:*:*:pani:kredki\n").toUtf8());
+    file.close();
+    QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+    qputenv("PGPASSFILE", QFile::encodeName(pgpass));
+    // Joined while the password was right; the server's was changed since.
+    QVERIFY(group::setJoined(server.tcpConninfo(QStringLiteral("przedszkole"), QStringLiteral("pani"))));
+    QSqlDatabase probe = group::addConnection(QStringLiteral("probe"), group::joined());
+    QVERIFY(probe.open());
+    QVERIFY(group::prepare(probe).ready);
+    probe.close();
+    probe = {};
+    QSqlDatabase::removeDatabase(QStringLiteral("probe"));
+    server.sql(QStringLiteral("ALTER ROLE pani PASSWORD 'flamastry'"));
+
+    results::Store store(folders.filePath(QStringLiteral("wyniki.sqlite")));
+    store.record(round(QDateTime::currentMSecsSinceEpoch(), 0));
+    settle(store);
+    QTRY_COMPARE(store.waitingForGroup(), 1);
+    QVERIFY(store.status().kept);
+    QVERIFY2(store.statusText().endsWith(QStringLiteral("1 runda czeka na wysłanie do grupy od %1: "
+                                                        "serwer grupy nie przyjął hasła (sprawdź "
+                                                        "~/.pgpass albo plik usług)."
+                                                        ).arg(QTime::currentTime().toString(QStringLiteral("HH:mm")))),
+             qPrintable(store.statusText()));
+    server.sql(QStringLiteral("ALTER ROLE pani PASSWORD 'kredki'"));
+    QVERIFY(tickGroup(store));
+    QTRY_COMPARE(store.waitingForGroup(), 0);
+    qunsetenv("PGPASSFILE");
+}
+
+void TestPrzedszkole::killedMidSendEveryRoundArrivesOnce()
+{
+    prepareGroup();
+    struct Home
+    {
+        QTemporaryDir dir;
+        QString file() const { return dir.filePath(QStringLiteral("wyniki.sqlite")); }
+    };
+    Home first, second;
+    const auto join = [this](const Home &home, const QString &role) {
+        QSettings conf(home.dir.filePath(QStringLiteral("config/tirnela/tirnela.conf")), QSettings::IniFormat);
+        conf.setValue(QStringLiteral("przedszkole/polaczenie"), conninfo(role));
+    };
+    join(first, QStringLiteral("sala1"));
+    join(second, QStringLiteral("sala2"));
+    const auto start = [](QProcess &p, const Home &home) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.dir.filePath(QStringLiteral("config")));
+        p.setProcessEnvironment(env);
+        p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--computer"), home.file()});
+        return p.waitForStarted();
+    };
+    const auto ask = [](QProcess &p, const QByteArray &command) {
+        p.write(command + '\n');
+        while (!p.canReadLine())
+            if (!p.waitForReadyRead(20000))
+                return QString();
+        return QString::fromUtf8(p.readLine()).trimmed();
+    };
+
+    // Played while the server was away: 250 rounds wait in the first computer's file.
+    QVERIFY(m_cluster->stop());
+    QProcess computer;
+    QVERIFY(start(computer, first));
+    QCOMPARE(ask(computer, "rounds 250"), QStringLiteral("played 250"));
+    QTRY_COMPARE(LocalFile(first.file()).one(QStringLiteral("SELECT count(*) FROM outbox")).toInt(), 250);
+    QVERIFY(m_cluster->start());
+    {
+        // The file held by another writer: the first batch commits on the server and cannot be
+        // marked sent; the program is killed right then.
+        LocalFile lock(first.file());
+        QVERIFY(lock.exec(QStringLiteral("BEGIN IMMEDIATE")));
+        QCOMPARE(ask(computer, "tick"), QStringLiteral("ticked"));
+        QTRY_COMPARE(groupRecord(*m_cluster, m_base).section(QLatin1Char(' '), 0, 0),
+                     QString::number(group::kBatch));
+        ::kill(pid_t(computer.processId()), SIGKILL);
+        QVERIFY(computer.waitForFinished());
+        QVERIFY(lock.exec(QStringLiteral("ROLLBACK")));
+    }
+    QCOMPARE(LocalFile(first.file()).one(QStringLiteral("SELECT count(*) FROM outbox")).toInt(), 250);
+
+    // Started again beside a second computer of the group playing: each round there once.
+    QProcess again, other;
+    QVERIFY(start(again, first));
+    QVERIFY(start(other, second));
+    QCOMPARE(ask(other, "rounds 40"), QStringLiteral("played 40"));
+    QCOMPARE(ask(again, "rounds 10"), QStringLiteral("played 10"));
+    // Rounds of 0, 1 or 2 wrong answers before the right one: 250 and 10 of the first computer's
+    // runs, 40 of the other's.
+    int answers = 0;
+    for (int i = 0; i < 250; ++i)
+        answers += 1 + i % 3;
+    for (int i = 0; i < 10; ++i)
+        answers += 1 + i % 3;
+    for (int i = 0; i < 40; ++i)
+        answers += 1 + i % 3;
+    QTRY_COMPARE_WITH_TIMEOUT(groupRecord(*m_cluster, m_base),
+                              QStringLiteral("300 %1 300").arg(answers), 20000);
+    QTRY_COMPARE(LocalFile(first.file()).one(QStringLiteral("SELECT count(*) FROM outbox")).toInt(), 0);
+    QCOMPARE(m_cluster->sql(QStringLiteral("SELECT string_agg(computer || ' ' || n, ', ' ORDER BY computer) FROM "
+                                           "(SELECT computer, count(*) n FROM tirnela.rounds GROUP BY computer) c"),
+                            m_base),
+             QStringLiteral("sala1 260, sala2 40"));
+    again.closeWriteChannel();
+    other.closeWriteChannel();
+    QVERIFY(again.waitForFinished());
+    QVERIFY(other.waitForFinished());
+}
+
+int main(int argc, char *argv[])
+{
+    if (argc == 3 && std::strcmp(argv[1], "--computer") == 0)
+        return runComputer(argc, argv);
+    QCoreApplication app(argc, argv);
+    TestPrzedszkole test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_przedszkole.moc"

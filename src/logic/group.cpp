@@ -3,13 +3,21 @@
 #include "group.h"
 
 #include "choices.h"
+#include "family.h"
+#include "platform/timer.h"
+#include "results.h"
 
+#include <QDateTime>
+#include <QFileInfo>
+#include <QMap>
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <QVariant>
 
+#include <atomic>
 #include <cstdio>
 
 namespace group {
@@ -319,6 +327,266 @@ int joinFromCommandLine(const QString &conninfo)
     QSqlDatabase::removeDatabase(name);
     say(status == 0 ? line : QStringLiteral("tirnela: ") + line, status == 0 ? stdout : stderr);
     return status;
+}
+
+// Holds the sender's two connections; every call runs on the sender's thread.
+class SendWorker : public QObject
+{
+public:
+    SendWorker(Sender *sender, const QString &conninfo, const QString &file)
+        : m_sender(sender)
+        , m_conninfo(conninfo)
+        , m_file(file)
+        , m_retry(namedTimer(this, "TimerGrupa", kFirstPauseMs, Ticks::Once, this,
+                             &SendWorker::send))
+    {
+        static std::atomic<int> senders {0};
+        const int n = ++senders;
+        m_groupName = QStringLiteral("tirnela-group-%1").arg(n);
+        m_fileName = QStringLiteral("tirnela-outbox-%1").arg(n);
+    }
+
+    QTimer *retryTimer() const { return m_retry; }
+
+    void wake()
+    {
+        // Within a pause, the pause's tick sends: a server away is not asked at each round.
+        if (m_retry->isActive())
+            report();
+        else
+            send();
+    }
+
+    void send()
+    {
+        m_retry->stop(); // a pause's tick, or a round played after it ended
+        QString why;
+        while (openFile()) {
+            QSqlDatabase local = QSqlDatabase::database(m_fileName, false);
+            const QList<results::db::Unsent> batch = results::db::unsent(local, kBatch);
+            if (batch.isEmpty())
+                break;
+            QStringList ids;
+            if (!sendBatch(batch, &ids, &why)) {
+                closeGroup();
+                pause(why);
+                return;
+            }
+            // A kill here leaves them marked: sent again, they are kept once.
+            if (!results::db::markSent(local, ids, &why)) {
+                pause(why);
+                return;
+            }
+        }
+        m_pauseMs = kFirstPauseMs;
+        m_why.clear();
+        report();
+    }
+
+    void close()
+    {
+        m_retry->stop();
+        closeGroup();
+        if (!QSqlDatabase::contains(m_fileName))
+            return;
+        QSqlDatabase::database(m_fileName, false).close();
+        QSqlDatabase::removeDatabase(m_fileName);
+    }
+
+private:
+    bool openFile()
+    {
+        if (QSqlDatabase::contains(m_fileName))
+            return true;
+        // The store makes the file; until then nothing waits in it.
+        if (!QFileInfo::exists(m_file))
+            return false;
+        QSqlDatabase local = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_fileName);
+        local.setDatabaseName(m_file);
+        local.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+        if (local.open())
+            return true;
+        local = {};
+        QSqlDatabase::removeDatabase(m_fileName);
+        return false;
+    }
+
+    bool openGroup(QString *why)
+    {
+        if (!QSqlDatabase::contains(m_groupName))
+            addConnection(m_groupName, m_conninfo);
+        QSqlDatabase database = QSqlDatabase::database(m_groupName, false);
+        if (!database.isValid()) {
+            *why = QStringLiteral("brak sterownika PostgreSQL biblioteki Qt (pakiet "
+                                  "libqt6sql6-psql)");
+            return false;
+        }
+        if (database.isOpen())
+            return true;
+        if (database.open())
+            return true;
+        *why = whyNot(database.lastError());
+        return false;
+    }
+
+    void closeGroup()
+    {
+        if (!QSqlDatabase::contains(m_groupName))
+            return;
+        QSqlDatabase::database(m_groupName, false).close();
+        QSqlDatabase::removeDatabase(m_groupName);
+    }
+
+    bool sendBatch(const QList<results::db::Unsent> &batch, QStringList *ids, QString *why)
+    {
+        if (!openGroup(why))
+            return false;
+        QSqlDatabase database = QSqlDatabase::database(m_groupName, false);
+        QMap<int, QString> names;
+        for (const family::Child &child : family::children())
+            names[child.id] = child.name;
+        const auto failed = [&](const QSqlQuery &query) {
+            *why = whyNot(query.lastError());
+            return false;
+        };
+        bool ok = false;
+        {
+            QSqlQuery begin(database);
+            if (!begin.exec(QStringLiteral("BEGIN")))
+                return failed(begin);
+            QSqlQuery round(database);
+            round.prepare(QStringLiteral("INSERT INTO tirnela.rounds (id, child, child_name, at, "
+                                         "activity, tile, asked) VALUES (?, ?, ?, ?, ?, ?, ?) ON "
+                                         "CONFLICT (id) DO NOTHING"));
+            QSqlQuery answer(database);
+            answer.prepare(QStringLiteral("INSERT INTO tirnela.answers (round, try, tile, text, "
+                                          "at) VALUES (?, ?, ?, ?, ?) ON CONFLICT (round, try) "
+                                          "DO NOTHING"));
+            ok = true;
+            for (const results::db::Unsent &unsent : batch) {
+                const results::Round &r = unsent.round;
+                round.addBindValue(unsent.id);
+                round.addBindValue(r.child);
+                round.addBindValue(names.value(r.child, QStringLiteral("")));
+                round.addBindValue(r.at);
+                round.addBindValue(r.activity);
+                round.addBindValue(r.tile);
+                round.addBindValue(r.asked);
+                if (!(ok = round.exec())) {
+                    failed(round);
+                    break;
+                }
+                for (int i = 0; ok && i < r.answers.size(); ++i) {
+                    answer.addBindValue(unsent.id);
+                    answer.addBindValue(i + 1);
+                    answer.addBindValue(r.answers[i].tile);
+                    answer.addBindValue(r.answers[i].text);
+                    answer.addBindValue(r.answers[i].at);
+                    if (!(ok = answer.exec()))
+                        failed(answer);
+                }
+                if (!ok)
+                    break;
+                *ids << unsent.id;
+            }
+            QSqlQuery end(database);
+            if (ok && !(ok = end.exec(QStringLiteral("COMMIT"))))
+                failed(end);
+            if (!ok)
+                end.exec(QStringLiteral("ROLLBACK"));
+        }
+        return ok;
+    }
+
+    void pause(const QString &why)
+    {
+        m_why = why;
+        m_retry->start(m_pauseMs);
+        // The next pause, if this one's try fails too.
+        m_pauseMs = std::min(m_pauseMs * 2, kLongestPauseMs);
+        report();
+    }
+
+    void report()
+    {
+        results::db::Outbox found;
+        if (openFile()) {
+            QSqlDatabase local = QSqlDatabase::database(m_fileName, false);
+            found = results::db::outbox(local);
+        }
+        QMetaObject::invokeMethod(m_sender, [sender = m_sender, found, why = m_why] {
+            sender->report(found.count, found.oldest, found.count ? why : QString());
+        });
+    }
+
+    Sender *m_sender;
+    QString m_conninfo;
+    QString m_file;
+    QTimer *m_retry;
+    QString m_groupName;
+    QString m_fileName;
+    QString m_why;
+    int m_pauseMs = kFirstPauseMs;
+};
+
+Sender::Sender(const QString &conninfo, const QString &file, QObject *parent)
+    : QObject(parent)
+    , m_thread(new QThread)
+    , m_worker(new SendWorker(this, conninfo, file))
+{
+    m_thread->setObjectName(QStringLiteral("group"));
+    m_worker->moveToThread(m_thread);
+    m_thread->start(QThread::LowPriority);
+    // What waited from an earlier run goes first.
+    wake();
+}
+
+Sender::~Sender()
+{
+    QMetaObject::invokeMethod(m_worker, [worker = m_worker] { worker->close(); });
+    m_thread->quit();
+    if (m_thread->wait(3000)) {
+        delete m_worker;
+        delete m_thread;
+    }
+    // Else stuck on a server that does not answer: left to the end of the process.
+}
+
+void Sender::wake()
+{
+    QMetaObject::invokeMethod(m_worker, [worker = m_worker] { worker->wake(); });
+}
+
+QTimer *Sender::retryTimer() const
+{
+    return m_worker->retryTimer();
+}
+
+void Sender::report(int waiting, qint64 oldest, const QString &why)
+{
+    if (waiting == m_waiting && oldest == m_oldest && why == m_why)
+        return;
+    m_waiting = waiting;
+    m_oldest = oldest;
+    m_why = why;
+    emit changed();
+}
+
+QString Sender::statusText() const
+{
+    if (m_waiting == 0)
+        return {};
+    const QDateTime since = QDateTime::fromMSecsSinceEpoch(m_oldest);
+    const QString rounds = results::roundsInWords(m_waiting);
+    const bool many = rounds.endsWith(QLatin1String("rundy"));
+    QString text = QStringLiteral("%1 %2 na wysłanie do grupy od %3")
+                           .arg(rounds, many ? QStringLiteral("czekają") : QStringLiteral("czeka"),
+                                since.date() == QDate::currentDate()
+                                        ? since.toString(QStringLiteral("HH:mm"))
+                                        : since.toString(QStringLiteral("d.MM, HH:mm")));
+    if (!m_why.isEmpty())
+        text += QStringLiteral(": ") + m_why;
+    return text + QLatin1Char('.');
 }
 
 } // namespace group

@@ -6,10 +6,13 @@
 // the background, so that a server down or far away never holds a child's click.
 #pragma once
 
+#include <QObject>
 #include <QString>
 
 class QSqlDatabase;
 class QSqlError;
+class QThread;
+class QTimer;
 
 namespace group {
 
@@ -53,6 +56,51 @@ Readiness prepare(QSqlDatabase &database);
 /// `tirnela --przedszkole CONNINFO`: joins (or, with an empty string, leaves) and prints one line
 /// saying what it did. 0 when joined or left, 1 when not, 2 for a string refused.
 int joinFromCommandLine(const QString &conninfo);
+
+class SendWorker;
+
+/// Sends the rounds the results' file marks as not yet sent, oldest first, on a thread of its own
+/// with its own connections to the group and to the file: a batch in one transaction, each round
+/// kept once by its id however often it is sent, marked sent in the file after the commit. A
+/// batch that fails is tried again after a pause that grows, on `TimerGrupa`.
+class Sender : public QObject
+{
+    Q_OBJECT
+
+public:
+    Sender(const QString &conninfo, const QString &file, QObject *parent = nullptr);
+    /// Waits a moment for a batch on its way; a server that hangs is not waited for.
+    ~Sender() override;
+
+    /// Rounds were marked in the file: sent now, unless a pause runs.
+    void wake();
+    QTimer *retryTimer() const;
+
+    int waiting() const { return m_waiting; }
+    qint64 oldest() const { return m_oldest; } // ms since the epoch
+    QString why() const { return m_why; }
+    /// "3 rundy czekają na wysłanie do grupy od 14:05", and why; empty while none waits.
+    QString statusText() const;
+
+signals:
+    void changed();
+
+private:
+    friend class SendWorker;
+    void report(int waiting, qint64 oldest, const QString &why);
+
+    QThread *m_thread;
+    SendWorker *m_worker;
+    int m_waiting = 0;
+    qint64 m_oldest = 0;
+    QString m_why;
+};
+
+/// The pause after a batch that failed, doubled each time up to the longest.
+inline constexpr int kFirstPauseMs = 2000;
+inline constexpr int kLongestPauseMs = 120000;
+/// Rounds in one transaction.
+inline constexpr int kBatch = 100;
 
 // Left for the next steps of the group: the children and their plans kept in `tirnela.children`
 // and `tirnela.plans` (the tables and the teacher's rights on them are made already), the

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "results.h"
 
+#include "group.h"
 #include "letters.h"
 #include "platform/timer.h"
 #include "sounds.h"
@@ -23,6 +24,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
+#include <QUuid>
 #include <QVariant>
 
 #include <algorithm>
@@ -34,7 +36,8 @@ namespace results {
 namespace {
 
 // 2: each answer has its own time. 3: how it was chosen, and when the question began.
-constexpr int kSchema = 3;
+// 4: each round an id made where it was played, and the rounds not yet sent to a group.
+constexpr int kSchema = 4;
 // How often rounds that could not be written are tried again.
 constexpr int kRetryMs = 10000;
 
@@ -52,7 +55,8 @@ const char *const kCreate[] = {
         " asked TEXT NOT NULL,"
         " tries INTEGER NOT NULL,"
         " first_right INTEGER NOT NULL,"
-        " asked_at INTEGER)", // ms since the epoch; NULL where not known
+        " asked_at INTEGER," // ms since the epoch; NULL where not known
+        " uid TEXT)", // NULL in rounds kept before it was: never sent to a group
         "CREATE TABLE answers ("
         " round INTEGER NOT NULL REFERENCES rounds(id) ON DELETE CASCADE,"
         " try INTEGER NOT NULL,"
@@ -64,6 +68,19 @@ const char *const kCreate[] = {
         "CREATE INDEX rounds_by_letter ON rounds (child, tile, at)",
         // Holds all the plot reads, so that a day of rounds is counted without the rows.
         "CREATE INDEX rounds_by_day ON rounds (child, day, activity, first_right)",
+        "CREATE UNIQUE INDEX rounds_by_uid ON rounds (uid)",
+        "CREATE TABLE outbox (round INTEGER PRIMARY KEY REFERENCES rounds(id) ON DELETE CASCADE)",
+};
+
+// What each version after the first adds to the one before.
+const QStringList kUpgrades[] = {
+        {QStringLiteral("ALTER TABLE answers ADD COLUMN at INTEGER")},
+        {QStringLiteral("ALTER TABLE answers ADD COLUMN how INTEGER"),
+         QStringLiteral("ALTER TABLE rounds ADD COLUMN asked_at INTEGER")},
+        {QStringLiteral("ALTER TABLE rounds ADD COLUMN uid TEXT"),
+         QStringLiteral("CREATE UNIQUE INDEX rounds_by_uid ON rounds (uid)"),
+         QStringLiteral("CREATE TABLE outbox (round INTEGER PRIMARY KEY REFERENCES rounds(id) "
+                        "ON DELETE CASCADE)")},
 };
 
 // Kept as small numbers: a million answers name their activity a million times. A file keeps
@@ -238,22 +255,25 @@ int userVersion(QSqlDatabase &database)
 
 // An older file gets the newer columns with the first round written into it, in that round's
 // transaction, so that printing one changes nothing. Its older answers keep no time of their
-// own and show their round's, and say neither how they were chosen nor how fast.
+// own and show their round's, and say neither how they were chosen nor how fast; its older
+// rounds have no id and are never sent to a group.
 bool upgradeInTransaction(QSqlDatabase &database, QString *why)
 {
     const int schema = userVersion(database);
     if (schema == kSchema)
         return true;
-    if (schema != 1 && schema != 2) {
+    if (schema < 1 || schema > kSchema) {
         if (why)
             *why = QStringLiteral("nieznana wersja pliku: %1").arg(schema);
         return false;
     }
-    return (schema >= 2
-            || exec(database, QStringLiteral("ALTER TABLE answers ADD COLUMN at INTEGER"), why))
-           && exec(database, QStringLiteral("ALTER TABLE answers ADD COLUMN how INTEGER"), why)
-           && exec(database, QStringLiteral("ALTER TABLE rounds ADD COLUMN asked_at INTEGER"), why)
-           && exec(database, QStringLiteral("PRAGMA user_version = %1").arg(kSchema), why);
+    for (int from = schema; from < kSchema; ++from) {
+        for (const QString &sql : kUpgrades[from - 1]) {
+            if (!exec(database, sql, why))
+                return false;
+        }
+    }
+    return exec(database, QStringLiteral("PRAGMA user_version = %1").arg(kSchema), why);
 }
 
 // Decides a letter's or a syllable's level from its rounds, fed newest first, and says when the
@@ -457,7 +477,7 @@ Status tryWrite(QSqlDatabase &database, const QString &file)
     return notYetKept(notWritten(file, why, code, false));
 }
 
-bool write(QSqlDatabase &database, const Round &round, QString *why, int *code)
+bool write(QSqlDatabase &database, const Round &round, QString *why, int *code, const QString &uid)
 {
     if (round.answers.isEmpty())
         return true;
@@ -469,8 +489,8 @@ bool write(QSqlDatabase &database, const Round &round, QString *why, int *code)
     }
     QSqlQuery insert(database);
     insert.prepare(QStringLiteral("INSERT INTO rounds (child, at, day, activity, tile, asked, "
-                                  "tries, first_right, asked_at) "
-                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+                                  "tries, first_right, asked_at, uid) "
+                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     insert.addBindValue(round.child);
     insert.addBindValue(round.at);
     insert.addBindValue(QDateTime::fromMSecsSinceEpoch(round.at).date().toJulianDay());
@@ -481,6 +501,7 @@ bool write(QSqlDatabase &database, const Round &round, QString *why, int *code)
     insert.addBindValue(isRight(round.tile, round.asked, round.answers.constFirst()) ? 1 : 0);
     insert.addBindValue(round.askedAt ? QVariant(round.askedAt)
                                       : QVariant(QMetaType::fromType<qint64>()));
+    insert.addBindValue(uid.isEmpty() ? QVariant() : QVariant(uid));
     bool ok = insert.exec();
     if (!ok)
         failedAt(insert, why, code);
@@ -499,7 +520,91 @@ bool write(QSqlDatabase &database, const Round &round, QString *why, int *code)
         if (!ok)
             failedAt(answer, why, code);
     }
+    if (ok && !uid.isEmpty()) {
+        QSqlQuery outbox(database);
+        outbox.prepare(QStringLiteral("INSERT INTO outbox (round) VALUES (?)"));
+        outbox.addBindValue(id);
+        ok = outbox.exec();
+        if (!ok)
+            failedAt(outbox, why, code);
+    }
     if (ok && exec(database, QStringLiteral("COMMIT"), why, code))
+        return true;
+    exec(database, QStringLiteral("ROLLBACK"));
+    return false;
+}
+
+Outbox outbox(QSqlDatabase &database)
+{
+    Outbox found;
+    QSqlQuery count(database);
+    // A file of an older version has no outbox: nothing waits in it.
+    if (count.exec(QStringLiteral("SELECT count(*), min(r.at) FROM outbox o JOIN rounds r ON "
+                                  "r.id = o.round"))
+        && count.next()) {
+        found.count = count.value(0).toInt();
+        found.oldest = count.value(1).toLongLong();
+    }
+    return found;
+}
+
+QList<Unsent> unsent(QSqlDatabase &database, int most)
+{
+    QList<Unsent> rounds;
+    QSqlQuery read(database);
+    read.prepare(QStringLiteral("SELECT r.id, r.uid, r.at, r.child, r.activity, r.tile, r.asked, "
+                                "r.asked_at FROM outbox o JOIN rounds r ON r.id = o.round ORDER "
+                                "BY r.id LIMIT ?"));
+    read.addBindValue(most);
+    if (!read.exec())
+        return rounds;
+    QList<qint64> rows;
+    while (read.next()) {
+        Round round;
+        rows << read.value(0).toLongLong();
+        const QString id = read.value(1).toString();
+        round.at = read.value(2).toLongLong();
+        round.child = read.value(3).toInt();
+        round.activity = kActivities.value(read.value(4).toInt() - 1);
+        round.tile = read.value(5).toInt();
+        round.asked = read.value(6).toString();
+        round.askedAt = read.value(7).toLongLong();
+        rounds << Unsent {id, round};
+    }
+    read.finish();
+    QSqlQuery answers(database);
+    answers.prepare(QStringLiteral("SELECT tile, text, at, how FROM answers WHERE round = ? "
+                                   "ORDER BY try"));
+    for (int i = 0; i < rounds.size(); ++i) {
+        answers.addBindValue(rows[i]);
+        if (!answers.exec())
+            return {};
+        while (answers.next())
+            rounds[i].round.answers << Answer {answers.value(0).toInt(), answers.value(1).toString(),
+                                               answers.value(2).isNull()
+                                                       ? rounds[i].round.at
+                                                       : answers.value(2).toLongLong(),
+                                               ChosenBy(answers.value(3).toInt())};
+    }
+    return rounds;
+}
+
+bool markSent(QSqlDatabase &database, const QStringList &ids, QString *why)
+{
+    if (!exec(database, QStringLiteral("BEGIN IMMEDIATE"), why))
+        return false;
+    QSqlQuery sent(database);
+    sent.prepare(QStringLiteral("DELETE FROM outbox WHERE round = (SELECT id FROM rounds WHERE "
+                                "uid = ?)"));
+    bool ok = true;
+    for (const QString &id : ids) {
+        sent.addBindValue(id);
+        if (!(ok = sent.exec())) {
+            failedAt(sent, why, nullptr);
+            break;
+        }
+    }
+    if (ok && exec(database, QStringLiteral("COMMIT"), why))
         return true;
     exec(database, QStringLiteral("ROLLBACK"));
     return false;
@@ -1105,9 +1210,10 @@ public:
     bool writable() const { return m_status.kept; }
     Status status() const { return m_status; }
 
-    void open(const QString &file)
+    void open(const QString &file, bool toGroup)
     {
         m_file = file;
+        m_toGroup = toGroup;
         setStatus(connect(true));
         report();
     }
@@ -1116,7 +1222,8 @@ public:
     {
         if (round.answers.isEmpty() || (!m_status.kept && !m_status.passing))
             return; // a file this program does not write to
-        m_waiting.append({round, false});
+        // Made where it was played, once, so that a retry keeps the same.
+        m_waiting.append({round, false, QUuid::createUuid().toString(QUuid::WithoutBraces)});
         // While writes fail, the retry's tick tries, not each round: a lock would hold each one
         // for the whole of SQLite's wait.
         if (!m_retry->isActive())
@@ -1154,6 +1261,7 @@ private:
     {
         Round round;
         bool tried; // a commit that failed may still have been kept
+        QString id;
     };
 
     // A connection of its own each time: one that SQLite opened read-only stays so after the
@@ -1233,12 +1341,15 @@ private:
             QString why;
             int code = 0;
             next.tried = true;
-            if (!db::write(connection, next.round, &why, &code)) {
+            if (!db::write(connection, next.round, &why, &code,
+                           m_toGroup ? next.id : QString())) {
                 setStatus(code == kCorrupt || code == kNotADatabase ? notKept(damaged(m_file))
                                                                     : notWrittenNow(why, code));
                 return;
             }
             m_waiting.removeFirst();
+            if (m_toGroup)
+                QMetaObject::invokeMethod(m_store, [store = m_store] { store->roundsToSend(); });
         }
     }
 
@@ -1301,6 +1412,7 @@ private:
     QList<Waiting> m_waiting;
     bool m_everKept = false;
     bool m_checking = false;
+    bool m_toGroup = false;
 };
 
 Store::Store(const QString &file, QObject *parent)
@@ -1311,8 +1423,15 @@ Store::Store(const QString &file, QObject *parent)
 {
     m_thread->setObjectName(QStringLiteral("results"));
     m_worker->moveToThread(m_thread);
+    const QString joined = group::joined();
+    if (!joined.isEmpty()) {
+        m_sender = new group::Sender(joined, file, this);
+        connect(m_sender, &group::Sender::changed, this, &Store::statusChanged);
+    }
     // First in the thread's queue, whatever is asked before it runs.
-    QMetaObject::invokeMethod(m_worker, [this, file] { m_worker->open(file); });
+    QMetaObject::invokeMethod(m_worker, [this, file, toGroup = m_sender != nullptr] {
+        m_worker->open(file, toGroup);
+    });
     // Its thread starts once the program is up: loading the SQLite plugin beside the window's
     // own start would hold the loader's lock the window needs.
     QTimer::singleShot(0, this, &Store::startThread);
@@ -1333,6 +1452,23 @@ Store::~Store()
     m_thread->quit();
     m_thread->wait();
     delete m_worker;
+    delete m_sender;
+}
+
+void Store::roundsToSend()
+{
+    if (m_sender)
+        m_sender->wake();
+}
+
+QTimer *Store::groupRetryTimer() const
+{
+    return m_sender ? m_sender->retryTimer() : nullptr;
+}
+
+int Store::waitingForGroup() const
+{
+    return m_sender ? m_sender->waiting() : 0;
 }
 
 QTimer *Store::retryTimer() const
@@ -1367,10 +1503,14 @@ QString Store::statusText() const
 {
     if (m_opening)
         return QStringLiteral("Wczytuję wyniki…");
-    QString text = m_status.kept ? QStringLiteral("Wyniki są zapisywane tylko na tym komputerze.")
-                                 : m_status.why;
+    QString text = !m_status.kept ? m_status.why
+                   : m_sender     ? QStringLiteral("Wyniki są zapisywane na tym komputerze "
+                                                   "i wysyłane do grupy.")
+                                  : QStringLiteral("Wyniki są zapisywane tylko na tym komputerze.");
     if (m_waiting > 0)
         text += QStringLiteral(" Czeka na zapis: %1.").arg(roundsInWords(m_waiting));
+    if (m_sender && m_sender->waiting() > 0)
+        text += QLatin1Char(' ') + m_sender->statusText();
     return text;
 }
 

@@ -20,6 +20,10 @@ class QSqlDatabase;
 class QThread;
 class QTimer;
 
+namespace group {
+class Sender;
+}
+
 namespace results {
 
 /// What the record and the spreadsheet call an activity's rounds: an activity whose rounds are
@@ -166,7 +170,26 @@ Status check(QSqlDatabase &database, const QString &file);
 /// without a word, and a full disk shows only at a commit.
 Status tryWrite(QSqlDatabase &database, const QString &file);
 /// One round in one transaction; false with the reason (and SQLite's code) when it was not kept.
-bool write(QSqlDatabase &database, const Round &round, QString *why, int *code = nullptr);
+/// A round `id` (a UUID made where it was played, by which the group keeps a round sent twice
+/// once) is left marked as not yet sent to the group.
+bool write(QSqlDatabase &database, const Round &round, QString *why, int *code = nullptr,
+           const QString &id = {});
+/// The rounds not yet sent to the group: how many, and when the oldest was played.
+struct Outbox
+{
+    int count = 0;
+    qint64 oldest = 0;
+};
+Outbox outbox(QSqlDatabase &database);
+/// The oldest `most` of them, in the order they were played, with their answers and ids.
+struct Unsent
+{
+    QString id;
+    Round round;
+};
+QList<Unsent> unsent(QSqlDatabase &database, int most);
+/// The rounds of these ids are in the group's record now.
+bool markSent(QSqlDatabase &database, const QStringList &ids, QString *why);
 /// Whether the round is in the file already (a commit that failed may still have been kept);
 /// nothing when the file could not be read.
 std::optional<bool> holds(QSqlDatabase &database, const Round &round);
@@ -223,8 +246,14 @@ public:
     bool checking() const { return m_checking; }
     /// The retry's timer, on the store's thread, for tests to drive its tick.
     QTimer *retryTimer() const;
-    /// The status in words for the parent: kept, or not kept and how many rounds wait.
+    /// The status in words for the parent: kept, or not kept and how many rounds wait; with a
+    /// group joined, how many wait to be sent to it, since when, and why they wait.
     QString statusText() const;
+    /// With a group joined: the sender's pause before it tries again, on its own thread, for
+    /// tests to drive its tick; nothing without a group.
+    QTimer *groupRetryTimer() const;
+    /// Rounds not yet in the group's record, as last counted.
+    int waitingForGroup() const;
 
     void record(const Round &round);
     void removeChild(int child);
@@ -244,6 +273,7 @@ signals:
 private:
     friend class Worker;
     void startThread();
+    void roundsToSend();
     void report(const Status &status, int waiting, bool checking);
 
     QString m_file;
@@ -253,6 +283,7 @@ private:
     Status m_status;
     int m_waiting = 0;
     bool m_checking = false;
+    group::Sender *m_sender = nullptr; // with a group joined
 };
 
 /// "1 runda", "2 rundy", "5 rund".
