@@ -189,7 +189,9 @@ QCommandLineOption resultsOption()
 {
     return QCommandLineOption(QStringLiteral("wyniki"),
                               QStringLiteral("Wypisuje wszystkie zapisane odpowiedzi dzieci jako "
-                                             "CSV (średniki, UTF-8) i kończy; bez okna."));
+                                             "CSV (średniki, UTF-8) i kończy; bez okna. Na "
+                                             "komputerze w grupie przedszkola: odpowiedzi całej "
+                                             "grupy z jej bazy."));
 }
 
 // Every stored answer on standard output, with no display and nothing written to the store.
@@ -211,7 +213,11 @@ int printResults(int argc, char *argv[])
     const QString file = results::defaultFile();
     QString why;
     int result = 0;
-    if (!QFileInfo::exists(file)) {
+    if (const QString joined = group::joined(); !joined.isEmpty()) {
+        // The group's whole record, every computer's: the server's, not this file's part of it.
+        if (!group::writeRecord(joined, out, &why))
+            result = 1;
+    } else if (!QFileInfo::exists(file)) {
         results::db::writeCsvHeader(out);
     } else {
         QSqlDatabase database

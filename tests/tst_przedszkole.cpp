@@ -3,6 +3,7 @@
 // A preschool's group against a real PostgreSQL 15 cluster of the test's own: the real program
 // joining it as the teacher and as the computers, each with folders of its own, and what the
 // roles it prepares may and may not do.
+#include "logic/family.h"
 #include "logic/group.h"
 #include "logic/results.h"
 #include "postgres.h"
@@ -10,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -209,6 +211,7 @@ private slots:
     void roundsArriveOnceThroughAStoppedServer();
     void wrongPasswordIsSaidAndTheChildPlaysOn();
     void killedMidSendEveryRoundArrivesOnce();
+    void groupRecordPrintedFromTheServer();
 
 private:
     // The teacher's database prepared, and a computer's role and a teacher's one in it.
@@ -655,6 +658,78 @@ void TestPrzedszkole::killedMidSendEveryRoundArrivesOnce()
     other.closeWriteChannel();
     QVERIFY(again.waitForFinished());
     QVERIFY(other.waitForFinished());
+}
+
+void TestPrzedszkole::groupRecordPrintedFromTheServer()
+{
+    prepareGroup();
+    QTemporaryDir folders;
+    const QString config = folders.filePath(QStringLiteral("config"));
+    const QString data = folders.filePath(QStringLiteral("data"));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data));
+    QVERIFY(group::setJoined(conninfo(QStringLiteral("sala1"))));
+    const int ola = family::add(QStringLiteral("Ola"));
+    QVERIFY(ola > 0);
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    {
+        results::Store store;
+        for (int i = 0; i < 4; ++i) {
+            results::Round r = round(now + 60000 * i, i, QList<int>(i % 2, 8));
+            r.child = ola;
+            store.record(r);
+        }
+        settle(store);
+        QTRY_COMPARE(groupRecord(*m_cluster, m_base), QStringLiteral("4 6 4"));
+    }
+    // Another computer's child it knew by no name, played in between.
+    sql(QStringLiteral("INSERT INTO tirnela.rounds (id, computer, child, at, activity, tile, asked) "
+                       "VALUES ('00000000-0000-0000-0000-00000000000a', 'sala2', 7, %1, 'Powiedz', "
+                       "2, 'i'); INSERT INTO tirnela.answers VALUES "
+                       "('00000000-0000-0000-0000-00000000000a', 1, -1, '', %1)")
+                .arg(now + 90000));
+
+    const auto printed = [&](bool joined) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+        env.insert(QStringLiteral("XDG_DATA_HOME"), data);
+        QProcess p;
+        p.setProcessEnvironment(env);
+        if (!joined)
+            group::setJoined({});
+        p.start(QStringLiteral(TIRNELA_EXECUTABLE), {QStringLiteral("--wyniki")});
+        p.waitForFinished(30000);
+        if (!joined)
+            group::setJoined(conninfo(QStringLiteral("sala1")));
+        return Run {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+                    QString::fromUtf8(p.readAllStandardError()).trimmed()};
+    };
+    const Run fromGroup = printed(true);
+    QCOMPARE(fromGroup.err, QString());
+    QCOMPARE(fromGroup.status, 0);
+    const Run fromFile = printed(false);
+    QCOMPARE(fromFile.status, 0);
+    // The same rows as the computer's own file, and the other computer's between them.
+    QStringList rows = fromGroup.out.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QStringList own = fromFile.out.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QCOMPARE(rows.size(), 1 + 6 + 1);
+    QCOMPARE(own.size(), 1 + 6);
+    QCOMPARE(rows.first(), own.first());
+    const qsizetype other = rows.indexOf(QRegularExpression(QStringLiteral(".*;dziecko 7 \\(sala2\\);Powiedz;.*")));
+    QVERIFY2(other == 4, qPrintable(rows.join(QLatin1Char('\n'))));
+    rows.removeAt(other);
+    QCOMPARE(rows, own);
+    QVERIFY(own[1].contains(QStringLiteral(";Ola;")));
+
+    // A server that cannot be reached is said in one line, and nothing else is printed.
+    QVERIFY(m_cluster->stop());
+    const Run away = printed(true);
+    QCOMPARE(away.status, 1);
+    QVERIFY2(away.err.startsWith(QStringLiteral("tirnela: nie da się odczytać wyników grupy: nie "
+                                                "da się połączyć z serwerem grupy")),
+             qPrintable(away.err));
+    QVERIFY(!away.err.contains(QLatin1Char('\n')));
+    QVERIFY(m_cluster->start());
 }
 
 int main(int argc, char *argv[])

@@ -329,6 +329,104 @@ int joinFromCommandLine(const QString &conninfo)
     return status;
 }
 
+namespace {
+
+// The group's rows, read from the server into a record of the computers' own kind in memory, so
+// that the spreadsheet is written as a computer writes its own.
+bool copyRecord(QSqlDatabase &server, QSqlDatabase &memory, QMap<int, QString> *names,
+                QString *why)
+{
+    if (!results::db::create(memory, why))
+        return false;
+    QSqlQuery read(server);
+    read.setForwardOnly(true);
+    if (!read.exec(QStringLiteral("SELECT r.id, r.computer, r.child, r.child_name, r.at, "
+                                  "r.activity, r.tile, r.asked, a.tile, a.text, a.at FROM "
+                                  "tirnela.rounds r JOIN tirnela.answers a ON a.round = r.id "
+                                  "ORDER BY r.at, r.id, a.try"))) {
+        *why = whyNot(read.lastError());
+        return false;
+    }
+    // One child by its name on every computer; one without a name by its computer and number.
+    QMap<QString, int> ids;
+    const auto idOf = [&](const QString &computer, int child, const QString &name) {
+        const QString key = name.isEmpty() ? computer + QChar(0x1f) + QString::number(child) : name;
+        auto found = ids.find(key);
+        if (found == ids.end()) {
+            found = ids.insert(key, int(ids.size()) + 1);
+            names->insert(*found, name.isEmpty()
+                                          ? QStringLiteral("dziecko %1 (%2)").arg(child).arg(computer)
+                                          : name);
+        }
+        return *found;
+    };
+    results::Round round;
+    QString current;
+    // Each round in a transaction of its own, as a computer writes it.
+    const auto flush = [&] {
+        QString failed;
+        return current.isEmpty() || results::db::write(memory, round, &failed);
+    };
+    while (read.next()) {
+        const QString id = read.value(0).toString();
+        if (id != current) {
+            if (!flush()) {
+                *why = QStringLiteral("nie da się przepisać wyników grupy");
+                return false;
+            }
+            current = id;
+            round = results::Round {read.value(4).toLongLong(),
+                                    idOf(read.value(1).toString(), read.value(2).toInt(),
+                                         read.value(3).toString()),
+                                    read.value(5).toString(), read.value(6).toInt(),
+                                    read.value(7).toString(), {}};
+        }
+        round.answers << results::Answer {read.value(8).toInt(), read.value(9).toString(),
+                                          read.value(10).toLongLong()};
+    }
+    if (read.lastError().isValid()) {
+        *why = whyNot(read.lastError());
+        return false;
+    }
+    if (!flush()) {
+        *why = QStringLiteral("nie da się przepisać wyników grupy");
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool writeRecord(const QString &conninfo, QIODevice &out, QString *why)
+{
+    const QString serverName = QStringLiteral("grupa-wyniki");
+    const QString memoryName = QStringLiteral("grupa-wyniki-kopia");
+    bool ok = false;
+    {
+        QSqlDatabase server = addConnection(serverName, conninfo);
+        QSqlDatabase memory = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), memoryName);
+        memory.setDatabaseName(QStringLiteral(":memory:"));
+        QMap<int, QString> names;
+        if (!server.isValid()) {
+            *why = QStringLiteral("brak sterownika PostgreSQL biblioteki Qt (pakiet "
+                                  "libqt6sql6-psql)");
+        } else if (!server.open()) {
+            *why = whyNot(server.lastError());
+        } else if (!memory.open()) {
+            *why = memory.lastError().text();
+        } else if (copyRecord(server, memory, &names, why)) {
+            ok = results::db::writeCsv(memory, names, out, why);
+        }
+        memory.close();
+        server.close();
+    }
+    QSqlDatabase::removeDatabase(memoryName);
+    QSqlDatabase::removeDatabase(serverName);
+    if (!ok)
+        *why = QStringLiteral("nie da się odczytać wyników grupy: ") + *why;
+    return ok;
+}
+
 // Holds the sender's two connections; every call runs on the sender's thread.
 class SendWorker : public QObject
 {

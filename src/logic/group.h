@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 
+class QIODevice;
 class QSqlDatabase;
 class QSqlError;
 class QThread;
@@ -56,6 +57,11 @@ Readiness prepare(QSqlDatabase &database);
 /// `tirnela --przedszkole CONNINFO`: joins (or, with an empty string, leaves) and prints one line
 /// saying what it did. 0 when joined or left, 1 when not, 2 for a string refused.
 int joinFromCommandLine(const QString &conninfo);
+
+/// `tirnela --wyniki` with a group joined: the group's record from the server, as the same
+/// spreadsheet as a computer's own, children by the names their computers knew them by. False,
+/// with the reason in one line, when the server cannot be reached or read.
+bool writeRecord(const QString &conninfo, QIODevice &out, QString *why);
 
 class SendWorker;
 

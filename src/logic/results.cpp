@@ -1050,6 +1050,15 @@ Reading openForReading(QSqlDatabase &database, const QString &file)
     return reading;
 }
 
+bool create(QSqlDatabase &database, QString *why)
+{
+    for (const char *sql : kCreate) {
+        if (!exec(database, QString::fromLatin1(sql), why))
+            return false;
+    }
+    return exec(database, QStringLiteral("PRAGMA user_version = %1").arg(kSchema), why);
+}
+
 void writeCsvHeader(QIODevice &out)
 {
     out.write(kMark);

@@ -215,6 +215,8 @@ Reading openForReading(QSqlDatabase &database, const QString &file);
 /// read to its end; a failed write shows on `out`.
 bool writeCsv(QSqlDatabase &database, const QMap<int, QString> &names, QIODevice &out,
               QString *why = nullptr, int child = kEveryChild);
+/// The tables of a new file, in a database of no tables (a copy in memory of another record).
+bool create(QSqlDatabase &database, QString *why);
 /// The header row alone, for a store that has no file yet.
 void writeCsvHeader(QIODevice &out);
 /// A cell as the spreadsheet gets it: text that begins like a formula keeps an apostrophe in
