@@ -677,6 +677,10 @@ void TestPrzedszkole::groupRecordPrintedFromTheServer()
         for (int i = 0; i < 4; ++i) {
             results::Round r = round(now + 60000 * i, i, QList<int>(i % 2, 8));
             r.child = ola;
+            // How each was chosen and how fast, as the computer's own file keeps them.
+            r.askedAt = r.at - 3000;
+            if (i % 2)
+                r.answers.last().how = results::ChosenBy::Switch;
             store.record(r);
         }
         settle(store);

@@ -1717,7 +1717,7 @@ void TestWyniki::firstVersionIsReadAsItIsAndUpgradedByAWriter()
         settle(writer);
         QVERIFY2(writer.status().kept, qPrintable(writer.status().why));
     }
-    QCOMPARE(Reader(store).one(QStringLiteral("PRAGMA user_version")).toInt(), 3);
+    QCOMPARE(Reader(store).one(QStringLiteral("PRAGMA user_version")).toInt(), 4);
     printed = printResults(m_dir->path(), config);
     QCOMPARE(printed.status, 0);
     rows = readCsv(printed.out);
@@ -1773,7 +1773,7 @@ void TestWyniki::secondVersionTakesHowAndHowFastAChildChose()
         QVERIFY2(writer.status().kept, qPrintable(writer.status().why));
         QCOMPARE(summaryOf(writer, 1).letters[3].firstChoiceMs, qint64(2449));
     }
-    QCOMPARE(Reader(store).one(QStringLiteral("PRAGMA user_version")).toInt(), 3);
+    QCOMPARE(Reader(store).one(QStringLiteral("PRAGMA user_version")).toInt(), 4);
     QCOMPARE(Reader(store).one(QStringLiteral("SELECT count(*) FROM rounds")).toInt(), 4);
     printed = printResults(m_dir->path(), config);
     QCOMPARE(printed.status, 0);

@@ -111,6 +111,7 @@ const char *const kCreate[] = {
         " activity text NOT NULL,"
         " tile integer NOT NULL,"
         " asked text NOT NULL,"
+        " asked_at bigint," // when the question began; NULL where not known
         " received timestamptz NOT NULL DEFAULT now())",
         "CREATE TABLE tirnela.answers ("
         " round uuid NOT NULL REFERENCES tirnela.rounds ON DELETE CASCADE,"
@@ -118,6 +119,7 @@ const char *const kCreate[] = {
         " tile integer NOT NULL," // -1: a parent's "✗"
         " text text NOT NULL,"
         " at bigint NOT NULL,"
+        " how integer NOT NULL DEFAULT 0," // a click, a switch or dwell (results::ChosenBy)
         " PRIMARY KEY (round, try))",
         "CREATE INDEX rounds_by_child ON tirnela.rounds (child_name, at)",
         "INSERT INTO tirnela.version VALUES (1)",
@@ -341,7 +343,8 @@ bool copyRecord(QSqlDatabase &server, QSqlDatabase &memory, QMap<int, QString> *
     QSqlQuery read(server);
     read.setForwardOnly(true);
     if (!read.exec(QStringLiteral("SELECT r.id, r.computer, r.child, r.child_name, r.at, "
-                                  "r.activity, r.tile, r.asked, a.tile, a.text, a.at FROM "
+                                  "r.activity, r.tile, r.asked, a.tile, a.text, a.at, a.how, "
+                                  "r.asked_at FROM "
                                   "tirnela.rounds r JOIN tirnela.answers a ON a.round = r.id "
                                   "ORDER BY r.at, r.id, a.try"))) {
         *why = whyNot(read.lastError());
@@ -379,10 +382,11 @@ bool copyRecord(QSqlDatabase &server, QSqlDatabase &memory, QMap<int, QString> *
                                     idOf(read.value(1).toString(), read.value(2).toInt(),
                                          read.value(3).toString()),
                                     read.value(5).toString(), read.value(6).toInt(),
-                                    read.value(7).toString(), {}};
+                                    read.value(7).toString(), {}, read.value(12).toLongLong()};
         }
         round.answers << results::Answer {read.value(8).toInt(), read.value(9).toString(),
-                                          read.value(10).toLongLong()};
+                                          read.value(10).toLongLong(),
+                                          results::ChosenBy(read.value(11).toInt())};
     }
     if (read.lastError().isValid()) {
         *why = whyNot(read.lastError());
@@ -554,12 +558,12 @@ private:
                 return failed(begin);
             QSqlQuery round(database);
             round.prepare(QStringLiteral("INSERT INTO tirnela.rounds (id, child, child_name, at, "
-                                         "activity, tile, asked) VALUES (?, ?, ?, ?, ?, ?, ?) ON "
-                                         "CONFLICT (id) DO NOTHING"));
+                                         "activity, tile, asked, asked_at) VALUES (?, ?, ?, ?, ?, "
+                                         "?, ?, ?) ON CONFLICT (id) DO NOTHING"));
             QSqlQuery answer(database);
             answer.prepare(QStringLiteral("INSERT INTO tirnela.answers (round, try, tile, text, "
-                                          "at) VALUES (?, ?, ?, ?, ?) ON CONFLICT (round, try) "
-                                          "DO NOTHING"));
+                                          "at, how) VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (round, "
+                                          "try) DO NOTHING"));
             ok = true;
             for (const results::db::Unsent &unsent : batch) {
                 const results::Round &r = unsent.round;
@@ -570,6 +574,8 @@ private:
                 round.addBindValue(r.activity);
                 round.addBindValue(r.tile);
                 round.addBindValue(r.asked);
+                round.addBindValue(r.askedAt ? QVariant(r.askedAt)
+                                             : QVariant(QMetaType::fromType<qint64>()));
                 if (!(ok = round.exec())) {
                     failed(round);
                     break;
@@ -580,6 +586,7 @@ private:
                     answer.addBindValue(r.answers[i].tile);
                     answer.addBindValue(r.answers[i].text);
                     answer.addBindValue(r.answers[i].at);
+                    answer.addBindValue(int(r.answers[i].how));
                     if (!(ok = answer.exec()))
                         failed(answer);
                 }
