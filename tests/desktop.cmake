@@ -226,9 +226,10 @@ tirnela_x11_test(tst_skanowanie_x11 tst_skanowanie 120 1024x768 "" keysReachEach
                  spaceAndEnterOpenNoMenu)
 
 # A preschool's group against a PostgreSQL cluster of the test's own, joined by the real program
-# as the teacher and as the computers, each with folders of its own.
+# as the teacher and as the computers, each with folders of its own, and the parent's page
+# saying what waits to be sent.
 qt_add_executable(tst_przedszkole tst_przedszkole.cpp postgres.h)
-target_link_libraries(tst_przedszkole PRIVATE tirnela_logic Qt6::Test Qt6::Sql)
+target_link_libraries(tst_przedszkole PRIVATE tirnela_lib Qt6::Test Qt6::Sql)
 target_compile_definitions(tst_przedszkole PRIVATE TIRNELA_EXECUTABLE="$<TARGET_FILE:tirnela>")
 add_dependencies(tst_przedszkole tirnela)
 add_test(NAME tst_przedszkole COMMAND tst_przedszkole)

@@ -6,6 +6,8 @@
 #include "logic/family.h"
 #include "logic/group.h"
 #include "logic/results.h"
+#include "modes/u_rodzic.h"
+#include "platform/application.h"
 #include "postgres.h"
 
 #include <QCoreApplication>
@@ -212,6 +214,7 @@ private slots:
     void wrongPasswordIsSaidAndTheChildPlaysOn();
     void killedMidSendEveryRoundArrivesOnce();
     void groupRecordPrintedFromTheServer();
+    void parentsPageSaysWhatWaitsAndWhy();
 
 private:
     // The teacher's database prepared, and a computer's role and a teacher's one in it.
@@ -736,11 +739,41 @@ void TestPrzedszkole::groupRecordPrintedFromTheServer()
     QVERIFY(m_cluster->start());
 }
 
+void TestPrzedszkole::parentsPageSaysWhatWaitsAndWhy()
+{
+    prepareGroup();
+    QTemporaryDir folders;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folders.filePath(QStringLiteral("config"))));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(folders.filePath(QStringLiteral("data"))));
+    QVERIFY(group::setJoined(conninfo(QStringLiteral("sala1"))));
+    results::Store store;
+    TFRodzic page(&store);
+    const QString sent = QStringLiteral("Wyniki są zapisywane na tym komputerze i wysyłane do grupy.");
+    QTRY_COMPARE(page.LWyniki->text(), sent);
+
+    QVERIFY(m_cluster->stop());
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    for (int i = 0; i < 3; ++i)
+        store.record(round(now + i, i));
+    settle(store);
+    const QString waiting = QStringLiteral("%1 3 rundy czekają na wysłanie do grupy od %2: nie da "
+                                           "się połączyć z serwerem grupy")
+                                    .arg(sent, QDateTime::fromMSecsSinceEpoch(now).toString(QStringLiteral("HH:mm")));
+    QTRY_VERIFY2(page.LWyniki->text().startsWith(waiting), qPrintable(page.LWyniki->text()));
+    // The page's own part stays the parent's: the file is kept, the spreadsheet can be saved.
+    QVERIFY(page.BZapisz->isEnabled());
+
+    QVERIFY(m_cluster->start());
+    QVERIFY(tickGroup(store));
+    QTRY_COMPARE(page.LWyniki->text(), sent);
+    QCOMPARE(groupRecord(*m_cluster, m_base), QStringLiteral("3 3 3"));
+}
+
 int main(int argc, char *argv[])
 {
     if (argc == 3 && std::strcmp(argv[1], "--computer") == 0)
         return runComputer(argc, argv);
-    QCoreApplication app(argc, argv);
+    Application app(argc, argv);
     TestPrzedszkole test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
