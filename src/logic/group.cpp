@@ -434,10 +434,11 @@ bool writeRecord(const QString &conninfo, QIODevice &out, QString *why)
 // Holds the sender's two connections; every call runs on the sender's thread.
 class SendWorker : public QObject
 {
+    Q_OBJECT
+
 public:
-    SendWorker(Sender *sender, const QString &conninfo, const QString &file)
-        : m_sender(sender)
-        , m_conninfo(conninfo)
+    SendWorker(const QString &conninfo, const QString &file)
+        : m_conninfo(conninfo)
         , m_file(file)
         , m_retry(namedTimer(this, "TimerGrupa", kFirstPauseMs, Ticks::Once, this,
                              &SendWorker::send))
@@ -619,12 +620,14 @@ private:
             QSqlDatabase local = QSqlDatabase::database(m_fileName, false);
             found = results::db::outbox(local);
         }
-        QMetaObject::invokeMethod(m_sender, [sender = m_sender, found, why = m_why] {
-            sender->report(found.count, found.oldest, found.count ? why : QString());
-        });
+        // A signal, not a call: a sender gone while this thread hung on a server hears nothing.
+        emit reported(found.count, found.oldest, found.count ? m_why : QString());
     }
 
-    Sender *m_sender;
+signals:
+    void reported(int waiting, qint64 oldest, const QString &why);
+
+private:
     QString m_conninfo;
     QString m_file;
     QTimer *m_retry;
@@ -637,10 +640,11 @@ private:
 Sender::Sender(const QString &conninfo, const QString &file, QObject *parent)
     : QObject(parent)
     , m_thread(new QThread)
-    , m_worker(new SendWorker(this, conninfo, file))
+    , m_worker(new SendWorker(conninfo, file))
 {
     m_thread->setObjectName(QStringLiteral("group"));
     m_worker->moveToThread(m_thread);
+    connect(m_worker, &SendWorker::reported, this, &Sender::report);
     m_thread->start(QThread::LowPriority);
     // What waited from an earlier run goes first.
     wake();
@@ -650,7 +654,7 @@ Sender::~Sender()
 {
     QMetaObject::invokeMethod(m_worker, [worker = m_worker] { worker->close(); });
     m_thread->quit();
-    if (m_thread->wait(3000)) {
+    if (m_thread->wait(1000)) {
         delete m_worker;
         delete m_thread;
     }
@@ -695,3 +699,5 @@ QString Sender::statusText() const
 }
 
 } // namespace group
+
+#include "group.moc"

@@ -75,7 +75,8 @@ class Sender : public QObject
 
 public:
     Sender(const QString &conninfo, const QString &file, QObject *parent = nullptr);
-    /// Waits a moment for a batch on its way; a server that hangs is not waited for.
+    /// Waits a second at most for a batch on its way: a server that hangs is not waited for, and
+    /// what it did not commit is sent again by the next run.
     ~Sender() override;
 
     /// Rounds were marked in the file: sent now, unless a pause runs.
@@ -92,7 +93,6 @@ signals:
     void changed();
 
 private:
-    friend class SendWorker;
     void report(int waiting, qint64 oldest, const QString &why);
 
     QThread *m_thread;
