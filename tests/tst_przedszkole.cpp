@@ -59,7 +59,8 @@ public:
         p.start(QStringLiteral(TIRNELA_EXECUTABLE), args);
         Run result;
         if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit) {
-            QTest::qFail("the program did not end", __FILE__, __LINE__);
+            QTest::qFail(qPrintable(QStringLiteral("the program did not end: ") + p.errorString()),
+                         __FILE__, __LINE__);
             p.kill();
             p.waitForFinished();
             return result;
@@ -206,6 +207,7 @@ private slots:
     void passwordIsNeverKept_data();
     void passwordIsNeverKept();
     void leavingForgetsTheGroup();
+    void serviceFileNamesTheGroup();
     void unreachableServerIsSaidInOneLine();
     void passwordFromPgpassOverTcp();
     void rights_data();
@@ -362,6 +364,27 @@ void TestPrzedszkole::leavingForgetsTheGroup()
     left = computer.run({QStringLiteral("--przedszkole=")});
     QCOMPARE(left.out, QStringLiteral("Ten komputer nie należał do grupy"));
     QCOMPARE(left.status, 0);
+}
+
+void TestPrzedszkole::serviceFileNamesTheGroup()
+{
+    prepareGroup();
+    Computer computer;
+    const QString services = computer.home() + QStringLiteral("/.pg_service.conf");
+    QFile file(services);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("[grupa]\nhost=%1\nport=%2\ndbname=%3\nuser=sala1\n")
+                       .arg(m_cluster->socketFolder())
+                       .arg(m_cluster->port())
+                       .arg(m_base)
+                       .toUtf8());
+    file.close();
+    const Run joined = computer.join(QStringLiteral("service=grupa"));
+    QCOMPARE(joined.err, QString());
+    QCOMPARE(joined.out, QStringLiteral("Dołączono do grupy w bazie „%1” jako „sala1”; baza była "
+                                        "gotowa")
+                                 .arg(m_base));
+    QCOMPARE(computer.kept(), QStringLiteral("service=grupa"));
 }
 
 void TestPrzedszkole::unreachableServerIsSaidInOneLine()
