@@ -1435,7 +1435,7 @@ Store::Store(const QString &file, QObject *parent)
     const QString joined = group::joined();
     if (!joined.isEmpty()) {
         m_sender = new group::Sender(joined, file, this);
-        connect(m_sender, &group::Sender::changed, this, &Store::statusChanged);
+        connect(m_sender, &group::Sender::changed, this, &Store::groupChanged);
     }
     // First in the thread's queue, whatever is asked before it runs.
     QMetaObject::invokeMethod(m_worker, [this, file, toGroup = m_sender != nullptr] {

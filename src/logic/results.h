@@ -271,6 +271,8 @@ public:
 signals:
     void statusChanged();
     void waitingChanged(int waiting);
+    /// With a group joined: the rounds waiting to be sent, or why they wait, changed.
+    void groupChanged();
 
 private:
     friend class Worker;

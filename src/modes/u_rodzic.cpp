@@ -356,6 +356,7 @@ TFRodzic::TFRodzic(results::Store *store, QWidget *parent)
         askSummary();
     });
     connect(m_store, &results::Store::waitingChanged, this, &TFRodzic::showStatus);
+    connect(m_store, &results::Store::groupChanged, this, &TFRodzic::showStatus);
 
     family::adoptOldChoices();
     fillChildren(family::lastChild());
