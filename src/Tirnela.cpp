@@ -92,8 +92,8 @@ const QList<Mode> &modes()
             {QCommandLineOption(QStringLiteral("znajdz"),
                                 QStringLiteral("Znajdź literę: program mówi literę, dziecko "
                                                "klika jej kafelek; każda runda trafia do "
-                                               "wyników dziecka. Łączy się z --dziecko "
-                                               "i --sylaby.")),
+                                               "wyników dziecka. Łączy się z --dziecko, "
+                                               "--sylaby i --wyrazy.")),
              {},
              false,
              nullptr},
@@ -103,7 +103,7 @@ const QList<Mode> &modes()
                                                "albo ✗ (w trybie dla dziecka przytrzymuje je "
                                                "sekundę w rogu, obok znaku „Rodzic”); każdy "
                                                "znak trafia do wyników dziecka. Łączy się "
-                                               "z --dziecko.")),
+                                               "z --dziecko i --wyrazy.")),
              {QStringLiteral("znajdz"), QStringLiteral("sylaby"), QStringLiteral("nagraj"),
               QStringLiteral("rodzic")},
              false,
@@ -112,9 +112,9 @@ const QList<Mode> &modes()
                                 QStringLiteral("Wyrazy: na kafelkach wyrazy z sylab, które "
                                                "dziecko już zna (mama, tata, lala…); kliknięty "
                                                "wyraz pokazuje się duży z obrazkiem i czyta "
-                                               "sylaba po sylabie.")),
-             {QStringLiteral("znajdz"), QStringLiteral("sylaby"), QStringLiteral("powiedz"),
-              QStringLiteral("nagraj"), QStringLiteral("rodzic")},
+                                               "sylaba po sylabie. Łączy się z --znajdz, "
+                                               "--powiedz i --dziecko.")),
+             {QStringLiteral("sylaby"), QStringLiteral("nagraj"), QStringLiteral("rodzic")},
              false,
              nullptr},
             {QCommandLineOption(QStringLiteral("skanowanie"),

@@ -267,9 +267,8 @@ void TestPlansza::conflictingModesRefused_data()
             {"nagraj", "dziecko"}, {"nagraj", "znajdz"}, {"nagraj", "sylaby"},
             {"rodzic", "dziecko"}, {"rodzic", "znajdz"}, {"rodzic", "sylaby"},
             {"rodzic", "nagraj"},  {"powiedz", "znajdz"}, {"powiedz", "sylaby"},
-            {"powiedz", "nagraj"}, {"powiedz", "rodzic"}, {"wyrazy", "znajdz"},
-            {"wyrazy", "sylaby"},  {"wyrazy", "powiedz"}, {"wyrazy", "nagraj"},
-            {"wyrazy", "rodzic"},
+            {"powiedz", "nagraj"}, {"powiedz", "rodzic"}, {"wyrazy", "sylaby"},
+            {"wyrazy", "nagraj"},  {"wyrazy", "rodzic"},
     };
     for (const QStringList &pair : pairs) {
         const QString said = QStringLiteral("--%1 i --%2").arg(pair[0], pair[1]);

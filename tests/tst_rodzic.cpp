@@ -20,6 +20,7 @@
 #include "modes/u_wyrazy.h"
 #include "modes/u_znajdz.h"
 
+#include <QAccessible>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QCryptographicHash>
@@ -773,8 +774,15 @@ void TestRodzic::activityMadeFromItsRow_data()
             << "Znajdź sylabę";
     QTest::newRow("Powiedz") << QStringList {"powiedz"} << int(Activity::Say) << "Powiedz"
                              << "Powiedz";
+    // Each word heard is a round answered by itself.
     QTest::newRow("Wyrazy") << QStringList {"wyrazy"} << int(Activity::Words) << "Wyrazy"
-                            << "";
+                            << "Wyrazy";
+    QTest::newRow("Znajdź wyraz")
+            << QStringList {"wyrazy", "znajdz"} << int(Activity::FindWord) << "Znajdź wyraz"
+            << "Znajdź wyraz";
+    QTest::newRow("Powiedz wyraz")
+            << QStringList {"wyrazy", "powiedz"} << int(Activity::SayWord) << "Powiedz wyraz"
+            << "Powiedz wyraz";
 }
 
 // The options of an activity's row choose the activity a plan names by the same number, that
@@ -810,24 +818,33 @@ void TestRodzic::activityMadeFromItsRow()
 
     // The plan's activity, as the child's mode makes it, against what the row says it asks.
     startRoom();
-    const bool finds = kind == Activity::FindLetter || kind == Activity::FindSyllable;
+    const bool finds = kind == Activity::FindLetter || kind == Activity::FindSyllable
+                       || kind == Activity::FindWord;
     QCOMPARE(bool(m_room->find()), finds);
     QCOMPARE(bool(m_room->syllables()),
              kind == Activity::Syllables || kind == Activity::FindSyllable);
-    QCOMPARE(bool(m_room->say()), kind == Activity::Say);
-    QCOMPARE(bool(m_room->words()), kind == Activity::Words);
+    QCOMPARE(bool(m_room->say()), kind == Activity::Say || kind == Activity::SayWord);
+    const bool wordy = kind == Activity::Words || kind == Activity::FindWord
+                       || kind == Activity::SayWord;
+    QCOMPARE(bool(m_room->words()), wordy);
+    // A word's caption is markup: the tile names the word it shows.
+    const auto seenOn = [](Panel *tile) {
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(tile);
+        return face->text(QAccessible::Name).toLower();
+    };
     QString seen;
     if (SayLetter *say = m_room->say()) {
         QTRY_COMPARE(say->state(), SayLetter::State::Showing);
-        seen = FOperacje->tilesByNumber()[say->shown()]->caption().toLower();
+        seen = seenOn(FOperacje->PFull);
         holdMark(say, say->Pasek->BDobrze);
     } else if (FindLetter *find = m_room->find()) {
         tick(find->TimerPytanie);
         QVERIFY(find->asked());
-        seen = find->asked()->caption().toLower();
+        seen = seenOn(find->asked());
         answerRight();
     } else {
         // A tile pressed on a board where nothing is asked.
+        seen = seenOn(FOperacje->P1);
         click(FOperacje->P1);
         tick(FOperacje->Timer1);
         click(FOperacje->PFull);

@@ -340,6 +340,18 @@ QList<DayPoint> daysOf(QSqlDatabase &database, int child, qint64 todayDay, const
 Weights weightsFrom(const Summary &summary)
 {
     Weights weights;
+    // What a child knows shapes the words' board from the first day; the weights come after it.
+    for (const ConsonantProgress &consonant : summary.consonants) {
+        const int c = int(syllables::consonants().indexOf(consonant.consonant));
+        for (int tile = 0; tile < consonant.syllables.size(); ++tile) {
+            if (consonant.syllables[tile] != Level::Known)
+                continue;
+            const QString syllable = c >= 0 ? syllables::syllable(c, tile)
+                                            : consonant.consonant + syllables::vowel(tile);
+            if (!syllable.isEmpty())
+                weights.knownSyllables << syllable;
+        }
+    }
     if (!summary.earlierDays)
         return weights;
     for (int tile = 0; tile < summary.letters.size(); ++tile) {
@@ -347,6 +359,16 @@ Weights weightsFrom(const Summary &summary)
             weights.known << tile;
         else if (summary.letters[tile].missedBefore)
             weights.missed << tile;
+    }
+    for (const WordProgress &word : summary.words) {
+        // Known where every step it has been asked in is known; a step never asked says nothing.
+        const bool asked = word.found != Level::New || word.named != Level::New;
+        const bool known = asked && word.found != Level::Practising
+                           && word.named != Level::Practising;
+        if (known)
+            weights.knownWords << word.word;
+        else if (word.missedBefore)
+            weights.missedWords << word.word;
     }
     return weights;
 }

@@ -148,7 +148,7 @@ Made makeSay(const Setting &setting)
     return {nullptr, nullptr, say};
 }
 
-Made makeWords(const Setting &setting)
+Words *makeWordBoard(const Setting &setting)
 {
     auto *words = new Words(setting.board);
     // The plan's consonant is the last one the child has met: the words need none after it.
@@ -156,7 +156,133 @@ Made makeWords(const Setting &setting)
                                                 ? int(syllables::consonants().size()) - 1
                                                 : setting.plan.consonant);
     words->setCapitals(setting.plan.capitals);
+    return words;
+}
+
+// The record of earlier days, once read: only the words of the syllables known where the plan
+// says so, and, where `weighted`, the words missed first. The first set shows again only while
+// nothing has been answered on it.
+void weightWords(const Setting &setting, Words *words, bool weighted,
+                 std::function<bool()> untouched,
+                 std::function<void(const results::Weights &)> weightTiles = {})
+{
+    if (!setting.weights || (!weighted && !setting.plan.knownSyllablesOnly))
+        return;
+    setting.weights([words = QPointer<Words>(words), weighted, untouched, weightTiles,
+                     knownOnly = setting.plan.knownSyllablesOnly](const results::Weights &w) {
+        if (!words)
+            return;
+        const bool showAgain = untouched();
+        if (knownOnly)
+            words->keepKnownOnly(w.knownSyllables, showAgain);
+        if (weighted)
+            words->weight(w.missedWords, w.knownWords, showAgain);
+        if (weightTiles && showAgain)
+            weightTiles(w);
+    });
+}
+
+// The tiles of the words the record names, on the board now.
+QList<int> tilesOf(const Words *words, const QStringList &texts)
+{
+    QList<int> tiles;
+    for (int tile = 0; tile < words->shown().size(); ++tile) {
+        if (texts.contains(words->textOf(tile)))
+            tiles << tile;
+    }
+    return tiles;
+}
+
+Made makeWords(const Setting &setting)
+{
+    Words *words = makeWordBoard(setting);
+    if (setting.keep) {
+        // A word heard is kept as a round answered by itself: nothing was asked.
+        QObject::connect(words, &Words::presented, words,
+                         [keep = setting.keep, words](int tile) {
+                             results::Round round;
+                             round.activity = row(Activity::Words).recordName;
+                             round.tile = tile;
+                             round.asked = words->textOf(tile);
+                             round.answers << results::Answer {tile, round.asked};
+                             keep(round);
+                         });
+    }
+    weightWords(setting, words, false, [] { return true; });
     Made made;
+    made.words = words;
+    return made;
+}
+
+Made makeFindWord(const Setting &setting)
+{
+    const QPointer<Words> words = makeWordBoard(setting);
+    FindLetter *find = makeFind(setting, row(Activity::FindWord).recordName, [words](int tile) {
+        return words ? words->textOf(tile) : QString();
+    });
+    find->askForWords();
+    find->setSoundOf([words](int tile) { return words ? words->soundOf(tile) : QByteArray(); });
+    find->setPresent([words](Panel *tile, Qt::MouseButton button,
+                             Qt::KeyboardModifiers modifiers, int x, int y) {
+        return words ? words->present(tile, button, modifiers, x, y) : qint64(-1);
+    });
+    // The tiles are words, not the plan's letters: only a blank tile is never asked.
+    find->setNotInPlay({});
+    find->startOver(words->blank());
+    QObject::connect(find, &FindLetter::setDone, words, &Words::nextSet);
+    QObject::connect(words, &Words::setChanged, find,
+                     [words, find] { find->startOver(words->blank()); });
+    const QPointer<FindLetter> asking = find;
+    weightWords(
+            setting, words, true,
+            [asking] {
+                return asking && asking->stars() == 0 && asking->tries() == 0
+                       && asking->state() != FindLetter::State::Presenting;
+            },
+            [asking, words](const results::Weights &w) {
+                // Missed words are asked again in the set, as missed letters are.
+                if (asking && words)
+                    asking->rememberEarlierDays(tilesOf(words, w.missedWords),
+                                                tilesOf(words, w.knownWords));
+            });
+    Made made;
+    made.find = find;
+    made.words = words;
+    return made;
+}
+
+Made makeSayWord(const Setting &setting)
+{
+    const QPointer<Words> words = makeWordBoard(setting);
+    auto *say = new SayLetter(
+            setting.board, setting.childAlone ? SayLetter::Marks::Held : SayLetter::Marks::Clicked,
+            setting.seed);
+    say->setShow([words](int tile) {
+        if (words)
+            words->showUnread(tile);
+    });
+    say->setSoundOf([words](int tile) { return words ? words->soundOf(tile) : QByteArray(); });
+    say->startOver(words->blank());
+    QObject::connect(say, &SayLetter::roundEnded, words, &Words::showPicture);
+    QObject::connect(say, &SayLetter::setDone, words, &Words::nextSet);
+    QObject::connect(words, &Words::setChanged, say,
+                     [words, say] { say->startOver(words->blank()); });
+    if (setting.keep) {
+        QObject::connect(say, &SayLetter::roundEnded, say,
+                         [keep = setting.keep, words](int tile, bool right) {
+                             results::Round round;
+                             round.activity = row(Activity::SayWord).recordName;
+                             round.tile = tile;
+                             round.asked = words ? words->textOf(tile) : QString();
+                             round.answers << (right ? results::Answer {tile, round.asked}
+                                                     : results::Answer {-1, {}});
+                             keep(round);
+                         });
+    }
+    const QPointer<SayLetter> saying = say;
+    weightWords(setting, words, true, [saying] { return saying && !saying->marked(); });
+    Made made;
+    made.say = say;
     made.words = words;
     return made;
 }
@@ -189,17 +315,22 @@ const QList<Row> &rows()
              QStringLiteral("Powiedz"),
              &makeSay},
             // A board to explore, as "Sylaby" alone: nothing is kept.
-            {Activity::Words, {QStringLiteral("wyrazy")}, {}, QStringLiteral("Wyrazy"), &makeWords},
+            // Nothing is asked; each word a child hears is kept, as the words' first step.
+            {Activity::Words,
+             {QStringLiteral("wyrazy")},
+             results::kWordHeard,
+             QStringLiteral("Wyrazy"),
+             &makeWords},
             {Activity::FindWord,
              {QStringLiteral("wyrazy"), QStringLiteral("znajdz")},
              results::kFindWord,
              QStringLiteral("Znajdź wyraz"),
-             &makeWords},
+             &makeFindWord},
             {Activity::SayWord,
              {QStringLiteral("wyrazy"), QStringLiteral("powiedz")},
              results::kSayWord,
              QStringLiteral("Powiedz wyraz"),
-             &makeWords},
+             &makeSayWord},
     };
     return table;
 }

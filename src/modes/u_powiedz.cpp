@@ -61,6 +61,7 @@ void TFPowiedz::resizeEvent(QResizeEvent *event)
 SayLetter::SayLetter(TFOperacje *board, Marks marks, quint32 seed)
     : QObject(board)
     , m_board(board)
+    , m_seeds(seed)
     , m_order(seed)
 {
     Pasek = new TFPowiedz(board->centralWidget());
@@ -126,19 +127,48 @@ void SayLetter::letGo()
 
 void SayLetter::setNotInPlay(const QList<int> &tiles)
 {
+    m_notInPlay = tiles;
     for (int tile : tiles)
         m_order.leaveOut(tile);
+}
+
+void SayLetter::startOver(const QList<int> &leftOut)
+{
+    m_order = LetterOrder(m_seeds.generate());
+    for (int tile : leftOut + m_notInPlay)
+        m_order.leaveOut(tile);
+    m_set.clear();
+    m_round = -1;
+    // A tile up and not yet marked is another's now; once marked, the next comes as it would.
+    if (m_state == State::Showing)
+        next();
 }
 
 void SayLetter::next()
 {
     if (++m_round >= m_set.size()) {
+        // Whoever starts over here gives the set after it.
+        if (!m_set.isEmpty())
+            emit setDone();
         m_set = m_order.nextSet();
         m_round = 0;
     }
     if (m_set.isEmpty())
         return;
     Panel *big = m_board->PFull;
+    if (m_show) {
+        m_board->UkryjWszystkie();
+        m_board->UkryjMenu();
+        big->show();
+        big->setAlign(Panel::Align::Client);
+        big->setFontColor(colorFromBgr(m_board->kolor_litery));
+        m_show(m_set[m_round]);
+        Pasek->raise();
+        Pasek->BDobrze->setEnabled(true);
+        Pasek->BZle->setEnabled(true);
+        m_state = State::Showing;
+        return;
+    }
     const QString letter = m_board->tilesByNumber()[m_set[m_round]]->caption();
     // The case the child last switched to stays; the first letter comes in the tiles' case.
     const QString inCase = big->isVisible() ? big->caption() : letter;
@@ -162,6 +192,7 @@ void SayLetter::mark(bool right)
         return;
     const int tile = m_set[m_round];
     m_state = State::Telling;
+    m_marked = true;
     Pasek->BDobrze->setEnabled(false);
     Pasek->BZle->setEnabled(false);
     m_order.answered(tile, right ? 1 : 2);
@@ -169,7 +200,8 @@ void SayLetter::mark(bool right)
     Panel *tilePanel = m_board->tilesByNumber()[tile];
     qint64 length = -1;
     if (!m_board->settings().voiceOff()) {
-        const SoundStart start = playSoundAsync(tileSound(tilePanel), this, [this, tilePanel] {
+        const SoundStart start = playSoundAsync(
+                m_soundOf ? m_soundOf(tile) : tileSound(tilePanel), this, [this, tilePanel] {
             m_board->reportSoundFailure(tilePanel);
         });
         if (start)

@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QWidget>
 
+#include <functional>
+
 class QPushButton;
 class QTimer;
 class TFOperacje;
@@ -57,6 +59,14 @@ public:
 
     /// Tiles the parent's plan leaves out: never shown.
     void setNotInPlay(const QList<int> &tiles);
+    /// Begins a fresh set over other tiles (the next words), the tiles given left out too.
+    void startOver(const QList<int> &leftOut);
+    /// Puts a tile's text on the big letter, shown already, in place of its caption.
+    void setShow(std::function<void(int)> show) { m_show = std::move(show); }
+    /// The recording played once a tile is marked: the tile's own unless told so.
+    void setSoundOf(std::function<QByteArray(int)> soundOf) { m_soundOf = std::move(soundOf); }
+    /// Whether the parent has marked anything yet.
+    bool marked() const { return m_marked; }
 
     State state() const { return m_state; }
     /// The tile whose letter is up, or -1.
@@ -73,6 +83,8 @@ public:
 
 signals:
     void roundEnded(int tile, bool right);
+    /// Every round of a set was marked; a start over from here begins the next set with it.
+    void setDone();
 
 private:
     void next();
@@ -81,7 +93,12 @@ private:
     void letGo();
 
     TFOperacje *m_board;
+    QRandomGenerator m_seeds; // of the orders after a start over
     LetterOrder m_order;
+    QList<int> m_notInPlay;
+    std::function<void(int)> m_show;
+    std::function<QByteArray(int)> m_soundOf;
+    bool m_marked = false;
     QList<int> m_set;
     int m_round = -1;
     State m_state = State::Waiting;

@@ -4,6 +4,7 @@
 
 #include "logic/syllables.h"
 #include "platform/sound.h"
+#include "platform/soundfiles.h"
 #include "platform/timer.h"
 #include "u_operacje.h"
 #include "widgets/panel.h"
@@ -11,6 +12,8 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QTimer>
+
+#include <algorithm>
 
 // The tile's letter colour takes the first syllable; a blue a child tells from black and from
 // the tile's grey takes the second, as the primers alternate them.
@@ -46,8 +49,92 @@ void Words::choose(const std::array<bool, kTileCount> &tiles, int lastConsonant)
     QList<int> consonants;
     for (int c = 0; c <= lastConsonant && c < syllables::consonants().size(); ++c)
         consonants << c;
-    m_words = words::within(tiles, consonants).mid(0, kTileCount);
+    m_plan = words::within(tiles, consonants);
+    arrange(true);
+}
+
+void Words::keepKnownOnly(const QStringList &known, bool showAgain)
+{
+    m_known = known;
+    arrange(showAgain);
+}
+
+void Words::weight(const QStringList &missed, const QStringList &known, bool showAgain)
+{
+    m_missedWords = missed;
+    m_knownWords = known;
+    arrange(showAgain);
+}
+
+void Words::arrange(bool showAgain)
+{
+    QList<words::Word> from;
+    for (const words::Word &word : std::as_const(m_plan)) {
+        const bool known = !m_known
+                           || std::all_of(word.syllables.cbegin(), word.syllables.cend(),
+                                          [this](const words::Syllable &syllable) {
+                                              return syllable.consonant < 0
+                                                     || m_known->contains(syllable.text);
+                                          });
+        if (known)
+            from << word;
+    }
+    // A child who knows no whole word yet still gets a board to read, never an empty one.
+    if (from.isEmpty())
+        from = m_plan;
+    const auto rank = [this](const words::Word &word) {
+        if (m_missedWords.contains(word.text))
+            return 0;
+        return m_knownWords.contains(word.text) ? 2 : 1;
+    };
+    std::stable_sort(from.begin(), from.end(), [&rank](const words::Word &a, const words::Word &b) {
+        return rank(a) < rank(b);
+    });
+    m_all = from;
+    if (!showAgain)
+        return;
+    m_first = 0;
+    const QList<words::Word> before = m_words;
+    m_words = m_all.mid(0, kTileCount);
     showWords();
+    if (!std::equal(before.cbegin(), before.cend(), m_words.cbegin(), m_words.cend(),
+                    [](const words::Word &a, const words::Word &b) { return a.text == b.text; }))
+        emit setChanged();
+}
+
+void Words::nextSet()
+{
+    // Nine words or fewer: the same ones again.
+    if (m_all.size() <= kTileCount)
+        return;
+    m_first += kTileCount;
+    if (m_first >= m_all.size())
+        m_first = 0;
+    // The last set fills up from the first words, so that every tile holds one.
+    m_words.clear();
+    for (int i = 0; i < kTileCount; ++i)
+        m_words << m_all[(m_first + i) % m_all.size()];
+    showWords();
+    emit setChanged();
+}
+
+QList<int> Words::blank() const
+{
+    QList<int> tiles;
+    for (int tile = int(m_words.size()); tile < kTileCount; ++tile)
+        tiles << tile;
+    return tiles;
+}
+
+QString Words::textOf(int tile) const
+{
+    return tile >= 0 && tile < m_words.size() ? m_words[tile].text : QString();
+}
+
+QByteArray Words::soundOf(int tile) const
+{
+    return tile >= 0 && tile < m_words.size() ? words::soundPath(m_words[tile].text)
+                                               : QByteArray();
 }
 
 void Words::setCapitals(bool capitals)
@@ -134,16 +221,50 @@ bool Words::eventFilter(QObject *watched, QEvent *event)
 void Words::tileDown(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X,
                      int Y)
 {
-    const int tile = int(m_board->tilesByNumber().indexOf(qobject_cast<Panel *>(Sender)));
-    if (tile < 0 || tile >= m_words.size())
+    auto *tile = qobject_cast<Panel *>(Sender);
+    const int number = int(m_board->tilesByNumber().indexOf(tile));
+    if (number < 0 || number >= m_words.size())
         return;
-    m_board->P1MouseDown(Sender, Button, Shift, X, Y);
-    m_presented = tile;
+    present(tile, Button, Shift, X, Y);
+    emit presented(number);
+}
+
+qint64 Words::present(Panel *tile, Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x,
+                      int y)
+{
+    const int number = int(m_board->tilesByNumber().indexOf(tile));
+    if (number < 0 || number >= m_words.size())
+        return -1;
+    m_board->P1MouseDown(tile, button, modifiers, x, y);
+    m_presented = number;
     m_lit = 0;
     m_next = 1;
+    m_picture = true;
     showBig();
-    if (!m_board->settings().voiceOff())
-        TimerSylaba->start();
+    if (m_board->settings().voiceOff())
+        return 0;
+    TimerSylaba->start();
+    const words::Word &word = m_words[number];
+    const qint64 whole = wavDurationMs(resolveSoundFile(words::soundPath(word.text)));
+    return whole < 0 ? -1 : qint64(word.syllables.size()) * kStepMs + whole;
+}
+
+void Words::showUnread(int tile)
+{
+    if (tile < 0 || tile >= m_words.size())
+        return;
+    TimerSylaba->stop();
+    m_presented = tile;
+    m_lit = -1;
+    m_picture = false;
+    showBig();
+}
+
+void Words::showPicture()
+{
+    m_picture = true;
+    if (m_presented >= 0 && !m_board->PFull->isHidden())
+        showBig();
 }
 
 void Words::step()
@@ -180,7 +301,7 @@ void Words::showBig()
     Panel *big = m_board->PFull;
     big->setTextFormat(Qt::RichText);
     QString html;
-    if (!word.picture.isEmpty()) {
+    if (m_picture && !word.picture.isEmpty()) {
         const int side = big->height() / 3;
         html += QStringLiteral("<img src=\"%1\" width=\"%2\" height=\"%2\"><br>")
                         .arg(word.picture)

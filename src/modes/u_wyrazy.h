@@ -6,6 +6,9 @@
 
 #include <QList>
 #include <QObject>
+#include <QStringList>
+
+#include <optional>
 
 class Panel;
 class QTimer;
@@ -29,6 +32,31 @@ public:
     void setCapitals(bool capitals);
     /// The words on the tiles, from P1.
     const QList<words::Word> &shown() const { return m_words; }
+    /// Every word the sets take their nine from, in the order they come.
+    const QList<words::Word> &planned() const { return m_all; }
+    /// The tiles with no word on them.
+    QList<int> blank() const;
+    /// The tile's word in small letters, and its recording; none for a blank tile.
+    QString textOf(int tile) const;
+    QByteArray soundOf(int tile) const;
+
+    /// Only the words whose every syllable is among `known` (texts in small letters; a lone
+    /// vowel is known with its letter in play), unless none is: then the plan's words as they
+    /// were. The first set shows again where `showAgain`.
+    void keepKnownOnly(const QStringList &known, bool showAgain);
+    /// The record's words: those missed on earlier days come first, the known ones last.
+    void weight(const QStringList &missed, const QStringList &known, bool showAgain);
+    /// The next nine of the planned words on the tiles, from the first again after the last.
+    void nextSet();
+
+    /// Presents the tile's word as a click does, reads it and returns how long the reading
+    /// sounds, in ms (-1: unknown); nothing is heard with the voice off.
+    qint64 present(Panel *tile, Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x,
+                   int y);
+    /// The tile's word on the big letter, shown already: no sound and no picture, to be read.
+    void showUnread(int tile);
+    /// The picture over the big word, once it has been read.
+    void showPicture();
     /// The syllable lit on the big word, or -1 while none is (before its reading, and while the
     /// whole word sounds).
     int lit() const { return m_lit; }
@@ -41,11 +69,18 @@ public:
     static const QColor kSecondColor;
     static const QColor kLitColor;
 
+signals:
+    /// A child's press presented the tile's word ("Wyrazy"'s own press, not an answer).
+    void presented(int tile);
+    /// Other words are on the tiles.
+    void setChanged();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void showWords();
+    void arrange(bool showAgain);
     void fitFont();
     void switchCase();
     void tileDown(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X,
@@ -54,7 +89,14 @@ private:
     void showBig();
 
     TFOperacje *m_board;
-    QList<words::Word> m_words;
+    QList<words::Word> m_plan;  // the plan's words, in the list's order
+    QList<words::Word> m_all;   // those the sets come from, weighted
+    QList<words::Word> m_words; // on the tiles
+    int m_first = 0;            // the set's first word in m_all
+    std::optional<QStringList> m_known; // only the words of these syllables
+    QStringList m_missedWords;
+    QStringList m_knownWords;
+    bool m_picture = true;
     bool m_capitals = false;
     int m_presented = -1;
     int m_lit = -1;

@@ -114,6 +114,13 @@ void FindLetter::rememberEarlierDays(const QList<int> &missed, const QList<int> 
 
 void FindLetter::startOver(const QList<int> &leftOut)
 {
+    if (!m_begun) {
+        // Before the board shows: the first round waits for it, with the new order.
+        m_order = LetterOrder(m_seeds.generate());
+        for (int letter : leftOut + m_notInPlay)
+            m_order.leaveOut(letter);
+        return;
+    }
     TimerPytanie->stop();
     TimerBrawo->stop();
     endFeedback();
@@ -134,6 +141,14 @@ void FindLetter::askForSyllables()
 {
     m_asked = QStringLiteral("sylab");
     const QString listen = QStringLiteral("Posłuchaj, jakiej sylaby szukasz");
+    Pasek->BPosluchaj->setToolTip(listen);
+    Pasek->BPosluchaj->setAccessibleName(listen);
+}
+
+void FindLetter::askForWords()
+{
+    m_asked = QStringLiteral("wyrazów");
+    const QString listen = QStringLiteral("Posłuchaj, jakiego wyrazu szukasz");
     Pasek->BPosluchaj->setToolTip(listen);
     Pasek->BPosluchaj->setAccessibleName(listen);
 }
@@ -159,6 +174,7 @@ void FindLetter::endFeedback()
 
 void FindLetter::nextRound()
 {
+    m_begun = true;
     endFeedback();
     m_tries = 0;
     m_chosen.clear();
@@ -280,7 +296,10 @@ void FindLetter::tileDown(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardM
         break;
     case State::Silent:
         // Nothing is asked: the board as it is.
-        m_board->P1MouseDown(Sender, Button, Shift, X, Y);
+        if (m_present)
+            m_present(tile, Button, Shift, X, Y);
+        else
+            m_board->P1MouseDown(Sender, Button, Shift, X, Y);
         break;
     case State::Waiting:
     case State::Presenting:
@@ -302,6 +321,10 @@ void FindLetter::right(Panel *tile, Qt::MouseButton button, Qt::KeyboardModifier
     emit roundEnded(askedLetter, m_chosen, m_chosenAt);
     Pasek->Gwiazdki->setCount(stars() + 1);
     m_state = State::Presenting;
+    if (m_present) {
+        after(m_present(tile, button, modifiers, x, y), -1);
+        return;
+    }
     m_board->P1MouseDown(tile, button, modifiers, x, y);
     // The board played it; its length is read here.
     after(wavDurationMs(resolveSoundFile(soundOf(letter))), -1);
@@ -340,6 +363,8 @@ void FindLetter::after(qint64 soundMs, int next)
 
 QByteArray FindLetter::soundOf(int letter) const
 {
+    if (m_soundOf)
+        return m_soundOf(letter);
     return tileSound(m_board->tilesByNumber()[letter]);
 }
 

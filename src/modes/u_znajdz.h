@@ -69,11 +69,20 @@ public:
     void startOver(const QList<int> &leftOut);
     /// The strip speaks of syllables instead of letters.
     void askForSyllables();
+    /// The strip speaks of words instead of letters.
+    void askForWords();
     /// Tiles the parent's plan leaves out: never asked, in this set or after a start over.
     void setNotInPlay(const QList<int> &tiles);
     /// What each tile holds, by number from 0, in small letters: its letter unless told so.
     /// Answers are judged by these texts, never by what a caption shows.
     void setTextOf(std::function<QString(int)> textOf) { m_textOf = std::move(textOf); }
+    /// The recording that asks for a tile, and that a wrong click on it plays: the tile's own
+    /// unless told so.
+    void setSoundOf(std::function<QByteArray(int)> soundOf) { m_soundOf = std::move(soundOf); }
+    /// How a tile found is presented, in place of the board's own press; it returns how long the
+    /// presentation sounds (-1: unknown), after which the cheer comes.
+    using Present = std::function<qint64(Panel *, Qt::MouseButton, Qt::KeyboardModifiers, int, int)>;
+    void setPresent(Present present) { m_present = std::move(present); }
     /// The letters the record of earlier days says were missed, and those known.
     void rememberEarlierDays(const QList<int> &missed, const QList<int> &known);
 
@@ -166,6 +175,9 @@ private:
     QSet<int> m_told;
     QList<int> m_notInPlay;
     std::function<QString(int)> m_textOf = &letters::small;
+    std::function<QByteArray(int)> m_soundOf;
+    Present m_present;
+    bool m_begun = false; // the first round was drawn: the board has shown
     QList<int> m_chosen; // in the round in play
     QList<qint64> m_chosenAt;
     QList<TFOperacje::ChoiceBy> m_chosenBy;
