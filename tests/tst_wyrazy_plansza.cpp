@@ -1,16 +1,25 @@
 // SPDX-FileCopyrightText: 2026 TirnelaPlus developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // "Wyrazy" on the real board: the words a plan gives, their syllables' colours, the case, and a
-// word read syllable by syllable through SDL's disk driver.
+// word read syllable by syllable through SDL's disk driver; "Znajdź wyraz" and "Powiedz wyraz",
+// the words heard, and the rounds of all three read back from a real SQLite store; the sets after
+// nine words, the record's weights and the words of known syllables alone.
 #include "diskaudio.h"
 #include "fixture.h"
 #include "logic/family.h"
+#include "logic/results.h"
+#include "logic/syllables.h"
 #include "modes/activities.h"
+#include "modes/childroom.h"
+#include "modes/u_powiedz.h"
 #include "modes/u_wyrazy.h"
+#include "modes/u_znajdz.h"
 
 #include <QAccessible>
+#include <QBuffer>
 #include <QFontMetrics>
 #include <QMessageBox>
+#include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -46,6 +55,61 @@ QString seenSplit(const QString &html)
     return seen;
 }
 
+// The store's rows as the spreadsheet has them, header left out: data, godzina, dziecko, zajęcie,
+// pytanie, próba, wybrane, dobrze, spółgłoska.
+QList<QStringList> keptRows()
+{
+    QByteArray bytes;
+    {
+        QSqlDatabase db
+                = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("csv"));
+        QBuffer out(&bytes);
+        out.open(QIODevice::WriteOnly);
+        if (!results::db::openForReading(db, results::defaultFile()).status.kept
+            || !results::db::writeCsv(db, {}, out))
+            bytes.clear();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("csv"));
+    QList<QStringList> rows;
+    for (const QByteArray &line : bytes.split('\n').mid(1)) {
+        if (!line.trimmed().isEmpty())
+            rows << QString::fromUtf8(line.trimmed()).split(QLatin1Char(';'));
+    }
+    return rows;
+}
+
+void settle(results::Store &store)
+{
+    bool done = false;
+    store.flush([&done] { done = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
+}
+
+// Every consonant's words, as with no child known: more than nine of them.
+family::Plan everyWord(family::Activity activity)
+{
+    family::Plan plan;
+    plan.activity = activity;
+    plan.consonant = int(syllables::consonants().size()) - 1;
+    return plan;
+}
+
+QStringList textsOf(const QList<words::Word> &list)
+{
+    QStringList texts;
+    for (const words::Word &word : list)
+        texts << word.text;
+    return texts;
+}
+
+QString splitOf(const words::Word &word)
+{
+    QStringList parts;
+    for (const words::Syllable &syllable : word.syllables)
+        parts << syllable.text;
+    return parts.join(QLatin1Char('-'));
+}
+
 } // namespace
 
 class TestWyrazyPlansza : public QObject
@@ -63,15 +127,31 @@ private slots:
     void spaceSwitchesTheWholeWords();
     void loneVowelSoundsAsItsLetter();
     void syllableNotPlayedStopsTheReading();
+    void findWordAsksAndKeepsAWrongThenARightAnswer();
+    void sayWordShowsTheWordUnreadAndKeepsTheMarks();
+    void wordsHeardAreKeptInTheChildrensRoomOnly();
+    void nextNineWordsAfterASet_data();
+    void nextNineWordsAfterASet();
+    void weightsFromTheRecordsWords();
+    void missedWordComesFirst_data();
+    void missedWordComesFirst();
+    void knownSyllablesOnly_data();
+    void knownSyllablesOnly();
 
 private:
     void startWords(const family::Plan &plan, bool noChild);
+    // The children's room, its board its own window, with the only child's plan.
+    void startRoom(const family::Plan &plan);
+    // The word asked, found at once, its presentation dismissed.
+    void findRight(FindLetter *find);
     Panel *tileOf(const QString &word) const;
 
     QTemporaryDir m_audioDir;
     std::unique_ptr<QTemporaryDir> m_cwd;
     std::unique_ptr<DiskAudio> m_audio;
     Words *m_words = nullptr;
+    std::unique_ptr<results::Store> m_store;
+    std::unique_ptr<ChildRoom> m_room;
 };
 
 void TestWyrazyPlansza::initTestCase()
@@ -84,6 +164,8 @@ void TestWyrazyPlansza::init()
 {
     m_cwd = std::make_unique<QTemporaryDir>();
     QVERIFY(QDir::setCurrent(m_cwd->path()));
+    // The record and the plans of this case alone.
+    freshUserFolders(m_cwd->filePath(QStringLiteral("home")));
     useRecordings();
     const QDir source(QStringLiteral(TIRNELA_SOURCE_DIR "/Zasoby/Wyrazy"));
     QVERIFY(QDir().mkdir(QStringLiteral("Zasoby/Wyrazy")));
@@ -94,7 +176,9 @@ void TestWyrazyPlansza::init()
 void TestWyrazyPlansza::cleanup()
 {
     m_words = nullptr;
+    m_room.reset();
     stopProgram();
+    m_store.reset();
     QDir::setCurrent(QDir::tempPath());
     m_cwd.reset();
 }
@@ -285,6 +369,367 @@ void TestWyrazyPlansza::syllableNotPlayedStopsTheReading()
     tick(m_words->TimerSylaba);
     QTRY_COMPARE(seen, QStringLiteral("wynik<>True - problem z odegraniem dzwieku.."));
     QVERIFY(!m_words->TimerSylaba->isActive());
+}
+
+void TestWyrazyPlansza::startRoom(const family::Plan &plan)
+{
+    QVERIFY(family::setPlan(family::kFirstId, plan));
+    m_store = std::make_unique<results::Store>();
+    m_room = std::make_unique<ChildRoom>(plan.activity, m_store.get(), ChildRoom::Lock::None);
+    m_room->start();
+    QVERIFY(QTest::qWaitForWindowExposed(FOperacje));
+    QVERIFY(m_room->words());
+    m_words = m_room->words();
+    // The test drives the reading's steps.
+    m_words->TimerSylaba->setInterval(60 * 60 * 1000);
+}
+
+void TestWyrazyPlansza::findRight(FindLetter *find)
+{
+    if (find->state() == FindLetter::State::Waiting)
+        tick(find->TimerPytanie);
+    QCOMPARE(find->state(), FindLetter::State::Asking);
+    click(find->asked());
+    QCOMPARE(find->state(), FindLetter::State::Presenting);
+    tick(FOperacje->Timer1);
+    click(FOperacje->PFull);
+}
+
+// The word asked is heard, a wrong word answers with its own recording, the right one is
+// presented as a click presents it; both answers are kept, with the words in small letters.
+void TestWyrazyPlansza::findWordAsksAndKeepsAWrongThenARightAnswer()
+{
+    startRoom(everyWord(family::Activity::FindWord));
+    FindLetter *find = m_room->find();
+    QVERIFY(find);
+    QVERIFY(heardAfter(
+            *m_audio, [find] { tick(find->TimerPytanie); }, QStringLiteral("Zasoby/Gdzie.wav")));
+    Panel *asked = find->asked();
+    QVERIFY(asked);
+    const int askedTile = int(FOperacje->tilesByNumber().indexOf(asked));
+    const words::Word word = m_words->shown()[askedTile];
+    QVERIFY(heardAfter(
+            *m_audio, [find] { tick(find->TimerDalej); },
+            QStringLiteral("Zasoby/Wyrazy/%1.wav").arg(word.text)));
+
+    const int wrongTile = (askedTile + 1) % kTileCount;
+    Panel *wrong = FOperacje->tilesByNumber()[wrongTile];
+    const QString wrongWord = m_words->textOf(wrongTile);
+    const QColor before = wrong->color();
+    QColor dimmed;
+    QVERIFY(heardAfter(
+            *m_audio,
+            [wrong, &dimmed] {
+                click(wrong);
+                dimmed = wrong->color();
+            },
+            QStringLiteral("Zasoby/Wyrazy/%1.wav").arg(wrongWord)));
+    QVERIFY(dimmed != before);
+    QVERIFY(FOperacje->PFull->isHidden());
+    QCOMPARE(find->state(), FindLetter::State::Asking);
+    // After the clicked word, the one asked again.
+    QVERIFY(heardAfter(
+            *m_audio, [find] { tick(find->TimerDalej); },
+            QStringLiteral("Zasoby/Wyrazy/%1.wav").arg(word.text)));
+
+    QVERIFY(heardAfter(
+            *m_audio, [asked] { click(asked); },
+            QString::fromUtf8(words::soundPath(word.syllables[0]))));
+    QCOMPARE(find->state(), FindLetter::State::Presenting);
+    QCOMPARE(find->stars(), 1);
+    Panel *big = FOperacje->PFull;
+    QVERIFY(big->isVisible());
+    QCOMPARE(seenSplit(big->caption()), splitOf(word));
+    QCOMPARE(big->caption().contains(QStringLiteral("<img")), !word.picture.isEmpty());
+    QCOMPARE(m_words->lit(), 0);
+    QVERIFY(m_words->TimerSylaba->isActive());
+    // The reading goes on to its end, and the cheer waits for it.
+    QVERIFY(heardAfter(
+            *m_audio, [this] { tick(m_words->TimerSylaba); },
+            QString::fromUtf8(words::soundPath(word.syllables[1]))));
+    QVERIFY(find->TimerDalej->interval() > int(word.syllables.size()) * 900);
+
+    settle(*m_store);
+    const QList<QStringList> rows = keptRows();
+    QCOMPARE(rows.size(), qsizetype(2));
+    for (const QStringList &row : rows) {
+        QCOMPARE(row.value(3), results::kFindWord);
+        QCOMPARE(row.value(4), word.text);
+    }
+    QCOMPARE(rows[0].value(6), wrongWord);
+    QCOMPARE(rows[0].value(7), QStringLiteral("nie"));
+    QCOMPARE(rows[1].value(6), word.text);
+    QCOMPARE(rows[1].value(7), QStringLiteral("tak"));
+}
+
+// The word is up to be read, without its sound or its picture; a mark plays the word and shows
+// its picture, and each mark is kept.
+void TestWyrazyPlansza::sayWordShowsTheWordUnreadAndKeepsTheMarks()
+{
+    startRoom(everyWord(family::Activity::SayWord));
+    SayLetter *say = m_room->say();
+    QVERIFY(say);
+    QTRY_COMPARE(say->state(), SayLetter::State::Showing);
+    Panel *big = FOperacje->PFull;
+    const words::Word first = m_words->shown()[say->shown()];
+    QCOMPARE(seenSplit(big->caption()), splitOf(first));
+    QVERIFY(!big->caption().contains(QStringLiteral("<img")));
+    QVERIFY(!m_words->TimerSylaba->isActive());
+    QCOMPARE(accessibleName(big), first.text);
+    for (Panel *tile : FOperacje->tilesByNumber())
+        QVERIFY(tile->isHidden());
+
+    QVERIFY(heardAfter(
+            *m_audio, [say] { click(say->Pasek->BDobrze); },
+            QStringLiteral("Zasoby/Wyrazy/%1.wav").arg(first.text)));
+    QCOMPARE(big->caption().contains(QStringLiteral("<img")), !first.picture.isEmpty());
+    fire(say->TimerDalej);
+    QCOMPARE(say->state(), SayLetter::State::Showing);
+    const QString second = m_words->textOf(say->shown());
+    QCOMPARE(accessibleName(big), second);
+    click(say->Pasek->BZle);
+
+    settle(*m_store);
+    const QList<QStringList> rows = keptRows();
+    QCOMPARE(rows.size(), qsizetype(2));
+    QCOMPARE(rows[0].value(3), results::kSayWord);
+    QCOMPARE(rows[0].value(4), first.text);
+    QCOMPARE(rows[0].value(6), first.text);
+    QCOMPARE(rows[0].value(7), QStringLiteral("tak"));
+    QCOMPARE(rows[1].value(3), results::kSayWord);
+    QCOMPARE(rows[1].value(4), second);
+    QCOMPARE(rows[1].value(6), QString());
+    QCOMPARE(rows[1].value(7), QStringLiteral("nie"));
+}
+
+// A word a child presents is a round of "Wyrazy" in the children's room; the board made with
+// nothing to keep (no child known) writes no record at all.
+void TestWyrazyPlansza::wordsHeardAreKeptInTheChildrensRoomOnly()
+{
+    startWords(family::Plan(), true);
+    FParametry->CBNoGlos->setChecked(true);
+    click(tileOf(QStringLiteral("koza")));
+    QVERIFY(FOperacje->PFull->isVisible());
+    tick(FOperacje->Timer1);
+    click(FOperacje->PFull);
+    QVERIFY(!QFileInfo::exists(results::defaultFile()));
+    destroyWindows();
+
+    startRoom(everyWord(family::Activity::Words));
+    FParametry->CBNoGlos->setChecked(true);
+    click(tileOf(QStringLiteral("koza")));
+    tick(FOperacje->Timer1);
+    click(FOperacje->PFull);
+    click(tileOf(QStringLiteral("mama")));
+    settle(*m_store);
+    const QList<QStringList> rows = keptRows();
+    QCOMPARE(rows.size(), qsizetype(2));
+    const QStringList words {"koza", "mama"};
+    for (int i = 0; i < 2; ++i) {
+        QCOMPARE(rows[i].value(3), results::kWordHeard);
+        QCOMPARE(rows[i].value(4), words[i]);
+        QCOMPARE(rows[i].value(6), words[i]);
+        QCOMPARE(rows[i].value(7), QStringLiteral("tak"));
+    }
+}
+
+void TestWyrazyPlansza::nextNineWordsAfterASet_data()
+{
+    QTest::addColumn<int>("activity");
+    QTest::newRow("Znajdź wyraz") << int(family::Activity::FindWord);
+    QTest::newRow("Powiedz wyraz") << int(family::Activity::SayWord);
+}
+
+// Each word of the nine is asked once, then the next nine of the plan's words come.
+void TestWyrazyPlansza::nextNineWordsAfterASet()
+{
+    QFETCH(int, activity);
+    startRoom(everyWord(family::Activity(activity)));
+    FParametry->CBNoGlos->setChecked(false);
+    const QStringList planned = textsOf(m_words->planned());
+    QVERIFY2(planned.size() > 2 * kTileCount, qPrintable(planned.join(' ')));
+    QCOMPARE(textsOf(m_words->shown()), planned.mid(0, kTileCount));
+
+    QStringList asked;
+    if (FindLetter *find = m_room->find()) {
+        for (int round = 0; round < kTileCount; ++round) {
+            tick(find->TimerPytanie);
+            QVERIFY(find->asked());
+            asked << m_words->textOf(int(FOperacje->tilesByNumber().indexOf(find->asked())));
+            findRight(find);
+        }
+        QCOMPARE(find->state(), FindLetter::State::Celebrating);
+        tickUntilStopped(find->TimerBrawo, FindLetter::kCelebrationTicks + 1);
+        QCOMPARE(find->state(), FindLetter::State::Waiting);
+        tick(find->TimerPytanie);
+        QVERIFY(find->asked());
+        QVERIFY(planned.mid(kTileCount, kTileCount)
+                        .contains(m_words->textOf(
+                                int(FOperacje->tilesByNumber().indexOf(find->asked())))));
+    } else {
+        SayLetter *say = m_room->say();
+        QVERIFY(say);
+        QTRY_COMPARE(say->state(), SayLetter::State::Showing);
+        for (int round = 0; round < kTileCount; ++round) {
+            QCOMPARE(say->state(), SayLetter::State::Showing);
+            asked << m_words->textOf(say->shown());
+            click(round % 2 ? say->Pasek->BZle : say->Pasek->BDobrze);
+            fire(say->TimerDalej);
+        }
+        QCOMPARE(say->state(), SayLetter::State::Showing);
+        QCOMPARE(accessibleName(FOperacje->PFull), m_words->textOf(say->shown()));
+        QVERIFY(planned.mid(kTileCount, kTileCount).contains(m_words->textOf(say->shown())));
+    }
+    asked.sort();
+    QStringList first = planned.mid(0, kTileCount);
+    first.sort();
+    QCOMPARE(asked, first);
+    QCOMPARE(textsOf(m_words->shown()), planned.mid(kTileCount, kTileCount));
+}
+
+// The words' weights come from the record's levels of each word, the syllables known from the
+// consonants' syllables at their level.
+void TestWyrazyPlansza::weightsFromTheRecordsWords()
+{
+    using results::Level;
+    results::Summary summary;
+    results::WordProgress koza;
+    koza.word = QStringLiteral("koza");
+    koza.found = Level::Practising;
+    koza.missedBefore = true;
+    results::WordProgress mama;
+    mama.word = QStringLiteral("mama");
+    mama.found = Level::Known;
+    mama.named = Level::Known;
+    results::WordProgress lody;
+    lody.word = QStringLiteral("lody");
+    lody.named = Level::Known; // never asked to be found
+    results::WordProgress buty;
+    buty.word = QStringLiteral("buty");
+    buty.found = Level::Known;
+    buty.named = Level::Practising; // missed today only
+    results::WordProgress woda;
+    woda.word = QStringLiteral("woda");
+    woda.heard = 3; // heard, never asked
+    summary.words = {koza, mama, lody, buty, woda};
+    results::ConsonantProgress m;
+    m.consonant = QStringLiteral("m");
+    m.syllables = QList<Level>(kTileCount, Level::New);
+    m.syllables[0] = Level::Known;     // ma
+    m.syllables[5] = Level::Practising; // mo
+    m.syllables[8] = Level::Known;     // my
+    summary.consonants = {m};
+
+    results::Weights today = results::weightsFrom(summary);
+    QVERIFY(today.missedWords.isEmpty());
+    QVERIFY(today.knownWords.isEmpty());
+    QCOMPARE(today.knownSyllables, (QStringList {"ma", "my"}));
+
+    summary.earlierDays = true;
+    const results::Weights weights = results::weightsFrom(summary);
+    QCOMPARE(weights.missedWords, QStringList {"koza"});
+    QCOMPARE(weights.knownWords, (QStringList {"mama", "lody"}));
+    QCOMPARE(weights.knownSyllables, (QStringList {"ma", "my"}));
+}
+
+void TestWyrazyPlansza::missedWordComesFirst_data()
+{
+    QTest::addColumn<bool>("later");
+    QTest::newRow("weights read before the board shows") << false;
+    QTest::newRow("weights read once it shows") << true;
+}
+
+// Words missed on earlier days are on the first nine tiles and asked once more; a known one
+// waits for a later set.
+void TestWyrazyPlansza::missedWordComesFirst()
+{
+    QFETCH(bool, later);
+    createWindows();
+    activities::Setting setting;
+    setting.board = FOperacje;
+    setting.plan = everyWord(family::Activity::FindWord);
+    setting.keep = [](const results::Round &) { };
+    results::Weights weights;
+    // Words past the first nine, and one of them.
+    weights.missedWords = {QStringLiteral("mama"), QStringLiteral("sowa")};
+    weights.knownWords = {QStringLiteral("tata")};
+    setting.weights = [weights, later](std::function<void(const results::Weights &)> take) {
+        if (later)
+            QTimer::singleShot(0, FOperacje, [take, weights] { take(weights); });
+        else
+            take(weights);
+    };
+    const activities::Made made = activities::make(setting);
+    m_words = made.words;
+    QVERIFY(m_words && made.find);
+    const QStringList planned = textsOf(m_words->planned());
+    QVERIFY2(planned.contains(QStringLiteral("sowa")), qPrintable(planned.join(' ')));
+    FOperacje->show();
+    QVERIFY(QTest::qWaitForWindowExposed(FOperacje));
+    QTRY_COMPARE(m_words->textOf(0), QStringLiteral("mama"));
+    QCOMPARE(m_words->textOf(1), QStringLiteral("sowa"));
+    QVERIFY(!textsOf(m_words->shown()).contains(QStringLiteral("tata")));
+    QCOMPARE(m_words->planned().constLast().text, QStringLiteral("tata"));
+    QCOMPARE(made.find->set().count(0), qsizetype(2));
+    QCOMPARE(made.find->set().count(1), qsizetype(2));
+    // The first word asked is one of the set, and the set begins once.
+    tick(made.find->TimerPytanie);
+    QVERIFY(made.find->asked());
+    QCOMPARE(made.find->set().size(), qsizetype(kTileCount));
+}
+
+void TestWyrazyPlansza::knownSyllablesOnly_data()
+{
+    QTest::addColumn<QStringList>("known");
+    QTest::addColumn<QStringList>("shown");
+    // a alone, and P M: mama, mapa, apa, ama.
+    QTest::newRow("ma known: a lone a counts") << QStringList {"ma"}
+                                               << QStringList {"mama", "ama"};
+    QTest::newRow("pa and ma known") << QStringList {"pa", "ma", "mo"}
+                                     << QStringList {"mama", "mapa", "apa", "ama"};
+    QTest::newRow("none known: the plan's words") << QStringList {}
+                                                  << QStringList {"mama", "mapa", "apa", "ama"};
+    QTest::newRow("another consonant's only: the plan's words")
+            << QStringList {"ta", "la"} << QStringList {"mama", "mapa", "apa", "ama"};
+}
+
+// Only the words whose syllables the child knows; the other tiles blank, dead and never asked;
+// never an empty board.
+void TestWyrazyPlansza::knownSyllablesOnly()
+{
+    QFETCH(QStringList, known);
+    QFETCH(QStringList, shown);
+    family::Plan plan;
+    plan.activity = family::Activity::FindWord;
+    plan.inPlay.fill(false);
+    plan.inPlay[0] = true;
+    plan.consonant = 1;
+    plan.knownSyllablesOnly = true;
+    createWindows();
+    activities::Setting setting;
+    setting.board = FOperacje;
+    setting.plan = plan;
+    setting.keep = [](const results::Round &) { };
+    setting.weights = [known](std::function<void(const results::Weights &)> take) {
+        results::Weights weights;
+        weights.knownSyllables = known;
+        QTimer::singleShot(0, FOperacje, [take, weights] { take(weights); });
+    };
+    const activities::Made made = activities::make(setting);
+    m_words = made.words;
+    QVERIFY(m_words && made.find);
+    FOperacje->show();
+    QVERIFY(QTest::qWaitForWindowExposed(FOperacje));
+    QTRY_COMPARE(textsOf(m_words->shown()), shown);
+    const QList<Panel *> tiles = FOperacje->tilesByNumber();
+    for (int tile = 0; tile < kTileCount; ++tile) {
+        QCOMPARE(tiles[tile]->isEnabled(), tile < shown.size());
+        QCOMPARE(accessibleName(tiles[tile]).trimmed(), shown.value(tile));
+    }
+    for (int tile : made.find->set())
+        QVERIFY2(tile < shown.size(), qPrintable(QString::number(tile)));
+    click(tiles[kTileCount - 1]);
+    QVERIFY(FOperacje->PFull->isHidden());
 }
 
 TIRNELA_TEST_MAIN(TestWyrazyPlansza)
