@@ -676,6 +676,8 @@ void TestWyrazyPlansza::missedWordComesFirst()
     tick(made.find->TimerPytanie);
     QVERIFY(made.find->asked());
     QCOMPARE(made.find->set().size(), qsizetype(kTileCount));
+    QCOMPARE(int(FOperacje->tilesByNumber().indexOf(made.find->asked())),
+             made.find->set().constFirst());
 }
 
 void TestWyrazyPlansza::knownSyllablesOnly_data()
