@@ -19,6 +19,7 @@
 #include <QBuffer>
 #include <QFontMetrics>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -132,6 +133,7 @@ private slots:
     void wordsHeardAreKeptInTheChildrensRoomOnly();
     void nextNineWordsAfterASet_data();
     void nextNineWordsAfterASet();
+    void nextKeyTurnsToTheNextNine();
     void weightsFromTheRecordsWords();
     void missedWordComesFirst_data();
     void missedWordComesFirst();
@@ -732,6 +734,50 @@ void TestWyrazyPlansza::knownSyllablesOnly()
         QVERIFY2(tile < shown.size(), qPrintable(QString::number(tile)));
     click(tiles[kTileCount - 1]);
     QVERIFY(FOperacje->PFull->isHidden());
+}
+
+// "Wyrazy" shows the first nine; its key below the tiles turns to the next nine, and round to
+// the first, but never while a word is up; with nine words or fewer it does nothing.
+void TestWyrazyPlansza::nextKeyTurnsToTheNextNine()
+{
+    startWords(family::Plan(), true);
+    FParametry->CBNoGlos->setChecked(true);
+    QVERIFY(m_words->Pasek);
+    QPushButton *next = m_words->Pasek->BDalej;
+    QVERIFY(next->isVisible());
+    QCOMPARE(next->text(), QStringLiteral("Dalej ›"));
+    // Below the tiles, inside the window.
+    QVERIFY(next->mapTo(FOperacje, QPoint(0, 0)).y()
+            >= FOperacje->P9->mapTo(FOperacje, QPoint(0, FOperacje->P9->height())).y());
+    QVERIFY(FOperacje->rect().contains(QRect(next->mapTo(FOperacje, QPoint(0, 0)), next->size())));
+    const QStringList planned = textsOf(m_words->planned());
+    QVERIFY(planned.size() > 2 * kTileCount);
+    QVERIFY(next->isEnabled());
+    click(next);
+    QCOMPARE(textsOf(m_words->shown()), planned.mid(kTileCount, kTileCount));
+    QCOMPARE(accessibleName(FOperacje->P1), planned[kTileCount]);
+
+    click(FOperacje->P1);
+    QVERIFY(FOperacje->PFull->isVisible());
+    QVERIFY(!next->isEnabled());
+    click(next);
+    QCOMPARE(accessibleName(FOperacje->PFull), planned[kTileCount]);
+    tick(FOperacje->Timer1);
+    click(FOperacje->PFull);
+    QVERIFY(next->isEnabled());
+
+    // Round to the first nine after the last words.
+    const int sets = int((planned.size() + kTileCount - 1) / kTileCount);
+    for (int set = 1; set < sets; ++set)
+        click(next);
+    QCOMPARE(textsOf(m_words->shown()), planned.mid(0, kTileCount));
+
+    family::Plan few;
+    few.inPlay.fill(false);
+    few.inPlay[0] = true;
+    few.consonant = 1;
+    startWords(few, false);
+    QVERIFY(!m_words->Pasek->BDalej->isEnabled());
 }
 
 TIRNELA_TEST_MAIN(TestWyrazyPlansza)

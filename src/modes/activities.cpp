@@ -209,6 +209,7 @@ Made makeWords(const Setting &setting)
                          });
     }
     weightWords(setting, words, false, [] { return true; });
+    words->offerNextSet();
     Made made;
     made.words = words;
     return made;

@@ -11,6 +11,7 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QPushButton>
 #include <QTimer>
 
 #include <algorithm>
@@ -27,6 +28,24 @@ namespace {
 constexpr int kStepMs = 900;
 
 } // namespace
+
+TFWyrazy::TFWyrazy(QWidget *parent)
+    : QWidget(parent)
+{
+    setupUi(this);
+}
+
+void TFWyrazy::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // Laid out for its own height, also when the child's mode scales the board.
+    const qreal s = height() / qreal(kHeight);
+    BDalej->setFixedSize(qRound(120 * s), qRound(56 * s));
+    QFont font = BDalej->font();
+    font.setPixelSize(qRound(22 * s));
+    BDalej->setFont(font);
+    Uklad->setContentsMargins(qRound(8 * s), qRound(4 * s), qRound(8 * s), qRound(4 * s));
+}
 
 Words::Words(TFOperacje *board)
     : QObject(board)
@@ -91,6 +110,7 @@ void Words::arrange(bool showAgain)
         return rank(a) < rank(b);
     });
     m_all = from;
+    updateNextKey();
     if (!showAgain)
         return;
     m_first = 0;
@@ -100,6 +120,26 @@ void Words::arrange(bool showAgain)
     if (!std::equal(before.cbegin(), before.cend(), m_words.cbegin(), m_words.cend(),
                     [](const words::Word &a, const words::Word &b) { return a.text == b.text; }))
         emit setChanged();
+}
+
+void Words::offerNextSet()
+{
+    Pasek = new TFWyrazy(m_board->centralWidget());
+    connect(Pasek->BDalej, &QPushButton::clicked, this, [this] {
+        // A word up stays the one presented: its case and its reading go on with it.
+        if (m_board->PFull->isHidden())
+            nextSet();
+    });
+    m_board->addStrip(Pasek, Qt::BottomEdge, TFWyrazy::kHeight);
+    if (m_board->isVisible())
+        Pasek->show();
+    updateNextKey();
+}
+
+void Words::updateNextKey()
+{
+    if (Pasek)
+        Pasek->BDalej->setEnabled(m_all.size() > kTileCount && m_board->PFull->isHidden());
 }
 
 void Words::nextSet()
@@ -215,6 +255,9 @@ bool Words::eventFilter(QObject *watched, QEvent *event)
         m_presented = -1;
         m_lit = -1;
     }
+    if (watched == m_board->PFull
+        && (event->type() == QEvent::Hide || event->type() == QEvent::Show))
+        updateNextKey();
     return QObject::eventFilter(watched, event);
 }
 

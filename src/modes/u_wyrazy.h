@@ -3,9 +3,11 @@
 #pragma once
 
 #include "logic/words.h"
+#include "ui_u_wyrazy.h"
 
 #include <QList>
 #include <QObject>
+#include <QWidget>
 #include <QStringList>
 
 #include <optional>
@@ -13,6 +15,20 @@
 class Panel;
 class QTimer;
 class TFOperacje;
+
+/// The strip below the words' tiles: the key to the next nine words.
+class TFWyrazy : public QWidget, public Ui::TFWyrazy
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kHeight = 64; // in the board's layout pixels
+
+    explicit TFWyrazy(QWidget *parent = nullptr);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+};
 
 /// "Wyrazy": the board's tiles show words made of the syllables a child knows, each syllable
 /// marked in one of two alternating colours as the primers do. A click presents the word big as
@@ -48,6 +64,11 @@ public:
     void weight(const QStringList &missed, const QStringList &known, bool showAgain);
     /// The next nine of the planned words on the tiles, from the first again after the last.
     void nextSet();
+    /// Puts the key "Dalej ›" below the tiles, for a board to explore: it turns to the next
+    /// nine while no word is up.
+    void offerNextSet();
+    /// The strip with "Dalej ›", or null where none was offered.
+    TFWyrazy *Pasek = nullptr;
 
     /// Presents the tile's word as a click does, reads it and returns how long the reading
     /// sounds, in ms (-1: unknown); nothing is heard with the voice off.
@@ -81,6 +102,7 @@ protected:
 private:
     void showWords();
     void arrange(bool showAgain);
+    void updateNextKey();
     void fitFont();
     void switchCase();
     void tileDown(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X,
