@@ -139,11 +139,12 @@ private slots:
     void missedWordComesFirst();
     void knownSyllablesOnly_data();
     void knownSyllablesOnly();
+    void childsModeFindsWordsThatFitItsTiles();
 
 private:
     void startWords(const family::Plan &plan, bool noChild);
     // The children's room, its board its own window, with the only child's plan.
-    void startRoom(const family::Plan &plan);
+    void startRoom(const family::Plan &plan, ChildRoom::Lock lock = ChildRoom::Lock::None);
     // The word asked, found at once, its presentation dismissed.
     void findRight(FindLetter *find);
     Panel *tileOf(const QString &word) const;
@@ -373,11 +374,11 @@ void TestWyrazyPlansza::syllableNotPlayedStopsTheReading()
     QVERIFY(!m_words->TimerSylaba->isActive());
 }
 
-void TestWyrazyPlansza::startRoom(const family::Plan &plan)
+void TestWyrazyPlansza::startRoom(const family::Plan &plan, ChildRoom::Lock lock)
 {
     QVERIFY(family::setPlan(family::kFirstId, plan));
     m_store = std::make_unique<results::Store>();
-    m_room = std::make_unique<ChildRoom>(plan.activity, m_store.get(), ChildRoom::Lock::None);
+    m_room = std::make_unique<ChildRoom>(plan.activity, m_store.get(), lock);
     m_room->start();
     QVERIFY(QTest::qWaitForWindowExposed(FOperacje));
     QVERIFY(m_room->words());
@@ -778,6 +779,41 @@ void TestWyrazyPlansza::nextKeyTurnsToTheNextNine()
     few.consonant = 1;
     startWords(few, false);
     QVERIFY(!m_words->Pasek->BDalej->isEnabled());
+}
+
+// The child's mode scales the tiles and their letters in pixels: the words still fit, the word
+// asked is found and kept.
+void TestWyrazyPlansza::childsModeFindsWordsThatFitItsTiles()
+{
+    startRoom(everyWord(family::Activity::FindWord), ChildRoom::Lock::ChildsMode);
+    QVERIFY(m_room->child());
+    FindLetter *find = m_room->find();
+    QVERIFY(find);
+    const QList<Panel *> tiles = FOperacje->tilesByNumber();
+    QTRY_VERIFY(tiles[0]->width() > 200);
+    QVERIFY(tiles[0]->font().pixelSize() > 0);
+    // Every set, the longest words among them.
+    const qsizetype sets = (m_words->planned().size() + kTileCount - 1) / kTileCount;
+    for (qsizetype set = 0; set < sets; ++set) {
+        for (int tile = 0; tile < kTileCount; ++tile) {
+            const QString word = m_words->textOf(tile).toUpper();
+            QVERIFY2(QFontMetrics(tiles[tile]->font()).horizontalAdvance(word)
+                             <= tiles[tile]->contentsRect().width(),
+                     qPrintable(word));
+        }
+        m_words->nextSet();
+    }
+    tick(find->TimerPytanie);
+    QVERIFY(find->asked());
+    const QString asked
+            = m_words->textOf(int(FOperacje->tilesByNumber().indexOf(find->asked())));
+    findRight(find);
+    settle(*m_store);
+    const QList<QStringList> rows = keptRows();
+    QCOMPARE(rows.size(), qsizetype(1));
+    QCOMPARE(rows[0].value(3), results::kFindWord);
+    QCOMPARE(rows[0].value(4), asked);
+    QCOMPARE(rows[0].value(7), QStringLiteral("tak"));
 }
 
 TIRNELA_TEST_MAIN(TestWyrazyPlansza)
