@@ -13,6 +13,7 @@
 #include "modes/u_imiona.h"
 #include "modes/u_powiedz.h"
 #include "modes/u_sylaby.h"
+#include "modes/u_wyrazy.h"
 #include "modes/u_znajdz.h"
 #include "xclient.h"
 
@@ -771,6 +772,12 @@ void TestX11::roundsKeptHoweverStarted_data()
     QTest::newRow("tirnela --sylaby --znajdz")
             << QStringList {"--sylaby", "--znajdz"} << false << 2;
     QTest::newRow("tirnela --powiedz, two children") << QStringList {"--powiedz"} << true << 3;
+    QTest::newRow("tirnela --wyrazy --znajdz")
+            << QStringList {"--wyrazy", "--znajdz"} << false << 5;
+    QTest::newRow("tirnela --wyrazy --powiedz, two children")
+            << QStringList {"--wyrazy", "--powiedz"} << true << 6;
+    // Nothing is asked, but a word heard is kept.
+    QTest::newRow("tirnela --wyrazy, two children") << QStringList {"--wyrazy"} << true << 4;
     // A board to explore, where nothing is asked.
     QTest::newRow("the board") << QStringList() << true << 0;
     QTest::newRow("tirnela --sylaby") << QStringList {"--sylaby"} << true << 0;
@@ -835,6 +842,9 @@ void TestX11::roundsKeptHoweverStarted()
             tick(find->TimerPytanie);
             QVERIFY(find->asked());
             answer = inWindow(find->asked());
+        } else if (!twin.say()) {
+            QVERIFY(twin.words());
+            answer = inWindow(FOperacje->P1);
         } else {
             QVERIFY(twin.say());
             QTRY_COMPARE(twin.say()->state(), SayLetter::State::Showing);
@@ -870,7 +880,7 @@ void TestX11::roundsKeptHoweverStarted()
             clickInWindow(card);
         }
         // A letter asked, or shown, once its question is heard or the window has grown by the
-        // strip of the ✓ and ✗.
+        // strip of the ✓ and ✗ (the words' board, by its "Dalej ›").
         if (asking)
             QTRY_VERIFY_WITH_TIMEOUT(program.soundHeard(), 30000);
         else
