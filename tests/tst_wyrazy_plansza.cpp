@@ -131,6 +131,8 @@ private slots:
     void findWordAsksAndKeepsAWrongThenARightAnswer();
     void sayWordShowsTheWordUnreadAndKeepsTheMarks();
     void wordsHeardAreKeptInTheChildrensRoomOnly();
+    void childNoParentNamedHasEveryConsonantsWords_data();
+    void childNoParentNamedHasEveryConsonantsWords();
     void nextNineWordsAfterASet_data();
     void nextNineWordsAfterASet();
     void nextKeyTurnsToTheNextNine();
@@ -814,6 +816,37 @@ void TestWyrazyPlansza::childsModeFindsWordsThatFitItsTiles()
     QCOMPARE(rows[0].value(3), results::kFindWord);
     QCOMPARE(rows[0].value(4), asked);
     QCOMPARE(rows[0].value(7), QStringLiteral("tak"));
+}
+
+void TestWyrazyPlansza::childNoParentNamedHasEveryConsonantsWords_data()
+{
+    QTest::addColumn<bool>("named");
+    QTest::addColumn<int>("consonant");
+    QTest::addColumn<QString>("first");
+    QTest::newRow("no child named, nothing played") << false << 0 << "mama tata lala";
+    QTest::newRow("no child named, at M") << false << 1 << "mama mapa pupa";
+    QTest::newRow("a child named, at P") << true << 0 << "pupa apa opo";
+}
+
+// The room keeps the words to the consonants the plan says the child has met; for the child no
+// parent named, still at the first one, nothing says so, and the words are as with no child.
+void TestWyrazyPlansza::childNoParentNamedHasEveryConsonantsWords()
+{
+    QFETCH(bool, named);
+    QFETCH(int, consonant);
+    QFETCH(QString, first);
+    if (named)
+        QVERIFY(family::add(QStringLiteral("Ola"), true));
+    QCOMPARE(family::onlyFirstChild(), !named);
+    family::Plan plan = everyWord(family::Activity::Words);
+    plan.consonant = consonant;
+    QVERIFY(family::setPlan(family::children().constFirst().id, plan));
+    m_store = std::make_unique<results::Store>();
+    m_room = std::make_unique<ChildRoom>(plan.activity, m_store.get(), ChildRoom::Lock::None);
+    m_room->start();
+    QVERIFY(QTest::qWaitForWindowExposed(FOperacje));
+    QVERIFY(m_room->words());
+    QCOMPARE(textsOf(m_room->words()->shown()).mid(0, 3).join(' '), first);
 }
 
 TIRNELA_TEST_MAIN(TestWyrazyPlansza)

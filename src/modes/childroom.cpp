@@ -138,6 +138,9 @@ void ChildRoom::begin(int id)
     setting.plan = chosen.plan;
     setting.plan.activity = m_asked.value_or(chosen.plan.activity);
     setting.plan.switchAccess = m_switchAccess.value_or(chosen.plan.switchAccess);
+    // The child no parent named, at the first consonant still: nothing says which consonants it
+    // has met, so the words are every consonant's, as where no child is known.
+    setting.noChild = family::onlyFirstChild() && chosen.plan.consonant == 0;
     setting.seed = FindLetter::seedFromEnvironment();
     setting.keep = [room = QPointer<ChildRoom>(this)](const results::Round &round) {
         if (room)
