@@ -199,12 +199,15 @@ Made makeWords(const Setting &setting)
     if (setting.keep) {
         // A word heard is kept as a round answered by itself: nothing was asked.
         QObject::connect(words, &Words::presented, words,
-                         [keep = setting.keep, words](int tile) {
+                         [keep = setting.keep, words,
+                          board = setting.board](int tile) {
                              results::Round round;
                              round.activity = row(Activity::Words).recordName;
                              round.tile = tile;
                              round.asked = words->textOf(tile);
-                             round.answers << results::Answer {tile, round.asked};
+                             round.answers << results::Answer {
+                                     tile, round.asked, QDateTime::currentMSecsSinceEpoch(),
+                                     chosenBy(board->choiceBy())};
                              keep(round);
                          });
     }
@@ -241,8 +244,9 @@ Made makeFindWord(const Setting &setting)
                        && asking->state() != FindLetter::State::Presenting;
             },
             [asking, words](const results::Weights &w) {
-                // Missed words are asked again in the set, as missed letters are.
-                if (asking && words)
+                // Missed words are asked again in the set, as missed letters are; a record with
+                // nothing to say leaves the set as drawn.
+                if (asking && words && (!w.missedWords.isEmpty() || !w.knownWords.isEmpty()))
                     asking->rememberEarlierDays(tilesOf(words, w.missedWords),
                                                 tilesOf(words, w.knownWords));
             });
@@ -270,13 +274,16 @@ Made makeSayWord(const Setting &setting)
                      [words, say] { say->startOver(words->blank()); });
     if (setting.keep) {
         QObject::connect(say, &SayLetter::roundEnded, say,
-                         [keep = setting.keep, words](int tile, bool right) {
+                         [keep = setting.keep, words, say](int tile, bool right) {
                              results::Round round;
                              round.activity = row(Activity::SayWord).recordName;
                              round.tile = tile;
                              round.asked = words ? words->textOf(tile) : QString();
-                             round.answers << (right ? results::Answer {tile, round.asked}
-                                                     : results::Answer {-1, {}});
+                             round.askedAt = say->shownAt();
+                             // The parent's mark, at once.
+                             const qint64 now = QDateTime::currentMSecsSinceEpoch();
+                             round.answers << (right ? results::Answer {tile, round.asked, now}
+                                                     : results::Answer {-1, {}, now});
                              keep(round);
                          });
     }

@@ -156,19 +156,6 @@ void SayLetter::next()
     if (m_set.isEmpty())
         return;
     Panel *big = m_board->PFull;
-    if (m_show) {
-        m_board->UkryjWszystkie();
-        m_board->UkryjMenu();
-        big->show();
-        big->setAlign(Panel::Align::Client);
-        big->setFontColor(colorFromBgr(m_board->kolor_litery));
-        m_show(m_set[m_round]);
-        Pasek->raise();
-        Pasek->BDobrze->setEnabled(true);
-        Pasek->BZle->setEnabled(true);
-        m_state = State::Showing;
-        return;
-    }
     const QString letter = m_board->tilesByNumber()[m_set[m_round]]->caption();
     // The case the child last switched to stays; the first letter comes in the tiles' case.
     const QString inCase = big->isVisible() ? big->caption() : letter;
@@ -177,7 +164,11 @@ void SayLetter::next()
     m_board->UkryjMenu();
     big->show();
     big->setAlign(Panel::Align::Client);
-    big->setCaption(capitals ? letter.toUpper() : letter.toLower());
+    // A word keeps its case with the words' board, which switches it.
+    if (m_show)
+        m_show(m_set[m_round]);
+    else
+        big->setCaption(capitals ? letter.toUpper() : letter.toLower());
     big->setFontColor(colorFromBgr(m_board->kolor_litery));
     Pasek->raise();
     Pasek->BDobrze->setEnabled(true);
