@@ -862,7 +862,8 @@ void TestRodzic::activityMadeFromItsRow()
         QVERIFY(seen.startsWith(syllables::consonants()[2]));
     QCOMPARE(rows[0].value(4), seen); // asked
     QCOMPARE(rows[0].value(6), seen); // the answer
-    QCOMPARE(rows[0].value(7), QStringLiteral("tak"));
+    // A word heard was not asked: neither right nor wrong.
+    QCOMPARE(rows[0].value(7), kind == Activity::Words ? QString() : QStringLiteral("tak"));
 }
 
 void TestRodzic::lookChosenBehindTheGateIsTheChilds()

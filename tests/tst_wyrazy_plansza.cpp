@@ -534,7 +534,8 @@ void TestWyrazyPlansza::wordsHeardAreKeptInTheChildrensRoomOnly()
         QCOMPARE(rows[i].value(3), results::kWordHeard);
         QCOMPARE(rows[i].value(4), words[i]);
         QCOMPARE(rows[i].value(6), words[i]);
-        QCOMPARE(rows[i].value(7), QStringLiteral("tak"));
+        // Heard, not asked: neither right nor wrong.
+        QCOMPARE(rows[i].value(7), QString());
     }
 }
 
