@@ -412,7 +412,9 @@ void TestAtSpi::wordsAreButtonsThatPresentTheWord()
         }
     }
     shown.sort();
-    QStringList expected = words;
+    // Beside the words, the key to the next nine below them.
+    const QString next = QStringLiteral("Dalej ›");
+    QStringList expected = words + QStringList {next};
     expected.sort();
     QCOMPARE(shown, expected);
 
@@ -440,7 +442,8 @@ void TestAtSpi::wordsAreButtonsThatPresentTheWord()
     QTRY_COMPARE(shownButton(word).at.path.path(), big.at.path.path());
     const QList<Seen> all = tree();
     QVERIFY(std::none_of(all.cbegin(), all.cend(), [&](const Seen &s) {
-        return s.showing && s.role == QStringLiteral("push button") && s.name != word;
+        return s.showing && s.role == QStringLiteral("push button") && s.name != word
+               && s.name != next;
     }));
     QTRY_VERIFY(m_program->soundHeard());
 
