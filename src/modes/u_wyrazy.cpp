@@ -11,6 +11,7 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QImageReader>
 #include <QPushButton>
 #include <QTimer>
 
@@ -345,10 +346,14 @@ void Words::showBig()
     big->setTextFormat(Qt::RichText);
     QString html;
     if (m_picture && !word.picture.isEmpty()) {
-        const int side = big->height() / 3;
-        html += QStringLiteral("<img src=\"%1\" width=\"%2\" height=\"%2\"><br>")
+        // The emoji are a little wider than high: drawn square they would look squeezed.
+        const int height = big->height() / 3;
+        const QSize size = QImageReader(word.picture).size();
+        const int width = size.isEmpty() ? height : height * size.width() / size.height();
+        html += QStringLiteral("<img src=\"%1\" width=\"%2\" height=\"%3\"><br>")
                         .arg(word.picture)
-                        .arg(side);
+                        .arg(width)
+                        .arg(height);
     }
     html += marked(word, m_capitals, m_lit);
     big->setCaption(html);
