@@ -5,8 +5,7 @@
 # PostgreSQL server can be started here, a cluster of the test's own on 127.0.0.1 with a SCRAM
 # password: the program connects with the password from a PGPASSFILE, encrypted with
 # sslmode=require and in plain text with sslmode=disable, a wrong password is refused in
-# libpq's words, and an OpenSSL configuration put where any Windows user may put one
-# (C:\usr\local\ssl) is not read.
+# libpq's words, and OpenSSL reads its configuration from a folder under Program Files.
 # Usage: windows_pq.sh BUILD_FOLDER   (as made by tools/windows/build.sh)
 set -euo pipefail
 build=$(realpath "$1")
@@ -35,9 +34,11 @@ unset DISPLAY WAYLAND_DISPLAY WINEPATH OPENSSL_CONF OPENSSL_MODULES PGPASSWORD P
 # No Mono or Gecko to install.
 wineboot -i >/dev/null 2>&1
 
-# The shipped folder with the probe beside tirnela.exe: Qt, its plugins and libpq come from it
-# alone, by its qt.conf, as the program's do.
-program=$tmp/program
+# The shipped folder where the installer puts it, on drive C: as Windows has it, with the probe
+# beside tirnela.exe: Qt, its plugins and libpq come from it alone, by its qt.conf, as the
+# program's do.
+program=$(winepath -u "$(wine cmd /c echo %LOCALAPPDATA% 2>/dev/null | tr -d '\r')")/Programs/TirnelaPlus
+mkdir -p "$(dirname "$program")"
 cp -r "$build/TirnelaPlus" "$program"
 cp "$build/windows_sql.exe" "$program/"
 probe() { (cd "$program" && wine windows_sql.exe "$@" 2>>"$tmp/wine.log" | tr -d '\r'); }
@@ -104,10 +105,18 @@ answer=$(probe connect 127.0.0.1 "$port" postgres tirnela) && fail "a wrong pass
     fail "a wrong password was not refused in libpq's words: $answer"
 echo "wrong password: $answer"
 
-# A configuration no TLS connection of libpq's can live with, where OpenSSL built without its own
-# folders would read it.
-mkdir -p "$WINEPREFIX/drive_c/usr/local/ssl"
-cat >"$WINEPREFIX/drive_c/usr/local/ssl/openssl.cnf" <<'EOF'
+# OpenSSL reads its configuration from the folder under Program Files it was built with, which
+# only an administrator can make, and names no other: left alone it would be /usr/local/ssl,
+# C:\usr\local\ssl on Windows, which any user may make. (Wine reads a path from / as the host's,
+# so that one is not tried here.) A configuration no TLS connection of libpq's can live with
+# shows the folder is the one read.
+crypto=$program/libcrypto-3-x64.dll
+grep -aq /usr/local/ssl "$crypto" &&
+    fail "libcrypto names /usr/local/ssl: $(strings "$crypto" | grep /usr/local/ssl | head -n 3 | tr '\n' ' ')"
+ssl_dir=$(strings "$crypto" | sed -n 's/^OPENSSLDIR: "\(.*\)"$/\1/p')
+[[ $ssl_dir == "C:/Program Files/"* ]] || fail "OpenSSL's folder is \"$ssl_dir\""
+mkdir -p "$WINEPREFIX/drive_c/${ssl_dir#C:/}"
+cat >"$WINEPREFIX/drive_c/${ssl_dir#C:/}/openssl.cnf" <<'EOF'
 openssl_conf = planted
 [planted]
 ssl_conf = planted_ssl
@@ -117,11 +126,8 @@ system_default = planted_default
 MaxProtocol = TLSv1.1
 EOF
 PGPASSFILE=$(winepath -w "$tmp/pgpass")
-# Named outright, it stops the program's TLS, so that its not being read means something.
-answer=$(OPENSSL_CONF='C:\usr\local\ssl\openssl.cnf' probe connect 127.0.0.1 "$port" postgres tirnela \
-    "sslmode=require") && fail "the planted OpenSSL configuration, named, did not stop TLS: $answer"
-echo "with OPENSSL_CONF naming it: $answer"
-answer=$(probe connect 127.0.0.1 "$port" postgres tirnela "sslmode=require") ||
-    fail "an OpenSSL configuration in C:\\usr\\local\\ssl was read: $answer"
-echo "beside C:\\usr\\local\\ssl\\openssl.cnf: $answer"
+answer=$(probe connect 127.0.0.1 "$port" postgres tirnela "sslmode=require") &&
+    fail "a configuration in $ssl_dir was not read: $answer"
+[[ $answer == *"no protocols available"* ]] || fail "with a configuration in $ssl_dir: $answer"
+echo "with a configuration in $ssl_dir: $answer"
 echo "PASS: QPSQL from the shipped folder under $(wine --version), to PostgreSQL $("$pg_bin/postgres" --version | awk '{print $3}') on 127.0.0.1"
