@@ -23,6 +23,8 @@ cleanup() {
     rm -rf "$tmp"
 }
 trap cleanup EXIT
+# A step that fails says which, where its output went nowhere.
+trap 'echo "FAIL: line $LINENO: $BASH_COMMAND exited $?" >&2' ERR
 fail() {
     echo "FAIL: $*" >&2
     [ -f "$tmp/wine.log" ] && tail -n 20 "$tmp/wine.log" >&2
@@ -32,7 +34,7 @@ fail() {
 export WINEPREFIX=$tmp/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY WAYLAND_DISPLAY WINEPATH OPENSSL_CONF OPENSSL_MODULES PGPASSWORD PGSSLMODE
 # No Mono or Gecko to install.
-wineboot -i >/dev/null 2>&1
+wineboot -i >"$tmp/wineboot.log" 2>&1 || { cat "$tmp/wineboot.log" >&2; fail "wineboot failed"; }
 
 # The shipped folder where the installer puts it, on drive C: as Windows has it, with the probe
 # beside tirnela.exe: Qt, its plugins and libpq come from it alone, by its qt.conf, as the
