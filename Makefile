@@ -69,11 +69,12 @@ windows:
 	@bash tools/install-deps.sh windows
 	bash tools/windows/build.sh build-windows
 
-# The test programs under Wine, then the real Windows program under Wine on a private Xvfb, its
-# installer and its uninstaller.
+# The test programs under Wine, the shipped PostgreSQL driver against a server of the test's own,
+# then the real Windows program under Wine on a private Xvfb, its installer and its uninstaller.
 test-windows: windows
 	cmake --build build-windows -j $(JOBS)
 	bash tests/windows_units.sh build-windows
+	bash tests/windows_pq.sh build-windows
 	bash tests/windows_test.sh build-windows
 
 clean:

@@ -18,14 +18,15 @@ packages=(
 
 # `install-deps.sh bench` adds what the benchmark needs, `package` what checks the package,
 # `source` what builds the source package in a chroot and tests it as Debian does, `windows`
-# what cross-builds the Windows program, runs it and makes its installer.
+# what cross-builds the Windows program, runs it and makes its installer, and the PostgreSQL
+# server its driver is tested against.
 case "${1:-}" in
 bench) packages+=(libpulse-dev libxcb-xtest0-dev libxcb-damage0-dev) ;;
 package) packages+=(lintian) ;;
 source) packages+=(mmdebstrap autopkgtest lintian git) ;;
 windows)
     packages+=(g++-mingw-w64-x86-64-posix mingw-w64-tools dpkg-dev tcl wine wine64 fonts-wine nsis
-        zip unzip)
+        zip unzip postgresql-15 openssl)
     ;;
 esac
 

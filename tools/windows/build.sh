@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows program into OUTDIR: tirnela.exe, the program's folder as it is
 # installed (OUTDIR/TirnelaPlus), that folder zipped, and the installer
-# TirnelaPlus-VERSION-setup.exe. The libraries come from sdk.sh's cache.
+# TirnelaPlus-VERSION-setup.exe. The libraries come from sdk.sh's and sdk-pq.sh's cache.
 # Usage: build.sh OUTDIR
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -10,6 +10,7 @@ jobs=${JOBS:-$(nproc)}
 triplet=x86_64-w64-mingw32
 
 sdk=$(bash "$root/tools/windows/sdk.sh" | tail -n 1)
+pq=$(bash "$root/tools/windows/sdk-pq.sh" | tail -n 1)
 # A build folder made with other libraries starts again.
 grep -qxF "CMAKE_PREFIX_PATH:UNINITIALIZED=$sdk" "$out/CMakeCache.txt" 2>/dev/null || rm -rf "$out"
 # The test programs are configured too: `cmake --build` and `ctest` in OUTDIR run them under
@@ -17,7 +18,10 @@ grep -qxF "CMAKE_PREFIX_PATH:UNINITIALIZED=$sdk" "$out/CMakeCache.txt" 2>/dev/nu
 [ -f "$out/CMakeCache.txt" ] ||
     cmake -S "$root" -B "$out" -DCMAKE_TOOLCHAIN_FILE="$root/tools/windows/toolchain.cmake" \
         -DCMAKE_PREFIX_PATH="$sdk" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CROSSCOMPILING_EMULATOR=wine \
-        >/dev/null
+        -DTIRNELA_WINDOWS_PQ:PATH="$pq" >/dev/null
+# PostgreSQL's libraries change apart from the SDK's.
+grep -qxF "TIRNELA_WINDOWS_PQ:PATH=$pq" "$out/CMakeCache.txt" ||
+    cmake -B "$out" -DTIRNELA_WINDOWS_PQ:PATH="$pq" >/dev/null
 cmake --build "$out" -j "$jobs" --target tirnela
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$out/CMakeCache.txt")

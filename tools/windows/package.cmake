@@ -32,6 +32,17 @@ foreach(plugin platforms/qwindows styles/qwindowsvistastyle sqldrivers/qsqlite
     get_filename_component(folder ${plugin} DIRECTORY)
     install(FILES ${TIRNELA_WINDOWS_SDK}/plugins/${plugin}.dll DESTINATION ${folder})
 endforeach()
+# A preschool group's record on a PostgreSQL server: Qt's driver, libpq and the OpenSSL it
+# encrypts with, from sdk-pq.sh's folder.
+set(TIRNELA_WINDOWS_PQ "" CACHE PATH "The folder sdk-pq.sh built libpq and Qt's QPSQL driver in")
+if(NOT EXISTS ${TIRNELA_WINDOWS_PQ}/plugins/sqldrivers/qsqlpsql.dll)
+    message(FATAL_ERROR "TIRNELA_WINDOWS_PQ names no folder made by tools/windows/sdk-pq.sh")
+endif()
+install(FILES ${TIRNELA_WINDOWS_PQ}/bin/libpq.dll ${TIRNELA_WINDOWS_PQ}/bin/libssl-3-x64.dll
+        ${TIRNELA_WINDOWS_PQ}/bin/libcrypto-3-x64.dll DESTINATION .)
+install(FILES ${TIRNELA_WINDOWS_PQ}/plugins/sqldrivers/qsqlpsql.dll DESTINATION sqldrivers)
+install(FILES ${TIRNELA_WINDOWS_PQ}/licences/PostgreSQL.txt DESTINATION . RENAME LICENSE-PostgreSQL.txt)
+install(FILES ${TIRNELA_WINDOWS_PQ}/licences/OpenSSL.txt DESTINATION . RENAME LICENSE-OpenSSL.txt)
 # Qt's paths are the program's folder; its own texts lie in translations/.
 # Not beside the programs in the build folder, which find Qt where it was built.
 file(WRITE ${PROJECT_BINARY_DIR}/installed/qt.conf
