@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The benchmark: runs the real program under a private Xvfb and a private PulseAudio server with
 # a null sink, and prints each figure's minimum, median and p99 beside its floor.
-# BENCH_RUNS (start-ups, default 30) and BENCH_PRESSES (default 200) set the counts.
+# BENCH_RUNS (start-ups, default 30) and BENCH_PRESSES (default 200) set the counts;
+# BENCH_ONLY=scan runs the switch scanning's figures alone.
 set -euo pipefail
 build=$(cd "${1:-build-bench}" && pwd)
 runs=${BENCH_RUNS:-30}
@@ -130,7 +131,51 @@ stats() {
         }'
 }
 
+# CPU ticks (of the clock's 100 a second, /proc/PID/stat) and context switches, the wakeups, of
+# all the process's threads so far.
+ticks() { sed 's/^.*) //' /proc/"$1"/stat | awk '{print $12 + $13}'; }
+wakeups() { cat /proc/"$1"/task/*/status | awk '/ctxt_switches/ {s += $2} END {print s}'; }
+
+# The child's mode of a child whose plan is in $1 (tirnela.conf's lines): the ticks and wakeups
+# from 2 to 4 s after its window shows, while a scan at 0.5 s a step runs, and over 10 s from 15 s
+# on, when its three passes have long ended; then ends it.
+child_at_rest() { # plan
+    local home=$tmp/rest
+    rm -rf "$home"
+    mkdir -p "$home/data" "$home/config/tirnela"
+    printf '[dzieci]\nlista=1\n[dziecko_1]\nimie=Ola\n%s' "$1" >"$home/config/tirnela/tirnela.conf"
+    XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config ./tirnela --dziecko &
+    local pid=$!
+    pids+=($pid)
+    xdotool search --sync --onlyvisible --pid "$pid" >/dev/null
+    sleep 2
+    local t0 w0 t1 w1
+    t0=$(ticks "$pid") w0=$(wakeups "$pid")
+    sleep 2
+    t1=$(ticks "$pid") w1=$(wakeups "$pid")
+    printf '2 to 4 s: %d ticks, %d wakeups; ' $((t1 - t0)) $((w1 - w0))
+    sleep 11
+    t0=$(ticks "$pid") w0=$(wakeups "$pid")
+    sleep 10
+    t1=$(ticks "$pid") w1=$(wakeups "$pid")
+    printf '15 to 25 s: %d ticks, %d wakeups\n' $((t1 - t0)) $((w1 - w0))
+    kill "$pid"
+}
+
+scanning() {
+    echo "== switch scanning: Space, two switches, to the frame around the next group (ms)"
+    "$xbench" scan "$presses" -- ./tirnela --skanowanie=dwa >"$tmp/scan-press"
+    printf '  frame, next group   %s\n' "$(stats frame "$tmp/scan-press")"
+    echo "== switch scanning at rest: one switch, 0.5 s a step, the child's mode; its CPU and wakeups"
+    echo "  one switch          $(child_at_rest $'przelacznik=1\nskan_ms=500\n')"
+    echo "  no switch (floor)   $(child_at_rest '')"
+}
+
 cd "$build"
+if [ "${BENCH_ONLY:-}" = scan ]; then
+    scanning
+    exit 0
+fi
 echo "== start-up: exec to the first map of the window (ms)"
 # The two take turns, so that a busy moment of the machine falls on both alike.
 for _ in $(seq "$runs"); do
@@ -278,6 +323,8 @@ echo "  --wyrazy / bare Qt, the medians: $(awk -v a="$(median startup "$tmp/word
 "$xbench" press "$(( (presses + 1) / 2 ))" 100 130 -- ./tirnela --wyrazy >"$tmp/word-press"
 printf '  frame, word         %s\n' "$(stats frame "$tmp/word-press")"
 printf '  sound, word         %s\n' "$(stats sound "$tmp/word-press")"
+
+scanning
 
 echo "== idle CPU in 10 s on the board, and resident memory after start"
 # After 6 s the title has been cleared: the program is idle for good.

@@ -11,6 +11,9 @@
 //       the same for "Znajdź literę" started with TIRNELA_ZNAJDZ_SEED=SEED: each cycle presses
 //       the tile whose letter the program asked, then the big letter. With XBENCH_SCREEN=WxH the
 //       program is the child's mode, full screen on a screen of that size.
+//   xbench scan CYCLES -- PROGRAM...
+//       a program scanning with two switches: each cycle presses and releases Space with XTest,
+//       which lights the next group; the time from the press to the window's next damage.
 // Prints one figure in milliseconds per line, prefixed by its name.
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
@@ -257,12 +260,84 @@ Cycle keyCycle(int n)
     return {n % 2 == 0 ? 696 : 632, 53, 150};
 }
 
+// The key the server's keyboard map gives this keysym, or 0.
+xcb_keycode_t keycodeOf(xcb_connection_t *c, xcb_keysym_t keysym)
+{
+    const xcb_setup_t *setup = xcb_get_setup(c);
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    xcb_get_keyboard_mapping_reply_t *map = xcb_get_keyboard_mapping_reply(
+            c, xcb_get_keyboard_mapping(c, setup->min_keycode, uint8_t(count)), nullptr);
+    if (!map)
+        return 0;
+    const xcb_keysym_t *syms = xcb_get_keyboard_mapping_keysyms(map);
+    const int perKey = map->keysyms_per_keycode;
+    xcb_keycode_t found = 0;
+    for (int i = 0; i < count * perKey && !found; ++i) {
+        if (syms[i] == keysym)
+            found = xcb_keycode_t(setup->min_keycode + i / perKey);
+    }
+    std::free(map);
+    return found;
+}
+
+// Space is the switch that moves on: each press repaints the frame around the next group.
+int scan(int cycles, char **argv)
+{
+    xcb_connection_t *c = xcb_connect(nullptr, nullptr);
+    const xcb_keycode_t space = keycodeOf(c, 0x20);
+    if (!space) {
+        std::fprintf(stderr, "xbench: the keyboard map has no Space\n");
+        xcb_disconnect(c);
+        return 1;
+    }
+    pid_t pid;
+    double ms = 0;
+    const xcb_window_t window = spawnAndWaitForMap(c, argv, &pid, &ms);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+
+    const xcb_query_extension_reply_t *damageExt = xcb_get_extension_data(c, &xcb_damage_id);
+    xcb_discard_reply(c, xcb_damage_query_version(c, 1, 1).sequence);
+    const xcb_damage_damage_t damage = xcb_generate_id(c);
+    xcb_damage_create(c, damage, window, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+    const uint8_t damageEvent = damageExt->first_event + XCB_DAMAGE_NOTIFY;
+    // No window manager gives the focus: the window takes the keys as Qt would have it.
+    xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
+    xcb_flush(c);
+    int missed = 0;
+    for (int i = 0; i < cycles; ++i) {
+        // Past the 0.3 s in which the plan's filter takes a second press for a tremor's.
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        xcb_damage_subtract(c, damage, XCB_NONE, XCB_NONE);
+        xcb_discard_reply(c, xcb_get_input_focus(c).sequence);
+        xcb_flush(c);
+        drain(c);
+        const auto t0 = Clock::now();
+        fake(c, XCB_KEY_PRESS, space, XCB_NONE, 0, 0);
+        xcb_flush(c);
+        Clock::time_point t1;
+        if (waitForDamage(c, damageEvent, &t1))
+            std::printf("frame %.3f\n", msSince(t0, t1));
+        else if (++missed, std::getenv("XBENCH_DEBUG"))
+            std::fprintf(stderr, "xbench: press %d brought no frame\n", i);
+        fake(c, XCB_KEY_RELEASE, space, XCB_NONE, 0, 0);
+        xcb_flush(c);
+        std::fflush(stdout);
+    }
+    stop(pid);
+    xcb_disconnect(c);
+    // A press that lit nothing new is the program's fault or the bench's: either way, said.
+    if (missed > 0)
+        std::fprintf(stderr, "xbench: %d of %d presses brought no frame\n", missed, cycles);
+    return missed > 0 ? 1 : 0;
+}
+
 int usage()
 {
     std::fprintf(stderr, "usage: xbench startup RUNS -- PROGRAM... | "
                          "xbench press CYCLES X Y -- PROGRAM... | "
                          "xbench find CYCLES SEED -- PROGRAM... | "
-                         "xbench keys CYCLES -- PROGRAM...\n");
+                         "xbench keys CYCLES -- PROGRAM... | "
+                         "xbench scan CYCLES -- PROGRAM...\n");
     return 2;
 }
 
@@ -288,5 +363,7 @@ int main(int argc, char **argv)
     }
     if (mode == "keys" && argc > 4 && std::string(argv[3]) == "--")
         return press(std::atoi(argv[2]), keyCycle, argv + 4, true);
+    if (mode == "scan" && argc > 4 && std::string(argv[3]) == "--")
+        return scan(std::atoi(argv[2]), argv + 4);
     return usage();
 }
