@@ -7,12 +7,15 @@
 #include "logic/group.h"
 #include "logic/groupchildren.h"
 #include "logic/results.h"
+#include "modes/u_rodzic.h"
+#include "platform/application.h"
 #include "postgres.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QProcess>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
@@ -214,6 +217,28 @@ private:
     QProcess m_process;
 };
 
+// Ticks this process's poll and waits for what it found; false when the poll was not running.
+bool pollHere(results::Store &store)
+{
+    group::Children *children = store.groupChildren();
+    if (!children)
+        return false;
+    QTimer *timer = children->pollTimer();
+    bool active = false;
+    QMetaObject::invokeMethod(timer, [&] { active = timer->isActive(); },
+                              Qt::BlockingQueuedConnection);
+    if (!active)
+        return false;
+    bool done = false;
+    const auto connection = QObject::connect(children, &group::Children::polled,
+                                             [&done] { done = true; });
+    QMetaObject::invokeMethod(timer, "timeout");
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QObject::disconnect(connection);
+    return true;
+}
+
 } // namespace
 
 class TestGrupa : public QObject
@@ -232,6 +257,7 @@ private slots:
     void gridSortsAsThePage_data();
     void gridSortsAsThePage();
     void gridSaysWhenItCannotRead();
+    void pageShowsTheGroup();
 
 private:
     QString conninfo(const QString &role) const { return m_cluster->conninfo(m_base, role); }
@@ -472,6 +498,116 @@ void TestGrupa::gridSaysWhenItCannotRead()
     QVERIFY(m_cluster->start());
 }
 
+void TestGrupa::pageShowsTheGroup()
+{
+    QCOMPARE(group::joinFromCommandLine(conninfo(QStringLiteral("pani"))), 0);
+    m_cluster->sql(QStringLiteral("GRANT tirnela_komputer TO sala1"));
+    QStringList names {QStringLiteral("Ala"), QStringLiteral("Bartek"), QStringLiteral("Celina")};
+    for (const QString &name : names)
+        sql(QStringLiteral("INSERT INTO tirnela.children (name) VALUES ('%1'); INSERT INTO "
+                           "tirnela.plans SELECT id, '{}' FROM tirnela.children WHERE name = '%1'")
+                    .arg(name));
+    // Ala knows "a" over two days and practises "ma"; Bartek practises "e"; Celina is new.
+    const qint64 day = 86400000;
+    const qint64 start = QDateTime::currentMSecsSinceEpoch() - 3 * day;
+    int n = 0;
+    const auto played = [&](const QString &name, const QString &activity, int tile,
+                            const QString &asked, qint64 at) {
+        const QString id = QStringLiteral("00000000-0000-0000-0000-%1").arg(++n, 12, 10,
+                                                                             QLatin1Char('0'));
+        sql(QStringLiteral("INSERT INTO tirnela.rounds (id, child, at, activity, tile, asked) "
+                           "SELECT '%1', id + %2, %3, '%4', %5, '%6' FROM tirnela.children WHERE "
+                           "name = '%7'; INSERT INTO tirnela.answers VALUES ('%1', 1, %5, '%6', "
+                           "%3 + 100, 0)")
+                    .arg(id)
+                    .arg(family::kGroupIds)
+                    .arg(start + at)
+                    .arg(activity)
+                    .arg(tile)
+                    .arg(asked, name));
+    };
+    for (int i = 0; i < 5; ++i)
+        played(names[0], results::kFindLetter, 0, QStringLiteral("a"), (i < 2 ? 0 : day) + i);
+    played(names[0], results::kFindSyllable, 0, QStringLiteral("ma"), day);
+    played(names[1], results::kFindLetter, 2, QStringLiteral("e"), 0);
+
+    {
+        results::Store store;
+        TFRodzic page(&store);
+        page.resize(1024, 768);
+        page.show();
+        QVERIFY(pollHere(store));
+        QTRY_COMPARE(page.LDzieci->count(), 3);
+        QCOMPARE(page.LGrupa->text(), QStringLiteral("Dzieci i plany są wspólne dla całej "
+                                                     "grupy: zmiana pojawi się na innych "
+                                                     "komputerach w ciągu kilku sekund."));
+        QVERIFY(page.BDodaj->isEnabled() && page.GPlan->isEnabled());
+        page.ZakladkiPostepow->setCurrentWidget(page.StronaGrupy);
+        QTRY_COMPARE(page.TGrupa->rowCount(), 3);
+        QCOMPARE(page.TGrupa->columnCount(), 1 + 9 + 1);
+        const auto cell = [&](int row, int column) { return page.TGrupa->item(row, column)->text(); };
+        QCOMPARE(cell(0, 0), QStringLiteral("Ala"));
+        QCOMPARE(cell(0, 1), QStringLiteral("umie"));
+        QCOMPARE(page.TGrupa->item(0, 1)->background().color(), QColor(0xd4, 0xed, 0xda));
+        QCOMPARE(page.TGrupa->horizontalHeaderItem(10)->text(), QStringLiteral("ma"));
+        QCOMPARE(cell(0, 10), QStringLiteral("ćwiczy"));
+        QCOMPARE(page.TGrupa->item(0, 10)->background().color(), QColor(0xff, 0xf0, 0xc2));
+        QCOMPARE(cell(1, 0), QStringLiteral("Bartek"));
+        QCOMPARE(cell(1, 3), QStringLiteral("ćwiczy"));
+        QCOMPARE(cell(1, 1), QString());
+        QCOMPARE(cell(2, 0), QStringLiteral("Celina"));
+        for (int column = 1; column < page.TGrupa->columnCount(); ++column)
+            QCOMPARE(cell(2, column), QString());
+        QVERIFY2(page.LGrupaStan->text().startsWith(QStringLiteral("Wyniki grupy odczytane z "
+                                                                   "serwera o ")),
+                 qPrintable(page.LGrupaStan->text()));
+        // Each child's own page, as without a group.
+        QSignalSpy shown(&page, &TFRodzic::summaryShown);
+        emit page.TGrupa->cellDoubleClicked(1, 0);
+        QCOMPARE(page.LDzieci->currentItem()->text(), QStringLiteral("Bartek"));
+        QTRY_VERIFY(shown.count() > 0);
+        if (const QByteArray shot = qgetenv("TIRNELA_SHOT_GRUPA"); !shot.isEmpty()) {
+            page.chooseChild(page.TGrupa->item(0, 0)->data(Qt::UserRole).toInt());
+            QTRY_VERIFY(shown.count() > 1);
+            page.ZakladkiPostepow->setCurrentWidget(page.StronaGrupy);
+            QTRY_COMPARE(page.TGrupa->rowCount(), 3);
+            QVERIFY(page.grab().save(QString::fromLocal8Bit(shot)));
+        }
+
+        // The server away: said in words, the last grid kept.
+        QVERIFY(m_cluster->stop());
+        page.ZakladkiPostepow->setCurrentIndex(0);
+        page.ZakladkiPostepow->setCurrentWidget(page.StronaGrupy);
+        QTRY_VERIFY2(page.LGrupaStan->text().startsWith(QStringLiteral("Nie da się odczytać "
+                                                                       "wyników grupy z serwera "
+                                                                       "(nie da się połączyć")),
+                     qPrintable(page.LGrupaStan->text()));
+        QVERIFY(page.LGrupaStan->text().contains(QStringLiteral("Pokazano wyniki odczytane o")));
+        QCOMPARE(page.TGrupa->rowCount(), 3);
+        QCOMPARE(cell(0, 1), QStringLiteral("umie"));
+        QVERIFY(pollHere(store));
+        QVERIFY2(page.LGrupa->text().startsWith(QStringLiteral("Nie da się teraz połączyć z "
+                                                               "serwerem grupy")),
+                 qPrintable(page.LGrupa->text()));
+        QCOMPARE(page.LDzieci->count(), 3);
+        QVERIFY(!page.BDodaj->isEnabled());
+        QVERIFY(m_cluster->start());
+    }
+
+    // A computer's role: the same cards, nothing to change, and the page says why.
+    QVERIFY(group::setJoined(conninfo(QStringLiteral("sala1"))));
+    results::Store store;
+    TFRodzic page(&store);
+    QVERIFY(pollHere(store));
+    QCOMPARE(page.LDzieci->count(), 3);
+    QCOMPARE(page.LGrupa->text(), group::computersMayNotChange());
+    QVERIFY(!page.BDodaj->isEnabled());
+    QVERIFY(!page.BZmienImie->isEnabled());
+    QVERIFY(!page.BUsun->isEnabled());
+    QVERIFY(!page.GPlan->isEnabled());
+    QVERIFY(group::setJoined({}));
+}
+
 int main(int argc, char *argv[])
 {
     if (argc == 2 && std::strcmp(argv[1], "--computer") == 0)
@@ -480,7 +616,7 @@ int main(int argc, char *argv[])
     QTemporaryDir home;
     qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
     qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toLocal8Bit());
-    QCoreApplication app(argc, argv);
+    Application app(argc, argv);
     TestGrupa test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

@@ -104,6 +104,9 @@ public:
                                        "tirnela.children c ON true LEFT JOIN tirnela.plans p ON "
                                        "p.child = c.id ORDER BY c.id"))) {
             why = whyNot(query.lastError());
+            // Let go of before the connection is closed.
+            query = QSqlQuery();
+            server = QSqlDatabase();
             closeConnection(m_server);
             emit reported(false, m_teacher, why, false);
             return;
