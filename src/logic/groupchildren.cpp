@@ -402,22 +402,30 @@ Grid readGrid(const QString &conninfo)
         QSqlQuery query(server);
         query.setForwardOnly(true);
         // The page's rule, on the server: known once the right answers since the newest miss are
-        // five at least, over two days; practising once asked at all. Each item's rounds since
-        // its newest miss are read through the index by child, item and time.
+        // five at least, over two days; practising once asked at all. The items are found by
+        // skipping through the index by child, item and time, and each one's newest miss and the
+        // rounds since it are read through it too, so that a large record is not read whole.
         const QString right = QStringLiteral("(a.tile >= 0 AND (a.tile = r.tile OR %1 = %2))")
                                       .arg(sounds::heardInSql(QStringLiteral("a.text")),
                                            sounds::heardInSql(QStringLiteral("r.asked")));
         const QString sql = QStringLiteral(
-                "WITH items AS ("
-                " SELECT r.child, r.activity, r.asked, max(r.at) FILTER (WHERE NOT %1) AS miss"
-                " FROM tirnela.rounds r JOIN tirnela.answers a ON a.round = r.id AND a.try = 1"
-                " WHERE r.child >= %2 AND r.activity IN ('%3', '%4', '%5')"
-                " GROUP BY 1, 2, 3)"
-                " SELECT c.id, c.name, i.activity, i.asked,"
+                "WITH RECURSIVE items AS ("
+                " (SELECT child, activity, asked FROM tirnela.rounds WHERE child >= %2"
+                "  ORDER BY child, activity, asked LIMIT 1)"
+                " UNION ALL"
+                " SELECT n.child, n.activity, n.asked FROM items i CROSS JOIN LATERAL"
+                "  (SELECT r.child, r.activity, r.asked FROM tirnela.rounds r"
+                "   WHERE (r.child, r.activity, r.asked) > (i.child, i.activity, i.asked)"
+                "   ORDER BY r.child, r.activity, r.asked LIMIT 1) n)"
+                " SELECT c.id, c.name, i.activity, i.asked, k.known"
+                " FROM tirnela.children c LEFT JOIN (items i CROSS JOIN LATERAL"
                 "  (SELECT count(*) >= %6 AND count(DISTINCT to_timestamp(s.at / 1000)::date) >= 2"
-                "   FROM tirnela.rounds s WHERE s.child = i.child AND s.activity = i.activity"
-                "   AND s.asked = i.asked AND s.at > coalesce(i.miss, -1))"
-                " FROM tirnela.children c LEFT JOIN items i ON i.child = c.id + %2"
+                "   AS known FROM tirnela.rounds s WHERE s.child = i.child"
+                "   AND s.activity = i.activity AND s.asked = i.asked AND s.at > coalesce("
+                "    (SELECT r.at FROM tirnela.rounds r JOIN tirnela.answers a ON a.round = r.id"
+                "     AND a.try = 1 WHERE r.child = i.child AND r.activity = i.activity"
+                "     AND r.asked = i.asked AND NOT %1 ORDER BY r.at DESC LIMIT 1), -1)) k)"
+                "  ON i.child = c.id + %2 AND i.activity IN ('%3', '%4', '%5')"
                 " ORDER BY c.name, c.id")
                                   .arg(right)
                                   .arg(family::kGroupIds)
