@@ -113,8 +113,10 @@ int send()
         if (now - start >= qint64(seconds) * 1000)
             QCoreApplication::quit();
     });
+    tick.setTimerType(Qt::PreciseTimer);
     tick.start(step);
     QCoreApplication::exec();
+    const double elapsed = (QDateTime::currentMSecsSinceEpoch() - start) / 1000.0;
     int kept = 0;
     for (const Computer &c : computers)
         kept += c.kept;
@@ -145,8 +147,8 @@ int send()
                 qPrintable(twice), arrived.toInt() == kept && twice == QLatin1String("0")
                                            ? "nothing lost"
                                            : "LOST OR DOUBLED");
-    std::printf("  held %.2f rounds/s (offered %.2f)\n", arrived.toDouble() / seconds,
-                double(kComputers) * 1000 / kEveryMs);
+    std::printf("  held %.2f rounds/s over %.0f s (offered %.2f)\n", arrived.toDouble() / elapsed,
+                elapsed, double(kComputers) * 1000 / kEveryMs);
     std::printf("  send delay ms: p50 %.0f  p99 %.0f  max %.0f\n", percentile(ms, 0.5),
                 percentile(ms, 0.99), percentile(ms, 1.0));
     for (Computer &c : computers) {
