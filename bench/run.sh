@@ -371,3 +371,10 @@ for driver in pulseaudio pipewire; do
     printf '  %-10s tirnela   %s\n' "$driver" "$(stats sound "$tmp/pw-press")"
     printf '  %-10s bare SDL  %s\n' "$driver" "$(stats sound "$tmp/pw-press-floor")"
 done
+
+# The preschool's group, against a PostgreSQL cluster of the bench's own (BENCH_GRUPA_S shortens
+# the send's five minutes).
+echo "== a preschool's group: 30 computers, a round each every 10 s, to one server"
+./bench/bench_grupa send
+echo "== the teacher's grid: 25 children, 1,000,000 rounds on the server"
+./bench/bench_grupa grid

@@ -234,3 +234,10 @@ target_compile_definitions(tst_przedszkole PRIVATE TIRNELA_EXECUTABLE="$<TARGET_
 add_dependencies(tst_przedszkole tirnela)
 add_test(NAME tst_przedszkole COMMAND tst_przedszkole)
 set_tests_properties(tst_przedszkole PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 180)
+
+# The group's children and plans shared by two computers, a child removed everywhere, the
+# teacher's grid, against a cluster of the test's own.
+qt_add_executable(tst_grupa tst_grupa.cpp postgres.h)
+target_link_libraries(tst_grupa PRIVATE tirnela_lib Qt6::Test Qt6::Sql)
+add_test(NAME tst_grupa COMMAND tst_grupa)
+set_tests_properties(tst_grupa PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 180)

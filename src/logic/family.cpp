@@ -5,22 +5,51 @@
 #include "choices.h"
 #include "syllables.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSettings>
 
 #include <algorithm>
+#include <cstring>
 
 namespace family {
 
 namespace {
 
 const QString kList = QStringLiteral("dzieci/lista");
+// While a group is joined its copy, beside the computer's own children, which stay as they were.
+const QString kGroupList = QStringLiteral("grupa/lista");
+const QString kJoined = QStringLiteral("przedszkole/polaczenie");
 const QString kNextId = QStringLiteral("dzieci/nastepny");
 const QString kLast = QStringLiteral("dzieci/ostatnie");
 const QString kLastCard = QStringLiteral("dzieci/ostatnia_karta");
 
+QString section(int id)
+{
+    return (isGroupChild(id) ? QStringLiteral("grupa_dziecko_%1") : QStringLiteral("dziecko_%1"))
+            .arg(id);
+}
+
 QString key(int id, const char *what)
 {
-    return QStringLiteral("dziecko_%1/%2").arg(id).arg(QLatin1String(what));
+    return section(id) + QLatin1Char('/') + QLatin1String(what);
+}
+
+QList<int> idsIn(const QSettings &settings, const QString &list)
+{
+    QList<int> found;
+    for (const QString &id : settings.value(list).toStringList()) {
+        bool ok = false;
+        if (const int n = id.toInt(&ok); ok && n > 0)
+            found << n;
+    }
+    return found;
+}
+
+// The computer's own children, which only the computer's own page changes.
+QList<int> ownIds(const QSettings &settings)
+{
+    return idsIn(settings, kList);
 }
 
 // The letters in play as the letters themselves, which a parent reading the file understands.
@@ -28,15 +57,16 @@ const QString kLetters = letters::spelled();
 // Where "next consonant after a set" was kept for every child at once.
 const QString kOldNextConsonant = QStringLiteral("sylaby/nastepna_spolgloska");
 
+// The cards shown: with a group joined, the group's once it has any; until then the computer's
+// own, so that joining changes nothing before the teacher names the group's children.
 QList<int> ids(const QSettings &settings)
 {
-    QList<int> found;
-    for (const QString &id : settings.value(kList).toStringList()) {
-        bool ok = false;
-        if (const int n = id.toInt(&ok); ok && n > 0)
-            found << n;
+    if (settings.contains(kJoined)) {
+        const QList<int> group = idsIn(settings, kGroupList);
+        if (!group.isEmpty())
+            return group;
     }
-    return found;
+    return ownIds(settings);
 }
 
 bool writeIds(QSettings &settings, const QList<int> &list)
@@ -49,46 +79,59 @@ bool writeIds(QSettings &settings, const QList<int> &list)
     return settings.status() == QSettings::NoError;
 }
 
-Plan readPlan(const QSettings &settings, int id)
+// `value(what, otherwise)` and `has(what)` look a plan's key up, in the file or in the server's copy.
+template<typename Value, typename Has>
+Plan readPlanFrom(const Value &value, const Has &has)
 {
     Plan plan;
-    const int activity = settings.value(key(id, "zajecie"), 0).toInt();
+    const int activity = value("zajecie", 0).toInt();
     if (activity >= 0 && activity < kActivities)
         plan.activity = Activity(activity);
-    if (settings.contains(key(id, "litery"))) {
-        const QString letters = settings.value(key(id, "litery")).toString();
+    if (has("litery")) {
+        const QString letters = value("litery", QVariant()).toString();
         for (int tile = 0; tile < kTileCount; ++tile)
             plan.inPlay[size_t(tile)] = letters.contains(kLetters[tile]);
         // A file edited by hand down to no letter would leave the child nothing to do.
         if (plan.leftOut().size() == kTileCount)
             plan.inPlay.fill(true);
     }
-    plan.capitals = settings.value(key(id, "wielkie"), plan.capitals).toBool();
+    plan.capitals = value("wielkie", plan.capitals).toBool();
     plan.consonant = std::max(0, int(syllables::consonants().indexOf(
-                                         settings.value(key(id, "spolgloska")).toString())));
-    plan.nextConsonant = settings.value(key(id, "nastepna_spolgloska"),
-                                        settings.value(kOldNextConsonant, plan.nextConsonant))
+                                         value("spolgloska", QVariant()).toString())));
+    plan.nextConsonant = value("nastepna_spolgloska", plan.nextConsonant)
                                  .toBool();
     plan.knownSyllablesOnly
-            = settings.value(key(id, "tylko_znane_sylaby"), plan.knownSyllablesOnly).toBool();
-    const int access = settings.value(key(id, "przelacznik"), 0).toInt();
+            = value("tylko_znane_sylaby", plan.knownSyllablesOnly).toBool();
+    const int access = value("przelacznik", 0).toInt();
     if (access >= 0 && access <= int(Switch::Dwell))
         plan.switchAccess = Switch(access);
-    plan.scanMs = std::clamp(settings.value(key(id, "skan_ms"), plan.scanMs).toInt(), kMinScanMs,
+    plan.scanMs = std::clamp(value("skan_ms", plan.scanMs).toInt(), kMinScanMs,
                              kMaxScanMs);
-    plan.holdMs = std::clamp(settings.value(key(id, "przytrzymanie_ms"), plan.holdMs).toInt(), 0,
+    plan.holdMs = std::clamp(value("przytrzymanie_ms", plan.holdMs).toInt(), 0,
                              kMaxHoldMs);
-    plan.ignoreMs = std::clamp(settings.value(key(id, "powtorka_ms"), plan.ignoreMs).toInt(), 0,
+    plan.ignoreMs = std::clamp(value("powtorka_ms", plan.ignoreMs).toInt(), 0,
                                kMaxHoldMs);
-    plan.dwellMs = std::clamp(settings.value(key(id, "spojrzenie_ms"), plan.dwellMs).toInt(),
+    plan.dwellMs = std::clamp(value("spojrzenie_ms", plan.dwellMs).toInt(),
                               kMinDwellMs, kMaxDwellMs);
     Look &look = plan.look;
-    look.silent = settings.value(key(id, "bez_glosu"), look.silent).toBool();
-    look.replay = settings.value(key(id, "powtorz"), look.replay).toBool();
-    look.size = std::clamp(settings.value(key(id, "rozmiar"), look.size).toInt(), 0, 2);
-    look.font = std::clamp(settings.value(key(id, "czcionka"), look.font).toInt(), 0, 2);
-    look.colour = std::clamp(settings.value(key(id, "kolor"), look.colour).toInt(), 0, 4);
+    look.silent = value("bez_glosu", look.silent).toBool();
+    look.replay = value("powtorz", look.replay).toBool();
+    look.size = std::clamp(value("rozmiar", look.size).toInt(), 0, 2);
+    look.font = std::clamp(value("czcionka", look.font).toInt(), 0, 2);
+    look.colour = std::clamp(value("kolor", look.colour).toInt(), 0, 4);
     return plan;
+}
+
+Plan readPlan(const QSettings &settings, int id)
+{
+    return readPlanFrom(
+            [&](const char *what, const QVariant &otherwise) {
+                // Where "next consonant after a set" was one for every child, it still counts.
+                if (!std::strcmp(what, "nastepna_spolgloska") && !settings.contains(key(id, what)))
+                    return settings.value(kOldNextConsonant, otherwise);
+                return settings.value(key(id, what), otherwise);
+            },
+            [&](const char *what) { return settings.contains(key(id, what)); });
 }
 
 // A child named before cards kept their colours has the one its number gives.
@@ -96,6 +139,32 @@ int readCard(const QSettings &settings, int id)
 {
     const int card = settings.value(key(id, "karta"), (id - 1) % kCardColours).toInt();
     return card >= 0 && card < kCardColours ? card : 0;
+}
+
+void writePlan(QSettings &settings, int id, const Plan &plan)
+{
+    QString letters;
+    for (int tile = 0; tile < kTileCount; ++tile) {
+        if (plan.inPlay[size_t(tile)])
+            letters += kLetters[tile];
+    }
+    settings.setValue(key(id, "zajecie"), int(plan.activity));
+    settings.setValue(key(id, "litery"), letters);
+    settings.setValue(key(id, "bez_glosu"), plan.look.silent);
+    settings.setValue(key(id, "powtorz"), plan.look.replay);
+    settings.setValue(key(id, "rozmiar"), plan.look.size);
+    settings.setValue(key(id, "czcionka"), plan.look.font);
+    settings.setValue(key(id, "kolor"), plan.look.colour);
+    settings.setValue(key(id, "wielkie"), plan.capitals);
+    settings.setValue(key(id, "spolgloska"),
+                      syllables::consonants().value(plan.consonant, syllables::consonants()[0]));
+    settings.setValue(key(id, "nastepna_spolgloska"), plan.nextConsonant);
+    settings.setValue(key(id, "tylko_znane_sylaby"), plan.knownSyllablesOnly);
+    settings.setValue(key(id, "przelacznik"), int(plan.switchAccess));
+    settings.setValue(key(id, "skan_ms"), plan.scanMs);
+    settings.setValue(key(id, "przytrzymanie_ms"), plan.holdMs);
+    settings.setValue(key(id, "powtorka_ms"), plan.ignoreMs);
+    settings.setValue(key(id, "spojrzenie_ms"), plan.dwellMs);
 }
 
 } // namespace
@@ -201,7 +270,7 @@ int add(const QString &name, bool takeFirstPlan)
     if (!whyNotAName(name).isEmpty())
         return 0;
     QSettings settings(choices::file(), QSettings::IniFormat);
-    QList<int> list = ids(settings);
+    QList<int> list = ownIds(settings);
     int last = settings.value(kLastCard, -1).toInt();
     if (last < 0 && !list.isEmpty())
         last = readCard(settings, list.constLast());
@@ -237,7 +306,7 @@ bool rename(int id, const QString &name)
     if (!whyNotAName(name, id).isEmpty())
         return false;
     QSettings settings(choices::file(), QSettings::IniFormat);
-    QList<int> list = ids(settings);
+    QList<int> list = ownIds(settings);
     if (list.isEmpty() && id == kFirstId) {
         // Named, the first child is one of the list, with the first card.
         list << kFirstId;
@@ -253,40 +322,90 @@ bool rename(int id, const QString &name)
 bool remove(int id)
 {
     QSettings settings(choices::file(), QSettings::IniFormat);
-    QList<int> list = ids(settings);
+    QList<int> list = ownIds(settings);
     if (list.size() < 2 || !list.removeOne(id))
         return false;
-    settings.remove(QStringLiteral("dziecko_%1").arg(id));
+    settings.remove(section(id));
     return writeIds(settings, list);
 }
 
 bool setPlan(int id, const Plan &plan)
 {
     QSettings settings(choices::file(), QSettings::IniFormat);
+    writePlan(settings, id, plan);
+    settings.sync();
+    return settings.status() == QSettings::NoError;
+}
+
+bool keepGroupCopy(const QList<Child> &children)
+{
+    QSettings settings(choices::file(), QSettings::IniFormat);
+    QList<int> kept;
+    for (const Child &child : children) {
+        if (!isGroupChild(child.id))
+            continue;
+        settings.remove(section(child.id));
+        writePlan(settings, child.id, child.plan);
+        settings.setValue(key(child.id, "imie"), child.name);
+        settings.setValue(key(child.id, "karta"), child.card);
+        kept << child.id;
+    }
+    for (const QString &group : settings.childGroups()) {
+        if (group.startsWith(QLatin1String("grupa_dziecko_"))
+            && !kept.contains(group.mid(14).toInt()))
+            settings.remove(group);
+    }
+    QStringList texts;
+    for (int id : std::as_const(kept))
+        texts << QString::number(id);
+    settings.setValue(kGroupList, texts);
+    settings.sync();
+    return settings.status() == QSettings::NoError;
+}
+
+QByteArray planToJson(const Plan &plan, int card)
+{
+    // The file's own keys, so that one reader reads both.
+    QJsonObject object;
     QString letters;
     for (int tile = 0; tile < kTileCount; ++tile) {
         if (plan.inPlay[size_t(tile)])
             letters += kLetters[tile];
     }
-    settings.setValue(key(id, "zajecie"), int(plan.activity));
-    settings.setValue(key(id, "litery"), letters);
-    settings.setValue(key(id, "bez_glosu"), plan.look.silent);
-    settings.setValue(key(id, "powtorz"), plan.look.replay);
-    settings.setValue(key(id, "rozmiar"), plan.look.size);
-    settings.setValue(key(id, "czcionka"), plan.look.font);
-    settings.setValue(key(id, "kolor"), plan.look.colour);
-    settings.setValue(key(id, "wielkie"), plan.capitals);
-    settings.setValue(key(id, "spolgloska"),
-                      syllables::consonants().value(plan.consonant, syllables::consonants()[0]));
-    settings.setValue(key(id, "nastepna_spolgloska"), plan.nextConsonant);
-    settings.setValue(key(id, "tylko_znane_sylaby"), plan.knownSyllablesOnly);
-    settings.setValue(key(id, "przelacznik"), int(plan.switchAccess));
-    settings.setValue(key(id, "skan_ms"), plan.scanMs);
-    settings.setValue(key(id, "przytrzymanie_ms"), plan.holdMs);
-    settings.setValue(key(id, "powtorka_ms"), plan.ignoreMs);
-    settings.setValue(key(id, "spojrzenie_ms"), plan.dwellMs);
-    settings.sync();
-    return settings.status() == QSettings::NoError;
+    object[QStringLiteral("zajecie")] = int(plan.activity);
+    object[QStringLiteral("litery")] = letters;
+    object[QStringLiteral("bez_glosu")] = plan.look.silent;
+    object[QStringLiteral("powtorz")] = plan.look.replay;
+    object[QStringLiteral("rozmiar")] = plan.look.size;
+    object[QStringLiteral("czcionka")] = plan.look.font;
+    object[QStringLiteral("kolor")] = plan.look.colour;
+    object[QStringLiteral("wielkie")] = plan.capitals;
+    object[QStringLiteral("spolgloska")]
+            = syllables::consonants().value(plan.consonant, syllables::consonants()[0]);
+    object[QStringLiteral("nastepna_spolgloska")] = plan.nextConsonant;
+    object[QStringLiteral("tylko_znane_sylaby")] = plan.knownSyllablesOnly;
+    object[QStringLiteral("przelacznik")] = int(plan.switchAccess);
+    object[QStringLiteral("skan_ms")] = plan.scanMs;
+    object[QStringLiteral("przytrzymanie_ms")] = plan.holdMs;
+    object[QStringLiteral("powtorka_ms")] = plan.ignoreMs;
+    object[QStringLiteral("spojrzenie_ms")] = plan.dwellMs;
+    object[QStringLiteral("karta")] = card;
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+Plan planFromJson(const QByteArray &json, int *card)
+{
+    const QJsonObject object = QJsonDocument::fromJson(json).object();
+    if (card) {
+        const int found = object.value(QStringLiteral("karta")).toInt(0);
+        *card = found >= 0 && found < kCardColours ? found : 0;
+    }
+    return readPlanFrom(
+            [&](const char *what, const QVariant &otherwise) {
+                const QJsonValue found = object.value(QLatin1String(what));
+                return found.isUndefined() ? otherwise : found.toVariant();
+            },
+            [&](const char *what) { return object.contains(QLatin1String(what)); });
 }
 
 int lastChild()
@@ -308,7 +427,7 @@ void adoptOldChoices()
     if (!settings.contains(kOldNextConsonant))
         return;
     const bool old = settings.value(kOldNextConsonant).toBool();
-    QList<int> list = ids(settings);
+    QList<int> list = ownIds(settings);
     if (list.isEmpty())
         list << 1;
     for (int id : std::as_const(list)) {

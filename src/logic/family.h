@@ -96,7 +96,15 @@ inline const QString kFirstName = QStringLiteral("Dziecko");
 inline constexpr int kFirstId = 1;
 inline constexpr int kLongestName = 40;
 
-/// The children in the order they were named; never empty.
+/// A preschool group's children carry the server's number from here on, the same on every
+/// computer and never given again, so that their rounds never meet the computer's own children's.
+inline constexpr int kGroupIds = 1000000;
+inline bool isGroupChild(int id) { return id >= kGroupIds; }
+
+/// The children in the order they were named; never empty. With a group joined, the group's, as
+/// this computer last heard them from the server, once the group has any; the computer's own
+/// wait apart in the file until it leaves the group. `add`, `rename` and `remove` change only
+/// the computer's own.
 QList<Child> children();
 Child child(int id);
 /// Whether the only child is still the one no parent named.
@@ -112,6 +120,13 @@ bool rename(int id, const QString &name);
 /// The last child is never removed.
 bool remove(int id);
 bool setPlan(int id, const Plan &plan);
+
+/// The group's children as the server has them now, in its order, become this computer's copy;
+/// a card the server no longer has goes. False when the file could not be written.
+bool keepGroupCopy(const QList<Child> &children);
+/// A plan as the group's server keeps it, in `tirnela.plans`, with the card's colour.
+QByteArray planToJson(const Plan &plan, int card);
+Plan planFromJson(const QByteArray &json, int *card = nullptr);
 
 /// The child last chosen on the name cards or on the parent's page, or 0 before any was.
 int lastChild();

@@ -122,6 +122,8 @@ const char *const kCreate[] = {
         " how integer NOT NULL DEFAULT 0," // a click, a switch or dwell (results::ChosenBy)
         " PRIMARY KEY (round, try))",
         "CREATE INDEX rounds_by_child ON tirnela.rounds (child_name, at)",
+        // The teacher's grid reads a group child's rounds of one letter or syllable since a miss.
+        "CREATE INDEX rounds_by_item ON tirnela.rounds (child, activity, asked, at)",
         "INSERT INTO tirnela.version VALUES (1)",
         // Nothing for anyone else, not even to look.
         "REVOKE ALL ON SCHEMA tirnela FROM PUBLIC",

@@ -3,6 +3,7 @@
 #include "results.h"
 
 #include "group.h"
+#include "groupchildren.h"
 #include "letters.h"
 #include "platform/timer.h"
 #include "sounds.h"
@@ -1458,6 +1459,7 @@ Store::Store(const QString &file, QObject *parent)
     if (!joined.isEmpty()) {
         m_sender = new group::Sender(joined, file, this);
         connect(m_sender, &group::Sender::changed, this, &Store::groupChanged);
+        m_groupChildren = new group::Children(joined, file, this);
     }
     // First in the thread's queue, whatever is asked before it runs.
     QMetaObject::invokeMethod(m_worker, [this, file, toGroup = m_sender != nullptr] {

@@ -21,6 +21,7 @@ class QThread;
 class QTimer;
 
 namespace group {
+class Children;
 class Sender;
 }
 
@@ -256,6 +257,9 @@ public:
     QTimer *groupRetryTimer() const;
     /// Rounds not yet in the group's record, as last counted.
     int waitingForGroup() const;
+    /// With a group joined: its children and plans, polled on a thread of their own; nothing
+    /// without a group.
+    group::Children *groupChildren() const { return m_groupChildren; }
 
     void record(const Round &round);
     void removeChild(int child);
@@ -288,6 +292,7 @@ private:
     int m_waiting = 0;
     bool m_checking = false;
     group::Sender *m_sender = nullptr; // with a group joined
+    group::Children *m_groupChildren = nullptr;
 };
 
 /// "1 runda", "2 rundy", "5 rund".

@@ -4,6 +4,7 @@
 
 #include "activities.h"
 #include "logic/choices.h"
+#include "logic/group.h"
 #include "logic/syllables.h"
 #include "platform/messages.h"
 #include "platform/windowsystem.h"
@@ -17,7 +18,9 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPointer>
+#include <QSaveFile>
 #include <QStandardPaths>
+#include <QThread>
 
 #include <algorithm>
 
@@ -358,9 +361,166 @@ TFRodzic::TFRodzic(results::Store *store, QWidget *parent)
     connect(m_store, &results::Store::waitingChanged, this, &TFRodzic::showStatus);
     connect(m_store, &results::Store::groupChanged, this, &TFRodzic::showStatus);
 
+    m_group = m_store->groupChildren();
+    if (m_group) {
+        connect(m_group, &group::Children::copyChanged, this, [this] {
+            fillChildren(currentChild());
+            askGrid();
+            emit changed();
+        });
+        connect(m_group, &group::Children::polled, this, &TFRodzic::showGroupRole);
+        connect(ZakladkiPostepow, &QTabWidget::currentChanged, this, [this] {
+            if (ZakladkiPostepow->currentWidget() == StronaGrupy)
+                askGrid();
+        });
+        connect(TGrupa, &QTableWidget::cellDoubleClicked, this, [this](int row) {
+            chooseChild(TGrupa->item(row, 0)->data(Qt::UserRole).toInt());
+        });
+        connect(BZapiszGrupe, &QPushButton::clicked, this, &TFRodzic::saveGroupCsv);
+        TGrupa->verticalHeader()->hide();
+        LGrupaStan->setText(QStringLiteral("Wyniki grupy są odczytywane z serwera…"));
+    } else {
+        // A computer of its own: no group to show.
+        ZakladkiPostepow->removeTab(ZakladkiPostepow->indexOf(StronaGrupy));
+        StronaGrupy->hide();
+        LGrupa->hide();
+    }
+
     family::adoptOldChoices();
     fillChildren(family::lastChild());
     showStatus();
+    if (m_group)
+        showGroupRole();
+}
+
+bool TFRodzic::mayChangeGroup() const
+{
+    return !m_group || (m_group->teacher() && m_group->reached());
+}
+
+void TFRodzic::showGroupRole()
+{
+    QString text;
+    if (!m_group->reached() && !m_group->why().isEmpty())
+        text = QStringLiteral("Nie da się teraz połączyć z serwerem grupy (%1): pokazano ostatnią "
+                              "kopię dzieci i planów zapisaną na tym komputerze.")
+                       .arg(m_group->why());
+    else if (!m_group->reached())
+        text = QStringLiteral("Dzieci i plany grupy są odczytywane z serwera…");
+    else if (m_group->teacher())
+        text = QStringLiteral("Dzieci i plany są wspólne dla całej grupy: zmiana pojawi się na "
+                              "innych komputerach w ciągu kilku sekund.");
+    else
+        text = group::computersMayNotChange();
+    LGrupa->setText(text);
+    const bool may = mayChangeGroup();
+    for (QWidget *widget : {static_cast<QWidget *>(BDodaj), static_cast<QWidget *>(BZmienImie),
+                            static_cast<QWidget *>(GPlan)})
+        widget->setEnabled(may);
+    BUsun->setEnabled(may && LDzieci->count() > 1);
+}
+
+void TFRodzic::askGrid()
+{
+    if (!m_group || ZakladkiPostepow->currentWidget() != StronaGrupy)
+        return;
+    m_group->readGrid([page = QPointer<TFRodzic>(this)](const group::Grid &grid) {
+        if (page)
+            page->showGrid(grid);
+    });
+}
+
+void TFRodzic::showGrid(const group::Grid &grid)
+{
+    const QString at = QDateTime::fromMSecsSinceEpoch(grid.at).toString(QStringLiteral("HH:mm"));
+    if (!grid.why.isEmpty())
+        LGrupaStan->setText(grid.at ? QStringLiteral("Nie da się odczytać wyników grupy z serwera "
+                                                     "(%1). Pokazano wyniki odczytane o %2.")
+                                              .arg(grid.why, at)
+                                    : QStringLiteral("Nie da się odczytać wyników grupy z serwera "
+                                                     "(%1).")
+                                              .arg(grid.why));
+    else
+        LGrupaStan->setText(QStringLiteral("Wyniki grupy odczytane z serwera o %1. Kliknij "
+                                           "dwukrotnie dziecko, żeby zobaczyć jego stronę.")
+                                    .arg(at));
+    // The letters in the board's order, then every syllable some child of the group has met.
+    QStringList syllables;
+    for (const group::GridChild &child : grid.children) {
+        for (auto it = child.syllables.cbegin(); it != child.syllables.cend(); ++it) {
+            if (!syllables.contains(it.key()))
+                syllables << it.key();
+        }
+    }
+    std::sort(syllables.begin(), syllables.end());
+    QStringList header {QStringLiteral("Dziecko")};
+    for (int tile = 0; tile < kTileCount; ++tile)
+        header << letters::small(tile);
+    header << syllables;
+    TGrupa->clear();
+    TGrupa->setColumnCount(int(header.size()));
+    TGrupa->setHorizontalHeaderLabels(header);
+    TGrupa->setRowCount(int(grid.children.size()));
+    const auto cell = [](group::Stage stage) {
+        auto *item = new QTableWidgetItem;
+        item->setTextAlignment(Qt::AlignCenter);
+        // Known in green and practising in amber, as on the child's own tabs.
+        if (stage == group::Stage::Known) {
+            item->setText(QStringLiteral("umie"));
+            item->setBackground(kKnownColour);
+        } else if (stage == group::Stage::Practising) {
+            item->setText(QStringLiteral("ćwiczy"));
+            item->setBackground(kPractisingColour);
+        }
+        return item;
+    };
+    for (int row = 0; row < grid.children.size(); ++row) {
+        const group::GridChild &child = grid.children[row];
+        auto *name = new QTableWidgetItem(child.name);
+        name->setData(Qt::UserRole, child.id);
+        TGrupa->setItem(row, 0, name);
+        for (int tile = 0; tile < kTileCount; ++tile)
+            TGrupa->setItem(row, 1 + tile,
+                            cell(child.letters.value(letters::small(tile), group::Stage::New)));
+        for (int i = 0; i < syllables.size(); ++i)
+            TGrupa->setItem(row, 1 + kTileCount + i,
+                            cell(child.syllables.value(syllables[i], group::Stage::New)));
+    }
+    TGrupa->resizeColumnsToContents();
+}
+
+void TFRodzic::saveGroupCsv()
+{
+    const QString path = QFileDialog::getSaveFileName(
+            this, QStringLiteral("Zapisz arkusz grupy"),
+            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+                    + QStringLiteral("/wyniki grupy.csv"),
+            QStringLiteral("Arkusz CSV (*.csv)"));
+    if (path.isEmpty())
+        return;
+    LZapisano->clear();
+    // Read from the server on a thread of its own; the page may be gone when it ends.
+    QThread *thread = QThread::create([page = QPointer<TFRodzic>(this), path,
+                                       conninfo = group::joined()] {
+        QSaveFile file(path);
+        QString why;
+        bool ok = file.open(QIODevice::WriteOnly) && group::writeRecord(conninfo, file, &why);
+        if (ok)
+            ok = file.commit();
+        else if (why.isEmpty())
+            why = file.errorString();
+        QMetaObject::invokeMethod(qApp, [page, path, ok, why] {
+            const QString shown = QDir::toNativeSeparators(path);
+            if (!ok)
+                showErrorBox(QStringLiteral("Nie da się zapisać pliku %1: %2").arg(shown, why),
+                             page);
+            else if (page)
+                page->LZapisano->setText(
+                        QStringLiteral("Wyniki całej grupy zapisane w pliku %1").arg(shown));
+        });
+    });
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start(QThread::LowPriority);
 }
 
 int TFRodzic::currentChild() const
@@ -390,7 +550,7 @@ void TFRodzic::fillChildren(int select)
             row = LDzieci->count() - 1;
     }
     LDzieci->setCurrentRow(row);
-    BUsun->setEnabled(LDzieci->count() > 1);
+    BUsun->setEnabled(mayChangeGroup() && LDzieci->count() > 1);
     showPlan();
 }
 
@@ -465,6 +625,18 @@ void TFRodzic::planEdited()
     plan.ignoreMs = ms(SPrzerwa, plan.ignoreMs);
     plan.dwellMs = ms(SSpojrzenie, plan.dwellMs);
     showChoicesFor(plan);
+    if (m_group) {
+        // The server's, and the copy here once it has it.
+        const family::Child child = family::child(currentChild());
+        m_group->setPlan(child.id, plan, child.card,
+                         [page = QPointer<TFRodzic>(this)](const QString &why) {
+                             if (page && !why.isEmpty()) {
+                                 showErrorBox(why, page);
+                                 page->showPlan();
+                             }
+                         });
+        return;
+    }
     if (!family::setPlan(currentChild(), plan))
         showErrorBox(QStringLiteral("Nie da się zapisać planu w pliku %1.")
                              .arg(QDir::toNativeSeparators(choices::file())),
@@ -537,6 +709,19 @@ void TFRodzic::addChild()
     if (ask.exec() != QDialog::Accepted)
         return;
     const QString name = ask.name();
+    if (m_group) {
+        m_group->add(name, [page = QPointer<TFRodzic>(this), name](const QString &why) {
+            if (!page)
+                return;
+            if (!why.isEmpty())
+                showErrorBox(why, page);
+            for (const family::Child &child : family::children()) {
+                if (child.name == name.trimmed())
+                    page->chooseChild(child.id);
+            }
+        });
+        return;
+    }
     if (!family::onlyFirstChild()) {
         addNamed(name, false);
         return;
@@ -601,6 +786,13 @@ void TFRodzic::renameChild()
     NameDialog ask(QStringLiteral("Zmień imię"), child.name, child.id, this);
     if (ask.exec() != QDialog::Accepted || ask.name() == child.name)
         return;
+    if (m_group) {
+        m_group->rename(child.id, ask.name(), [page = QPointer<TFRodzic>(this)](const QString &why) {
+            if (page && !why.isEmpty())
+                showErrorBox(why, page);
+        });
+        return;
+    }
     if (!family::rename(child.id, ask.name())) {
         showErrorBox(QStringLiteral("Nie da się zapisać imienia w pliku %1.")
                              .arg(QDir::toNativeSeparators(choices::file())),
@@ -626,6 +818,15 @@ void TFRodzic::removeChild()
     ask.exec();
     if (ask.clickedButton() != remove)
         return;
+    if (m_group) {
+        // On the server with its rounds from every computer; here, and on each computer, once
+        // the poll hears it is gone.
+        m_group->remove(child.id, [page = QPointer<TFRodzic>(this)](const QString &why) {
+            if (page && !why.isEmpty())
+                showErrorBox(why, page);
+        });
+        return;
+    }
     // Its results go with it. A child's number is never given again, so results that a crash
     // kept from going are nobody's.
     m_store->removeChild(child.id);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "logic/family.h"
+#include "logic/groupchildren.h"
 #include "logic/results.h"
 #include "ui_u_imie.h"
 #include "ui_u_rodzic.h"
@@ -132,8 +133,15 @@ private:
     void showPlot();
     void showStatus();
     void saveCsv();
+    // With a group joined: who may change its children, the grid, the group's spreadsheet.
+    void showGroupRole();
+    void askGrid();
+    void showGrid(const group::Grid &grid);
+    void saveGroupCsv();
+    bool mayChangeGroup() const;
 
     results::Store *m_store;
+    group::Children *m_group = nullptr; // with a group joined
     results::Summary m_summary;
     int m_tabChosenFor = 0; // the child whose figures chose the tab; a later refresh keeps it
     QList<QCheckBox *> m_letters;

@@ -1,0 +1,624 @@
+// SPDX-FileCopyrightText: 2026 TirnelaPlus developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A preschool group's children and plans against a real PostgreSQL 15 cluster of the test's own:
+// two programs as two computers, each with folders of its own, the teacher's and a computer's,
+// sharing cards and plans through the server; a child removed everywhere; the teacher's grid.
+#include "logic/family.h"
+#include "logic/group.h"
+#include "logic/groupchildren.h"
+#include "logic/results.h"
+#include "modes/u_rodzic.h"
+#include "platform/application.h"
+#include "postgres.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QProcess>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+#include <QTimer>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+// Waits for what the store was asked so far, its callbacks run.
+void settle(results::Store &store)
+{
+    bool done = false;
+    store.flush([&done] { done = true; });
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+int idOf(const QString &name)
+{
+    for (const family::Child &child : family::children()) {
+        if (child.name == name)
+            return child.id;
+    }
+    return 0;
+}
+
+// The test program again, as one computer of the group, told what to do on its standard input
+// and answering each line with one. With its folders its own, it reads and writes its own
+// tirnela.conf and results' file, as the program does.
+int runComputer(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTextStream in(stdin);
+    std::unique_ptr<results::Store> store;
+    const auto open = [&] {
+        store = std::make_unique<results::Store>();
+        while (store->opening())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    };
+    const auto wait = [](const bool &done) {
+        while (!done)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    };
+    // A change's answer: "ok", or why it was not made.
+    const auto answer = [&](auto change) {
+        bool done = false;
+        QString said;
+        change([&](const QString &why) {
+            said = why.isEmpty() ? QStringLiteral("ok") : why;
+            done = true;
+        });
+        wait(done);
+        out << said << Qt::endl;
+    };
+    for (QString line; in.readLineInto(&line);) {
+        const QStringList words = line.split(QLatin1Char(' '));
+        const QString command = words.value(0);
+        group::Children *children = store ? store->groupChildren() : nullptr;
+        if (command == QLatin1String("join")) {
+            store.reset();
+            const int status = group::joinFromCommandLine(words.mid(1).join(QLatin1Char(' ')));
+            open();
+            out << (status == 0 ? "joined" : "not-joined") << Qt::endl;
+        } else if (command == QLatin1String("open")) {
+            open();
+            out << "opened" << Qt::endl;
+        } else if (command == QLatin1String("cards")) {
+            QStringList cards;
+            for (const family::Child &child : family::children())
+                cards << QStringLiteral("%1:%2:%3:%4")
+                                 .arg(child.id)
+                                 .arg(child.name)
+                                 .arg(int(child.plan.activity))
+                                 .arg(child.plan.capitals);
+            out << cards.join(QLatin1Char(' ')) << Qt::endl;
+        } else if (!children) {
+            out << "no-group" << Qt::endl;
+        } else if (command == QLatin1String("poll")) {
+            // The poll's own timer, ticked; one that does not run fails the test.
+            QTimer *timer = children->pollTimer();
+            bool active = false;
+            int interval = 0;
+            QMetaObject::invokeMethod(
+                    timer, [&] { active = timer->isActive(), interval = timer->interval(); },
+                    Qt::BlockingQueuedConnection);
+            if (!active) {
+                out << "not-running" << Qt::endl;
+                continue;
+            }
+            bool done = false;
+            const auto connection = QObject::connect(children, &group::Children::polled,
+                                                     [&done] { done = true; });
+            QMetaObject::invokeMethod(timer, "timeout");
+            wait(done);
+            QObject::disconnect(connection);
+            out << "polled " << interval << ' ' << (children->teacher() ? "teacher" : "computer")
+                << ' ' << (children->reached() ? "reached" : children->why()) << Qt::endl;
+        } else if (command == QLatin1String("add")) {
+            answer([&](auto done) { children->add(words.value(1), done); });
+        } else if (command == QLatin1String("rename")) {
+            answer([&](auto done) {
+                children->rename(idOf(words.value(1)), words.value(2), done);
+            });
+        } else if (command == QLatin1String("plan")) {
+            const family::Child child = family::child(idOf(words.value(1)));
+            family::Plan plan = child.plan;
+            plan.activity = family::Activity(words.value(2).toInt());
+            plan.capitals = words.value(3) == QLatin1String("1");
+            answer([&](auto done) { children->setPlan(child.id, plan, child.card, done); });
+        } else if (command == QLatin1String("remove")) {
+            answer([&](auto done) { children->remove(idOf(words.value(1)), done); });
+        } else if (command == QLatin1String("play")) {
+            // Rounds of "Znajdź literę" for the child, each right at the first try.
+            const int id = idOf(words.value(1));
+            const qint64 now = QDateTime::currentMSecsSinceEpoch();
+            for (int i = 0, n = words.value(2).toInt(); i < n; ++i)
+                store->record({now + i, id, results::kFindLetter, 0, QStringLiteral("a"),
+                               {{0, QStringLiteral("a"), now + i + 500}}});
+            settle(*store);
+            out << "played " << id << Qt::endl;
+        } else if (command == QLatin1String("rounds")) {
+            bool done = false;
+            int count = -1;
+            store->roundCount(words.value(1).toInt(), [&](int n) {
+                count = n;
+                done = true;
+            });
+            wait(done);
+            out << count << Qt::endl;
+        } else {
+            out << "unknown" << Qt::endl;
+        }
+    }
+    return 0;
+}
+
+// A computer of the group: the test program with folders of its own, kept running.
+class Computer
+{
+public:
+    Computer()
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("HOME"), m_home.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.remove(QStringLiteral("PGPASSWORD"));
+        m_process.setProcessEnvironment(env);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        start();
+    }
+    ~Computer() { stop(); }
+
+    void start()
+    {
+        m_process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--computer")});
+        if (!m_process.waitForStarted())
+            QTest::qFail("the computer did not start", __FILE__, __LINE__);
+    }
+    void stop()
+    {
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(10000)) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+
+    // One line told, its one line of answer.
+    QString say(const QString &line)
+    {
+        if (!line.isEmpty())
+            m_process.write((line + QLatin1Char('\n')).toUtf8());
+        while (!m_process.canReadLine()) {
+            if (!m_process.waitForReadyRead(30000)) {
+                QTest::qFail(qPrintable(QStringLiteral("no answer to: ") + line), __FILE__,
+                             __LINE__);
+                return {};
+            }
+        }
+        const QString said = QString::fromUtf8(m_process.readLine()).trimmed();
+        // Joining says its own line first, as the command line does.
+        if (line.startsWith(QLatin1String("join ")) && said.startsWith(QStringLiteral("Dołączono")))
+            return say({});
+        return said;
+    }
+
+    QString conf() const
+    {
+        return m_home.filePath(QStringLiteral("config/tirnela/tirnela.conf"));
+    }
+
+private:
+    QTemporaryDir m_home;
+    QProcess m_process;
+};
+
+// Ticks this process's poll and waits for what it found; false when the poll was not running.
+bool pollHere(results::Store &store)
+{
+    group::Children *children = store.groupChildren();
+    if (!children)
+        return false;
+    QTimer *timer = children->pollTimer();
+    bool active = false;
+    QMetaObject::invokeMethod(timer, [&] { active = timer->isActive(); },
+                              Qt::BlockingQueuedConnection);
+    if (!active)
+        return false;
+    bool done = false;
+    const auto connection = QObject::connect(children, &group::Children::polled,
+                                             [&done] { done = true; });
+    QMetaObject::invokeMethod(timer, "timeout");
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QObject::disconnect(connection);
+    return true;
+}
+
+} // namespace
+
+class TestGrupa : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+
+    void cardsAndPlansAreTheGroupsOnEveryComputer();
+    void computersRoleMayNotChangeThem_data();
+    void computersRoleMayNotChangeThem();
+    void removedChildGoesFromEveryComputer();
+    void gridSortsAsThePage_data();
+    void gridSortsAsThePage();
+    void gridSaysWhenItCannotRead();
+    void pageShowsTheGroup();
+
+private:
+    QString conninfo(const QString &role) const { return m_cluster->conninfo(m_base, role); }
+    QString sql(const QString &statements) const { return m_cluster->sql(statements, m_base); }
+    // The teacher's computer and a computer of the group, joined.
+    void joinBoth(Computer &teacher, Computer &room);
+
+    std::unique_ptr<fixture::PostgresCluster> m_cluster;
+    QString m_base;
+    int m_bases = 0;
+};
+
+void TestGrupa::initTestCase()
+{
+    QVERIFY(QFile::exists(fixture::PostgresCluster::bin(QStringLiteral("initdb"))));
+    m_cluster = std::make_unique<fixture::PostgresCluster>();
+    QVERIFY(m_cluster->running());
+    m_cluster->sql(QStringLiteral("CREATE ROLE pani LOGIN CREATEROLE; CREATE ROLE sala1 LOGIN"));
+}
+
+void TestGrupa::init()
+{
+    QVERIFY(m_cluster->running() || m_cluster->start());
+    m_base = QStringLiteral("grupa%1").arg(++m_bases);
+    m_cluster->sql(QStringLiteral("CREATE DATABASE %1 OWNER pani").arg(m_base));
+    sql(QStringLiteral("REVOKE CREATE ON SCHEMA public FROM PUBLIC"));
+}
+
+void TestGrupa::cleanupTestCase()
+{
+    m_cluster.reset();
+}
+
+void TestGrupa::joinBoth(Computer &teacher, Computer &room)
+{
+    QCOMPARE(teacher.say(QStringLiteral("join ") + conninfo(QStringLiteral("pani"))),
+             QStringLiteral("joined"));
+    m_cluster->sql(QStringLiteral("GRANT tirnela_komputer TO sala1"));
+    QCOMPARE(room.say(QStringLiteral("join ") + conninfo(QStringLiteral("sala1"))),
+             QStringLiteral("joined"));
+}
+
+void TestGrupa::cardsAndPlansAreTheGroupsOnEveryComputer()
+{
+    Computer teacher, room;
+    joinBoth(teacher, room);
+    // The computer's own child stays in its file, apart from the group's.
+    QSettings(room.conf(), QSettings::IniFormat).setValue(QStringLiteral("dzieci/lista"),
+                                                          QStringList {QStringLiteral("7")});
+    QCOMPARE(teacher.say(QStringLiteral("add Ala")), QStringLiteral("ok"));
+    QCOMPARE(teacher.say(QStringLiteral("add Ola")), QStringLiteral("ok"));
+    QCOMPARE(teacher.say(QStringLiteral("plan Ala %1 0").arg(int(family::Activity::FindSyllable))),
+             QStringLiteral("ok"));
+    const QString ids = sql(QStringLiteral("SELECT string_agg(id::text, ' ' ORDER BY id) FROM "
+                                           "tirnela.children"));
+    const QStringList server = ids.split(QLatin1Char(' '));
+    QCOMPARE(server.size(), 2);
+    const QString cards = QStringLiteral("%1:Ala:%3:0 %2:Ola:0:1")
+                                  .arg(group::localId(server[0].toInt()))
+                                  .arg(group::localId(server[1].toInt()))
+                                  .arg(int(family::Activity::FindSyllable));
+    QCOMPARE(teacher.say(QStringLiteral("cards")), cards);
+
+    // Within one poll of at most five seconds, on the same numbers.
+    QCOMPARE(room.say(QStringLiteral("poll")), QStringLiteral("polled 5000 computer reached"));
+    QCOMPARE(room.say(QStringLiteral("cards")), cards);
+    QCOMPARE(teacher.say(QStringLiteral("plan Ola %1 1").arg(int(family::Activity::Words))),
+             QStringLiteral("ok"));
+    QCOMPARE(teacher.say(QStringLiteral("rename Ala Alicja")), QStringLiteral("ok"));
+    QCOMPARE(room.say(QStringLiteral("poll")), QStringLiteral("polled 5000 computer reached"));
+    const QString changed = QStringLiteral("%1:Alicja:%3:0 %2:Ola:%4:1")
+                                    .arg(group::localId(server[0].toInt()))
+                                    .arg(group::localId(server[1].toInt()))
+                                    .arg(int(family::Activity::FindSyllable))
+                                    .arg(int(family::Activity::Words));
+    QCOMPARE(room.say(QStringLiteral("cards")), changed);
+
+    // The server away, the computer starts again from its copy and plays.
+    QVERIFY(m_cluster->stop());
+    room.stop();
+    room.start();
+    QCOMPARE(room.say(QStringLiteral("open")), QStringLiteral("opened"));
+    const QString polled = room.say(QStringLiteral("poll"));
+    QVERIFY2(polled.startsWith(QStringLiteral("polled 5000 computer nie da się połączyć")),
+             qPrintable(polled));
+    QCOMPARE(room.say(QStringLiteral("cards")), changed);
+    QCOMPARE(room.say(QStringLiteral("play Alicja 2")),
+             QStringLiteral("played %1").arg(group::localId(server[0].toInt())));
+    QVERIFY(m_cluster->start());
+    // Left, the computer's own children are its cards again.
+    room.stop();
+    QSettings conf(room.conf(), QSettings::IniFormat);
+    conf.remove(QStringLiteral("przedszkole/polaczenie"));
+    conf.setValue(QStringLiteral("dziecko_7/imie"), QStringLiteral("Staś"));
+    conf.sync();
+    room.start();
+    QCOMPARE(room.say(QStringLiteral("open")), QStringLiteral("opened"));
+    QCOMPARE(room.say(QStringLiteral("cards")), QStringLiteral("7:Staś:0:0"));
+    QCOMPARE(room.say(QStringLiteral("poll")), QStringLiteral("no-group"));
+}
+
+void TestGrupa::computersRoleMayNotChangeThem_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("add") << QStringLiteral("add Ela");
+    QTest::newRow("rename") << QStringLiteral("rename Ala Ela");
+    QTest::newRow("plan") << QStringLiteral("plan Ala 2 1");
+    QTest::newRow("remove") << QStringLiteral("remove Ala");
+}
+
+void TestGrupa::computersRoleMayNotChangeThem()
+{
+    QFETCH(QString, change);
+    Computer teacher, room;
+    joinBoth(teacher, room);
+    QCOMPARE(teacher.say(QStringLiteral("add Ala")), QStringLiteral("ok"));
+    QCOMPARE(room.say(QStringLiteral("poll")), QStringLiteral("polled 5000 computer reached"));
+    const QString before = sql(QStringLiteral("SELECT c.name, p.plan FROM tirnela.children c JOIN "
+                                              "tirnela.plans p ON p.child = c.id"));
+    const QString cards = room.say(QStringLiteral("cards"));
+    QCOMPARE(room.say(change), group::computersMayNotChange());
+    QCOMPARE(sql(QStringLiteral("SELECT c.name, p.plan FROM tirnela.children c JOIN "
+                                "tirnela.plans p ON p.child = c.id")),
+             before);
+    QCOMPARE(room.say(QStringLiteral("cards")), cards);
+    QCOMPARE(teacher.say(QStringLiteral("poll")), QStringLiteral("polled 5000 teacher reached"));
+}
+
+void TestGrupa::removedChildGoesFromEveryComputer()
+{
+    Computer teacher, room;
+    joinBoth(teacher, room);
+    QCOMPARE(teacher.say(QStringLiteral("add Ala")), QStringLiteral("ok"));
+    QCOMPARE(teacher.say(QStringLiteral("add Ola")), QStringLiteral("ok"));
+    QCOMPARE(room.say(QStringLiteral("poll")), QStringLiteral("polled 5000 computer reached"));
+    const QString ala = room.say(QStringLiteral("play Ala 3")).section(QLatin1Char(' '), 1);
+    const QString ola = room.say(QStringLiteral("play Ola 2")).section(QLatin1Char(' '), 1);
+    QCOMPARE(teacher.say(QStringLiteral("play Ala 1")), QStringLiteral("played ") + ala);
+    QTRY_COMPARE_WITH_TIMEOUT(sql(QStringLiteral("SELECT count(*) FROM tirnela.rounds")),
+                              QStringLiteral("6"), 20000);
+    QCOMPARE(room.say(QStringLiteral("rounds ") + ala), QStringLiteral("3"));
+
+    QCOMPARE(teacher.say(QStringLiteral("remove Ala")), QStringLiteral("ok"));
+    // On the server: the child, its plan, its rounds and their answers, from every computer.
+    QCOMPARE(sql(QStringLiteral("SELECT (SELECT count(*) FROM tirnela.children), (SELECT "
+                                "count(*) FROM tirnela.plans), (SELECT count(*) FROM "
+                                "tirnela.rounds WHERE child = %1), (SELECT count(*) FROM "
+                                "tirnela.answers)")
+                         .arg(ala)),
+             QStringLiteral("1|1|0|2"));
+    QCOMPARE(teacher.say(QStringLiteral("rounds ") + ala), QStringLiteral("0"));
+    // The other computer, when it next hears: its card and its rounds here.
+    QCOMPARE(room.say(QStringLiteral("rounds ") + ala), QStringLiteral("3"));
+    QCOMPARE(room.say(QStringLiteral("poll")), QStringLiteral("polled 5000 computer reached"));
+    QCOMPARE(room.say(QStringLiteral("cards")), QStringLiteral("%1:Ola:0:1").arg(ola));
+    QCOMPARE(room.say(QStringLiteral("rounds ") + ala), QStringLiteral("0"));
+    QCOMPARE(room.say(QStringLiteral("rounds ") + ola), QStringLiteral("2"));
+    const QSettings conf(room.conf(), QSettings::IniFormat);
+    QVERIFY(!conf.childGroups().contains(QStringLiteral("grupa_dziecko_") + ala));
+}
+
+void TestGrupa::gridSortsAsThePage_data()
+{
+    QTest::addColumn<QString>("rounds"); // newest last: + right at the first try, - not, | a day
+    QTest::addColumn<int>("stage");
+    QTest::newRow("none") << QString() << int(group::Stage::New);
+    QTest::newRow("once") << QStringLiteral("+") << int(group::Stage::Practising);
+    QTest::newRow("five over two days") << QStringLiteral("++|+++") << int(group::Stage::Known);
+    QTest::newRow("five on one day") << QStringLiteral("|+++++") << int(group::Stage::Practising);
+    QTest::newRow("a miss after") << QStringLiteral("++|+++-") << int(group::Stage::Practising);
+    QTest::newRow("five since the miss") << QStringLiteral("-+|++++") << int(group::Stage::Known);
+    QTest::newRow("four since the miss") << QStringLiteral("++-+|+++") << int(group::Stage::Practising);
+}
+
+void TestGrupa::gridSortsAsThePage()
+{
+    QFETCH(QString, rounds);
+    QFETCH(int, stage);
+    Computer teacher;
+    QCOMPARE(teacher.say(QStringLiteral("join ") + conninfo(QStringLiteral("pani"))),
+             QStringLiteral("joined"));
+    QCOMPARE(teacher.say(QStringLiteral("add Ala")), QStringLiteral("ok"));
+    QCOMPARE(teacher.say(QStringLiteral("add Ola")), QStringLiteral("ok"));
+    const int ala = group::localId(sql(QStringLiteral("SELECT id FROM tirnela.children WHERE "
+                                                      "name = 'Ala'"))
+                                           .toInt());
+    // Rounds of the letter "e" and of the syllable "ma", as computers send them.
+    qint64 at = QDateTime::currentMSecsSinceEpoch() - 3LL * 86400000;
+    int n = 0;
+    for (const QChar c : rounds) {
+        if (c == QLatin1Char('|')) {
+            at += 86400000;
+            continue;
+        }
+        const bool right = c == QLatin1Char('+');
+        for (const auto &[activity, tile, asked] :
+             {std::tuple {results::kFindLetter, 2, QStringLiteral("e")},
+              std::tuple {results::kFindSyllable, 0, QStringLiteral("ma")}}) {
+            const QString id = QStringLiteral("00000000-0000-0000-0000-%1").arg(++n, 12, 10,
+                                                                                 QLatin1Char('0'));
+            sql(QStringLiteral("INSERT INTO tirnela.rounds (id, child, at, activity, tile, asked) "
+                               "VALUES ('%1', %2, %3, '%4', %5, '%6'); INSERT INTO "
+                               "tirnela.answers VALUES ('%1', 1, %7, '%8', %3 + 100, 0)")
+                        .arg(id)
+                        .arg(ala)
+                        .arg(at)
+                        .arg(activity)
+                        .arg(tile)
+                        .arg(asked)
+                        .arg(right ? tile : 5)
+                        .arg(right ? asked : QStringLiteral("o")));
+        }
+        at += 1000;
+    }
+    const group::Grid grid = group::readGrid(conninfo(QStringLiteral("pani")));
+    QVERIFY2(grid.read, qPrintable(grid.why));
+    QCOMPARE(grid.children.size(), 2);
+    QCOMPARE(grid.children[0].name, QStringLiteral("Ala"));
+    QCOMPARE(grid.children[0].id, ala);
+    QCOMPARE(int(grid.children[0].letters.value(QStringLiteral("e"), group::Stage::New)), stage);
+    QCOMPARE(int(grid.children[0].syllables.value(QStringLiteral("ma"), group::Stage::New)),
+             stage);
+    QCOMPARE(grid.children[0].letters.size(), rounds.isEmpty() ? 0 : 1);
+    QCOMPARE(grid.children[1].name, QStringLiteral("Ola"));
+    QVERIFY(grid.children[1].letters.isEmpty() && grid.children[1].syllables.isEmpty());
+}
+
+void TestGrupa::gridSaysWhenItCannotRead()
+{
+    Computer teacher;
+    QCOMPARE(teacher.say(QStringLiteral("join ") + conninfo(QStringLiteral("pani"))),
+             QStringLiteral("joined"));
+    QVERIFY(m_cluster->stop());
+    const group::Grid grid = group::readGrid(conninfo(QStringLiteral("pani")));
+    QVERIFY(!grid.read);
+    QVERIFY2(grid.why.startsWith(QStringLiteral("nie da się połączyć z serwerem grupy")),
+             qPrintable(grid.why));
+    QVERIFY(m_cluster->start());
+}
+
+void TestGrupa::pageShowsTheGroup()
+{
+    QCOMPARE(group::joinFromCommandLine(conninfo(QStringLiteral("pani"))), 0);
+    m_cluster->sql(QStringLiteral("GRANT tirnela_komputer TO sala1"));
+    QStringList names {QStringLiteral("Ala"), QStringLiteral("Bartek"), QStringLiteral("Celina")};
+    for (const QString &name : names)
+        sql(QStringLiteral("INSERT INTO tirnela.children (name) VALUES ('%1'); INSERT INTO "
+                           "tirnela.plans SELECT id, '{}' FROM tirnela.children WHERE name = '%1'")
+                    .arg(name));
+    // Ala knows "a" over two days and practises "ma"; Bartek practises "e"; Celina is new.
+    const qint64 day = 86400000;
+    const qint64 start = QDateTime::currentMSecsSinceEpoch() - 3 * day;
+    int n = 0;
+    const auto played = [&](const QString &name, const QString &activity, int tile,
+                            const QString &asked, qint64 at) {
+        const QString id = QStringLiteral("00000000-0000-0000-0000-%1").arg(++n, 12, 10,
+                                                                             QLatin1Char('0'));
+        sql(QStringLiteral("INSERT INTO tirnela.rounds (id, child, at, activity, tile, asked) "
+                           "SELECT '%1', id + %2, %3, '%4', %5, '%6' FROM tirnela.children WHERE "
+                           "name = '%7'; INSERT INTO tirnela.answers VALUES ('%1', 1, %5, '%6', "
+                           "%3 + 100, 0)")
+                    .arg(id)
+                    .arg(family::kGroupIds)
+                    .arg(start + at)
+                    .arg(activity)
+                    .arg(tile)
+                    .arg(asked, name));
+    };
+    for (int i = 0; i < 5; ++i)
+        played(names[0], results::kFindLetter, 0, QStringLiteral("a"), (i < 2 ? 0 : day) + i);
+    played(names[0], results::kFindSyllable, 0, QStringLiteral("ma"), day);
+    played(names[1], results::kFindLetter, 2, QStringLiteral("e"), 0);
+
+    {
+        results::Store store;
+        TFRodzic page(&store);
+        page.resize(1024, 768);
+        page.show();
+        QVERIFY(pollHere(store));
+        QTRY_COMPARE(page.LDzieci->count(), 3);
+        QCOMPARE(page.LGrupa->text(), QStringLiteral("Dzieci i plany są wspólne dla całej "
+                                                     "grupy: zmiana pojawi się na innych "
+                                                     "komputerach w ciągu kilku sekund."));
+        QVERIFY(page.BDodaj->isEnabled() && page.GPlan->isEnabled());
+        page.ZakladkiPostepow->setCurrentWidget(page.StronaGrupy);
+        QTRY_COMPARE(page.TGrupa->rowCount(), 3);
+        QCOMPARE(page.TGrupa->columnCount(), 1 + 9 + 1);
+        const auto cell = [&](int row, int column) { return page.TGrupa->item(row, column)->text(); };
+        QCOMPARE(cell(0, 0), QStringLiteral("Ala"));
+        QCOMPARE(cell(0, 1), QStringLiteral("umie"));
+        QCOMPARE(page.TGrupa->item(0, 1)->background().color(), QColor(0xd4, 0xed, 0xda));
+        QCOMPARE(page.TGrupa->horizontalHeaderItem(10)->text(), QStringLiteral("ma"));
+        QCOMPARE(cell(0, 10), QStringLiteral("ćwiczy"));
+        QCOMPARE(page.TGrupa->item(0, 10)->background().color(), QColor(0xff, 0xf0, 0xc2));
+        QCOMPARE(cell(1, 0), QStringLiteral("Bartek"));
+        QCOMPARE(cell(1, 3), QStringLiteral("ćwiczy"));
+        QCOMPARE(cell(1, 1), QString());
+        QCOMPARE(cell(2, 0), QStringLiteral("Celina"));
+        for (int column = 1; column < page.TGrupa->columnCount(); ++column)
+            QCOMPARE(cell(2, column), QString());
+        QVERIFY2(page.LGrupaStan->text().startsWith(QStringLiteral("Wyniki grupy odczytane z "
+                                                                   "serwera o ")),
+                 qPrintable(page.LGrupaStan->text()));
+        // Each child's own page, as without a group.
+        QSignalSpy shown(&page, &TFRodzic::summaryShown);
+        emit page.TGrupa->cellDoubleClicked(1, 0);
+        QCOMPARE(page.LDzieci->currentItem()->text(), QStringLiteral("Bartek"));
+        QTRY_VERIFY(shown.count() > 0);
+        if (const QByteArray shot = qgetenv("TIRNELA_SHOT_GRUPA"); !shot.isEmpty()) {
+            page.chooseChild(page.TGrupa->item(0, 0)->data(Qt::UserRole).toInt());
+            QTRY_VERIFY(shown.count() > 1);
+            page.ZakladkiPostepow->setCurrentWidget(page.StronaGrupy);
+            QTRY_COMPARE(page.TGrupa->rowCount(), 3);
+            QVERIFY(page.grab().save(QString::fromLocal8Bit(shot)));
+        }
+
+        // The server away: said in words, the last grid kept.
+        QVERIFY(m_cluster->stop());
+        page.ZakladkiPostepow->setCurrentIndex(0);
+        page.ZakladkiPostepow->setCurrentWidget(page.StronaGrupy);
+        QTRY_VERIFY2(page.LGrupaStan->text().startsWith(QStringLiteral("Nie da się odczytać "
+                                                                       "wyników grupy z serwera "
+                                                                       "(nie da się połączyć")),
+                     qPrintable(page.LGrupaStan->text()));
+        QVERIFY(page.LGrupaStan->text().contains(QStringLiteral("Pokazano wyniki odczytane o")));
+        QCOMPARE(page.TGrupa->rowCount(), 3);
+        QCOMPARE(cell(0, 1), QStringLiteral("umie"));
+        QVERIFY(pollHere(store));
+        QVERIFY2(page.LGrupa->text().startsWith(QStringLiteral("Nie da się teraz połączyć z "
+                                                               "serwerem grupy")),
+                 qPrintable(page.LGrupa->text()));
+        QCOMPARE(page.LDzieci->count(), 3);
+        QVERIFY(!page.BDodaj->isEnabled());
+        QVERIFY(m_cluster->start());
+    }
+
+    // A computer's role: the same cards, nothing to change, and the page says why.
+    QVERIFY(group::setJoined(conninfo(QStringLiteral("sala1"))));
+    results::Store store;
+    TFRodzic page(&store);
+    QVERIFY(pollHere(store));
+    QCOMPARE(page.LDzieci->count(), 3);
+    QCOMPARE(page.LGrupa->text(), group::computersMayNotChange());
+    QVERIFY(!page.BDodaj->isEnabled());
+    QVERIFY(!page.BZmienImie->isEnabled());
+    QVERIFY(!page.BUsun->isEnabled());
+    QVERIFY(!page.GPlan->isEnabled());
+    QVERIFY(group::setJoined({}));
+}
+
+int main(int argc, char *argv[])
+{
+    if (argc == 2 && std::strcmp(argv[1], "--computer") == 0)
+        return runComputer(argc, argv);
+    // This process's own folders: what it reads of tirnela.conf is nobody's.
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
+    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toLocal8Bit());
+    Application app(argc, argv);
+    TestGrupa test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_grupa.moc"
