@@ -557,6 +557,16 @@ void TestPrzedszkole::roundsArriveOnceThroughAStoppedServer()
         QCOMPARE(groupRecord(*m_cluster, m_base), QStringLiteral("6 9 6"));
         QVERIFY(!tickGroup(store));
     }
+    // The store's end closes the sender's connections, here and on the server.
+    for (const QString &name : QSqlDatabase::connectionNames()) {
+        QVERIFY2(!name.startsWith(QLatin1String("tirnela-group-"))
+                         && !name.startsWith(QLatin1String("tirnela-outbox-")),
+                 qPrintable(name));
+    }
+    QTRY_COMPARE(m_cluster->sql(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE "
+                                               "usename = 'sala1'"),
+                                m_base),
+                 QStringLiteral("0"));
     QCOMPARE(LocalFile(file).one(QStringLiteral("SELECT count(*) FROM outbox")).toInt(), 0);
     QCOMPARE(m_cluster->sql(QStringLiteral("SELECT string_agg(computer || ':' || tile || ':' || "
                                            "(SELECT string_agg(a.tile::text, ',' ORDER BY try) FROM "

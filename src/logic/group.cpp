@@ -654,8 +654,12 @@ Sender::Sender(const QString &conninfo, const QString &file, QObject *parent)
 
 Sender::~Sender()
 {
-    QMetaObject::invokeMethod(m_worker, [worker = m_worker] { worker->close(); });
-    m_thread->quit();
+    // The thread ends from its own queue, after the close: Qt does not promise that a quit from
+    // here lets the close run first.
+    QMetaObject::invokeMethod(m_worker, [worker = m_worker, thread = m_thread] {
+        worker->close();
+        thread->quit();
+    });
     if (m_thread->wait(1000)) {
         delete m_worker;
         delete m_thread;

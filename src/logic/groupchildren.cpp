@@ -244,7 +244,8 @@ Children::Children(const QString &conninfo, const QString &resultsFile, QObject 
 
 Children::~Children()
 {
-    // Closed in its queue, and only then the thread's end: a quit alone skips what waits.
+    // The thread ends from its own queue, after the close: Qt does not promise that a quit from
+    // here lets the close run first.
     QMetaObject::invokeMethod(m_worker, [worker = m_worker, thread = m_thread] {
         worker->close();
         thread->quit();
