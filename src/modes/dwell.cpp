@@ -95,7 +95,10 @@ qreal Dwell::progress() const
 
 bool Dwell::eventFilter(QObject *watched, QEvent *event)
 {
-    auto *panel = static_cast<Panel *>(watched);
+    // A panel being destroyed is a QWidget by then; what it leaves behind clears itself.
+    auto *panel = qobject_cast<Panel *>(watched);
+    if (!panel)
+        return false;
     switch (event->type()) {
     case QEvent::Enter:
         entered(panel);
