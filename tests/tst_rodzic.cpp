@@ -5,6 +5,7 @@
 // parent chose behind the gate, and the parent's page, with a store that works and one that
 // does not.
 #include "diskaudio.h"
+#include "record.h"
 #include "fixture.h"
 #include "logic/choices.h"
 #include "logic/family.h"
@@ -96,27 +97,6 @@ int rowsOf(const QString &sql)
     return n;
 }
 
-// The rows of the spreadsheet of every round, as the store names them, without the header.
-QList<QStringList> spreadsheetRows()
-{
-    QByteArray bytes;
-    {
-        QSqlDatabase db
-                = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("csv"));
-        QBuffer out(&bytes);
-        out.open(QIODevice::WriteOnly);
-        if (!results::db::openForReading(db, results::defaultFile()).status.kept
-            || !results::db::writeCsv(db, {}, out))
-            bytes.clear();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("csv"));
-    QList<QStringList> rows;
-    for (const QByteArray &line : bytes.split('\n').mid(1)) {
-        if (!line.trimmed().isEmpty())
-            rows << QString::fromUtf8(line.trimmed()).split(QLatin1Char(';'));
-    }
-    return rows;
-}
 
 // The parent's mark of "Powiedz" in the child's mode, pressed and held for as many ticks.
 void holdMark(SayLetter *say, QPushButton *mark, int ticks = SayLetter::kHoldTicks)

@@ -5,6 +5,7 @@
 // the words heard, and the rounds of all three read back from a real SQLite store; the sets after
 // nine words, the record's weights and the words of known syllables alone.
 #include "diskaudio.h"
+#include "record.h"
 #include "fixture.h"
 #include "logic/family.h"
 #include "logic/results.h"
@@ -54,29 +55,6 @@ QString seenSplit(const QString &html)
         last = colour;
     }
     return seen;
-}
-
-// The store's rows as the spreadsheet has them, header left out: data, godzina, dziecko, zajęcie,
-// pytanie, próba, wybrane, dobrze, spółgłoska.
-QList<QStringList> keptRows()
-{
-    QByteArray bytes;
-    {
-        QSqlDatabase db
-                = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("csv"));
-        QBuffer out(&bytes);
-        out.open(QIODevice::WriteOnly);
-        if (!results::db::openForReading(db, results::defaultFile()).status.kept
-            || !results::db::writeCsv(db, {}, out))
-            bytes.clear();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("csv"));
-    QList<QStringList> rows;
-    for (const QByteArray &line : bytes.split('\n').mid(1)) {
-        if (!line.trimmed().isEmpty())
-            rows << QString::fromUtf8(line.trimmed()).split(QLatin1Char(';'));
-    }
-    return rows;
 }
 
 void settle(results::Store &store)
@@ -455,7 +433,7 @@ void TestWyrazyPlansza::findWordAsksAndKeepsAWrongThenARightAnswer()
     QVERIFY(find->TimerDalej->interval() > int(word.syllables.size()) * 900);
 
     settle(*m_store);
-    const QList<QStringList> rows = keptRows();
+    const QList<QStringList> rows = spreadsheetRows();
     QCOMPARE(rows.size(), qsizetype(2));
     for (const QStringList &row : rows) {
         QCOMPARE(row.value(3), results::kFindWord);
@@ -495,7 +473,7 @@ void TestWyrazyPlansza::sayWordShowsTheWordUnreadAndKeepsTheMarks()
     click(say->Pasek->BZle);
 
     settle(*m_store);
-    const QList<QStringList> rows = keptRows();
+    const QList<QStringList> rows = spreadsheetRows();
     QCOMPARE(rows.size(), qsizetype(2));
     QCOMPARE(rows[0].value(3), results::kSayWord);
     QCOMPARE(rows[0].value(4), first.text);
@@ -527,7 +505,7 @@ void TestWyrazyPlansza::wordsHeardAreKeptInTheChildrensRoomOnly()
     click(FOperacje->PFull);
     click(tileOf(QStringLiteral("mama")));
     settle(*m_store);
-    const QList<QStringList> rows = keptRows();
+    const QList<QStringList> rows = spreadsheetRows();
     QCOMPARE(rows.size(), qsizetype(2));
     const QStringList words {"koza", "mama"};
     for (int i = 0; i < 2; ++i) {
@@ -812,7 +790,7 @@ void TestWyrazyPlansza::childsModeFindsWordsThatFitItsTiles()
             = m_words->textOf(int(FOperacje->tilesByNumber().indexOf(find->asked())));
     findRight(find);
     settle(*m_store);
-    const QList<QStringList> rows = keptRows();
+    const QList<QStringList> rows = spreadsheetRows();
     QCOMPARE(rows.size(), qsizetype(1));
     QCOMPARE(rows[0].value(3), results::kFindWord);
     QCOMPARE(rows[0].value(4), asked);
