@@ -92,6 +92,39 @@ bool sameRecording(const QList<qint16> &a, const QList<qint16> &b)
     return rms(difference) < 0.1 * rms(a);
 }
 
+
+// What the store kept of each round asked, oldest first, once it has written them all.
+QStringList keptAsked(results::Store &store)
+{
+    bool written = false;
+    store.flush([&written] { written = true; });
+    if (!QTest::qWaitFor([&written] { return written; }, 20000))
+        return {QStringLiteral("(the store did not write)")};
+    QStringList kept;
+    {
+        QSqlDatabase database
+                = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("read"));
+        database.setDatabaseName(store.file());
+        QSqlQuery query(database);
+        if (!database.open() || !query.exec(QStringLiteral("SELECT asked FROM rounds ORDER BY at")))
+            kept << QStringLiteral("(the file could not be read)");
+        while (query.next())
+            kept << query.value(0).toString();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("read"));
+    return kept;
+}
+
+// The first child's summary as the parent's page gets it, or none within 20 s.
+std::optional<results::Summary> summaryOf(results::Store &store)
+{
+    std::optional<results::Summary> summary;
+    store.summary(1, QDate::currentDate(),
+                  [&summary](const results::Summary &read) { summary = read; });
+    (void)QTest::qWaitFor([&summary] { return summary.has_value(); }, 20000);
+    return summary;
+}
+
 } // namespace
 
 class TestSylaby : public QObject
@@ -961,27 +994,10 @@ void TestSylaby::findingAsksClosedSyllablesAndTheRecordKeepsThem()
     }
     QCOMPARE(find->stars(), 4);
 
-    bool written = false;
-    store.flush([&written] { written = true; });
-    QTRY_VERIFY_WITH_TIMEOUT(written, 20000);
-    const auto closeRead = qScopeGuard([] { QSqlDatabase::removeDatabase(QStringLiteral("read")); });
-    {
-        QSqlDatabase database
-                = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("read"));
-        database.setDatabaseName(store.file());
-        QVERIFY(database.open());
-        QSqlQuery query(database);
-        QVERIFY(query.exec(QStringLiteral("SELECT asked FROM rounds ORDER BY at")));
-        QStringList kept;
-        while (query.next())
-            kept << query.value(0).toString();
-        QCOMPARE(kept, asked);
-    }
+    QCOMPARE(keptAsked(store), asked);
     // The parent's page reads syllables by their vowel's tile: no closed one shows there.
-    std::optional<results::Summary> summary;
-    store.summary(1, QDate::currentDate(),
-                  [&summary](const results::Summary &read) { summary = read; });
-    QTRY_VERIFY_WITH_TIMEOUT(summary.has_value(), 20000);
+    const std::optional<results::Summary> summary = summaryOf(store);
+    QVERIFY(summary);
     QVERIFY(summary->consonants.isEmpty());
 
     // The file of answers: the activity's name, the syllable, and its consonant in its column.
@@ -1159,28 +1175,10 @@ void TestSylaby::findingAsksThePairsAndTheRecordKeepsThem()
     QCOMPARE(pairsToggle->color(), plain);
     QCOMPARE(captions().join(QLatin1Char(' ')), QStringLiteral("pa    pi   pu "));
 
-    bool written = false;
-    store.flush([&written] { written = true; });
-    QTRY_VERIFY_WITH_TIMEOUT(written, 20000);
-    const auto closeRead
-            = qScopeGuard([] { QSqlDatabase::removeDatabase(QStringLiteral("read")); });
-    {
-        QSqlDatabase database
-                = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("read"));
-        database.setDatabaseName(store.file());
-        QVERIFY(database.open());
-        QSqlQuery query(database);
-        QVERIFY(query.exec(QStringLiteral("SELECT asked FROM rounds ORDER BY at")));
-        QStringList kept;
-        while (query.next())
-            kept << query.value(0).toString();
-        QCOMPARE(kept, asked);
-    }
+    QCOMPARE(keptAsked(store), asked);
     // The parent's page: the open ones in their vowels' columns, no closed one anywhere.
-    std::optional<results::Summary> summary;
-    store.summary(1, QDate::currentDate(),
-                  [&summary](const results::Summary &read) { summary = read; });
-    QTRY_VERIFY_WITH_TIMEOUT(summary.has_value(), 20000);
+    const std::optional<results::Summary> summary = summaryOf(store);
+    QVERIFY(summary);
     // Kept as "Znajdź sylabę" rounds: the page reads syllables from those only.
     QCOMPARE(summary->consonants.size(), 1);
     QCOMPARE(summary->consonants[0].consonant, QStringLiteral("p"));
