@@ -445,6 +445,10 @@ void TestPrzedszkole::rights_data()
     const QString round = QStringLiteral("INSERT INTO tirnela.rounds (id, child, at, activity, tile, "
                                          "asked) VALUES ('%1', 1, 0, 'Znajdź literę', 0, 'a')");
     const QString newRound = round.arg(QStringLiteral("00000000-0000-0000-0000-000000000002"));
+    const QString asAnother = QStringLiteral("INSERT INTO tirnela.rounds (id, computer, child, at, "
+                                             "activity, tile, asked) VALUES ('00000000-0000-0000-"
+                                             "0000-000000000003', 'sala2', 1, 0, 'Znajdź literę', "
+                                             "0, 'a')");
     const QString del = QStringLiteral("DELETE FROM tirnela.rounds");
     const QString upd = QStringLiteral("UPDATE tirnela.rounds SET asked = 'e'");
     const QString delAnswer = QStringLiteral("DELETE FROM tirnela.answers");
@@ -456,6 +460,7 @@ void TestPrzedszkole::rights_data()
     const QString version = QStringLiteral("UPDATE tirnela.version SET version = 9");
     for (const auto &[name, sql, computer, teacher] : std::initializer_list<std::tuple<const char *, QString, bool, bool>> {
                  {"add a round", newRound, true, true},
+                 {"add a round as another computer", asAnother, false, true},
                  {"delete a round", del, false, true},
                  {"delete an answer", delAnswer, false, true},
                  {"change a round", upd, false, false},

@@ -129,7 +129,11 @@ const char *const kCreate[] = {
         "REVOKE ALL ON SCHEMA tirnela FROM PUBLIC",
         "GRANT USAGE ON SCHEMA tirnela TO tirnela_komputer, tirnela_nauczyciel",
         "GRANT SELECT ON ALL TABLES IN SCHEMA tirnela TO tirnela_komputer, tirnela_nauczyciel",
-        "GRANT INSERT ON tirnela.rounds, tirnela.answers TO tirnela_komputer, tirnela_nauczyciel",
+        // A computer's rounds name it by its login: it may not write the column itself.
+        "GRANT INSERT (id, child, child_name, at, activity, tile, asked, asked_at) ON tirnela.rounds "
+        "TO tirnela_komputer",
+        "GRANT INSERT ON tirnela.answers TO tirnela_komputer",
+        "GRANT INSERT ON tirnela.rounds, tirnela.answers TO tirnela_nauczyciel",
         "GRANT INSERT, UPDATE, DELETE ON tirnela.children, tirnela.plans TO tirnela_nauczyciel",
         "GRANT USAGE ON ALL SEQUENCES IN SCHEMA tirnela TO tirnela_nauczyciel",
         // What happened in a round is never changed, only removed with a child.
@@ -264,7 +268,7 @@ Readiness prepare(QSqlDatabase &database)
         if (version.toInt() > kVersion)
             return fail(QStringLiteral("bazę %1 przygotowała nowsza wersja programu").arg(quoted(base)));
     }
-    if (!value(database, QStringLiteral("SELECT has_table_privilege('tirnela.rounds', 'INSERT')"))
+    if (!value(database, QStringLiteral("SELECT has_any_column_privilege('tirnela.rounds', 'INSERT')"))
                  .toBool())
         return fail(QStringLiteral("rola %1 nie może dopisywać rund; powinna należeć do roli %2")
                             .arg(quoted(role), quoted(kComputerRole)));
