@@ -2,7 +2,7 @@
 # The benchmark: runs the real program under a private Xvfb and a private PulseAudio server with
 # a null sink, and prints each figure's minimum, median and p99 beside its floor.
 # BENCH_RUNS (start-ups, default 30) and BENCH_PRESSES (default 200) set the counts;
-# BENCH_ONLY=scan runs the switch scanning's figures alone.
+# BENCH_ONLY=scan or words runs the switch scanning's or "Wyrazy"'s figures alone.
 set -euo pipefail
 build=$(cd "${1:-build-bench}" && pwd)
 runs=${BENCH_RUNS:-30}
@@ -171,11 +171,36 @@ scanning() {
     echo "  no switch (floor)   $(child_at_rest '')"
 }
 
+# "Wyrazy" keeps each word read to the child: in folders of the bench's own, never the user's.
+words() (
+    # The board and the bare window take them too, so that all three start alike.
+    export XDG_DATA_HOME=$tmp/words/data XDG_CONFIG_HOME=$tmp/words/config
+    echo "== Wyrazy: start-up beside the board's and a bare Qt window's, a press on \"mama\" to the next frame and the first sound (ms)"
+    # The three take turns, so that the two ratios are of the same moments of the machine.
+    for _ in $(seq "$runs"); do
+        "$xbench" startup 1 -- ./tirnela --wyrazy >>"$tmp/words-startup"
+        "$xbench" startup 1 -- ./tirnela >>"$tmp/words-board-startup"
+        "$xbench" startup 1 -- ./bench/bare_qt >>"$tmp/words-startup-floor"
+    done
+    printf '  start-up, tirnela --wyrazy  %s\n' "$(stats startup "$tmp/words-startup")"
+    printf '  start-up, tirnela           %s\n' "$(stats startup "$tmp/words-board-startup")"
+    printf '  start-up, bare Qt           %s\n' "$(stats startup "$tmp/words-startup-floor")"
+    floor=$(median startup "$tmp/words-startup-floor")
+    echo "  --wyrazy / bare Qt, the medians: $(awk -v a="$(median startup "$tmp/words-startup")" \
+        -v b="$floor" 'BEGIN {printf "%.2f", a / b}'); the board's: $(awk \
+        -v a="$(median startup "$tmp/words-board-startup")" -v b="$floor" 'BEGIN {printf "%.2f", a / b}')"
+    # The frame is the big word with its picture; the sound its first syllable, which the press
+    # plays as the board plays a letter (the reading's timer the rest).
+    "$xbench" press "$(( (presses + 1) / 2 ))" 100 130 -- ./tirnela --wyrazy >"$tmp/word-press"
+    printf '  frame, word         %s\n' "$(stats frame "$tmp/word-press")"
+    printf '  sound, word         %s\n' "$(stats sound "$tmp/word-press")"
+)
+
 cd "$build"
-if [ "${BENCH_ONLY:-}" = scan ]; then
-    scanning
-    exit 0
-fi
+case "${BENCH_ONLY:-}" in
+scan) scanning; exit 0 ;;
+words) words; exit 0 ;;
+esac
 echo "== start-up: exec to the first map of the window (ms)"
 # The two take turns, so that a busy moment of the machine falls on both alike.
 for _ in $(seq "$runs"); do
@@ -304,25 +329,7 @@ printf '  sound, syllable     %s\n' "$(stats sound "$tmp/syllable-press")"
 "$xbench" keys "$presses" -- ./tirnela --sylaby >"$tmp/syllable-keys"
 printf '  frame, key          %s\n' "$(stats frame "$tmp/syllable-keys")"
 
-echo "== Wyrazy: start-up beside the board's and a bare Qt window's, a press on \"mama\" to the next frame and the first sound (ms)"
-# The three take turns, so that the two ratios are of the same moments of the machine.
-for _ in $(seq "$runs"); do
-    "$xbench" startup 1 -- ./tirnela --wyrazy >>"$tmp/words-startup"
-    "$xbench" startup 1 -- ./tirnela >>"$tmp/words-board-startup"
-    "$xbench" startup 1 -- ./bench/bare_qt >>"$tmp/words-startup-floor"
-done
-printf '  start-up, tirnela --wyrazy  %s\n' "$(stats startup "$tmp/words-startup")"
-printf '  start-up, tirnela           %s\n' "$(stats startup "$tmp/words-board-startup")"
-printf '  start-up, bare Qt           %s\n' "$(stats startup "$tmp/words-startup-floor")"
-floor=$(median startup "$tmp/words-startup-floor")
-echo "  --wyrazy / bare Qt, the medians: $(awk -v a="$(median startup "$tmp/words-startup")" \
-    -v b="$floor" 'BEGIN {printf "%.2f", a / b}'); the board's: $(awk \
-    -v a="$(median startup "$tmp/words-board-startup")" -v b="$floor" 'BEGIN {printf "%.2f", a / b}')"
-# The frame is the big word with its picture; the sound its first syllable, which the press
-# plays as the board plays a letter (the reading's timer the rest).
-"$xbench" press "$(( (presses + 1) / 2 ))" 100 130 -- ./tirnela --wyrazy >"$tmp/word-press"
-printf '  frame, word         %s\n' "$(stats frame "$tmp/word-press")"
-printf '  sound, word         %s\n' "$(stats sound "$tmp/word-press")"
+words
 
 scanning
 
