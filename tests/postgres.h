@@ -96,7 +96,10 @@ public:
 
     bool start(std::source_location caller = std::source_location::current())
     {
-        const QString listen = m_tcp ? QStringLiteral("127.0.0.1") : QString();
+        QStringList addresses = m_also;
+        if (m_tcp)
+            addresses.prepend(QStringLiteral("127.0.0.1"));
+        const QString listen = addresses.join(QLatin1Char(','));
         const QString options = QStringLiteral("-k %1 -p %2 -c listen_addresses='%3' -c fsync=off")
                                         .arg(socketFolder())
                                         .arg(m_port)
@@ -116,6 +119,22 @@ public:
                               caller);
         m_running = !ok;
         return ok;
+    }
+
+    /// Listens on `address` too, trusting `network` there (a test's own link to another
+    /// namespace); restarts the server.
+    bool listenAlso(const QString &address, const QString &network,
+                    std::source_location caller = std::source_location::current())
+    {
+        QFile hba(data() + QStringLiteral("/pg_hba.conf"));
+        if (!hba.open(QIODevice::Append)
+            || hba.write(QStringLiteral("host all all %1 trust\n").arg(network).toUtf8()) < 0) {
+            fail(QStringLiteral("pg_hba.conf not written"), caller);
+            return false;
+        }
+        hba.close();
+        m_also << address;
+        return (!m_running || stop(caller)) && start(caller);
     }
 
     /// A libpq connection string through the socket.
@@ -229,6 +248,7 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_dir;
     bool m_tcp = false;
+    QStringList m_also; // more addresses to listen on
     bool m_asRoot = false;
     uid_t m_uid = 0;
     gid_t m_gid = 0;

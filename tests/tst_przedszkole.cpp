@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
@@ -26,6 +27,7 @@
 #include <memory>
 
 #include <signal.h>
+#include <unistd.h>
 
 namespace {
 
@@ -155,6 +157,10 @@ int runComputer(int argc, char *argv[])
             out << "played " << played << Qt::endl;
         } else if (words[0] == QLatin1String("tick")) {
             out << (tickGroup(store) ? "ticked" : "not-running") << Qt::endl;
+        } else if (words[0] == QLatin1String("status")) {
+            // What the sender's thread reported since, as the parent's page would show it.
+            QCoreApplication::processEvents();
+            out << "waiting " << store.waitingForGroup() << ' ' << store.statusText() << Qt::endl;
         }
     }
     return 0;
@@ -191,6 +197,75 @@ private:
     QString m_name = QStringLiteral("local-%1").arg(quintptr(this));
 };
 
+// A link of the test's own between this namespace and one it makes, named after the process so
+// that tests beside it do not meet; removed with the object, also after a failed test. Set down
+// on this side, it drops whatever the other side sends without a word, as a cut cable does: the
+// other side keeps its carrier-less link and a permanent neighbour, so nothing tells it.
+class CutLink
+{
+public:
+    CutLink()
+    {
+        const qint64 pid = QCoreApplication::applicationPid();
+        m_namespace = QStringLiteral("tirnela-siec-%1").arg(pid);
+        m_here = QStringLiteral("tsh%1").arg(pid % 10000000);
+        m_there = QStringLiteral("tst%1").arg(pid % 10000000);
+        const QString net = QStringLiteral("10.%1.%2.").arg(100 + pid / 16384 % 150).arg(pid / 64 % 256);
+        const int base = int(pid % 64) * 4;
+        m_server = net + QString::number(base + 1);
+        m_computer = net + QString::number(base + 2);
+        m_made = ip({QStringLiteral("netns"), QStringLiteral("add"), m_namespace})
+                 && ip({QStringLiteral("link"), QStringLiteral("add"), m_here, QStringLiteral("type"),
+                        QStringLiteral("veth"), QStringLiteral("peer"), QStringLiteral("name"), m_there})
+                 && ip({QStringLiteral("link"), QStringLiteral("set"), m_there, QStringLiteral("netns"),
+                        m_namespace})
+                 && ip({QStringLiteral("addr"), QStringLiteral("add"), m_server + QStringLiteral("/30"),
+                        QStringLiteral("dev"), m_here})
+                 && ip({QStringLiteral("link"), QStringLiteral("set"), m_here, QStringLiteral("up")})
+                 && there({QStringLiteral("addr"), QStringLiteral("add"),
+                           m_computer + QStringLiteral("/30"), QStringLiteral("dev"), m_there})
+                 && there({QStringLiteral("link"), QStringLiteral("set"), m_there, QStringLiteral("up")})
+                 && there({QStringLiteral("link"), QStringLiteral("set"), QStringLiteral("lo"),
+                           QStringLiteral("up")})
+                 && there({QStringLiteral("neigh"), QStringLiteral("replace"), m_server,
+                           QStringLiteral("lladdr"), address(), QStringLiteral("dev"), m_there,
+                           QStringLiteral("nud"), QStringLiteral("permanent")});
+    }
+    ~CutLink()
+    {
+        ip({QStringLiteral("link"), QStringLiteral("del"), m_here});
+        ip({QStringLiteral("netns"), QStringLiteral("del"), m_namespace});
+    }
+
+    bool made() const { return m_made; }
+    QString server() const { return m_server; }
+    QString network() const { return m_server + QStringLiteral("/30"); }
+    QString name() const { return m_namespace; }
+    bool cut() { return ip({QStringLiteral("link"), QStringLiteral("set"), m_here, QStringLiteral("down")}); }
+    bool mend() { return ip({QStringLiteral("link"), QStringLiteral("set"), m_here, QStringLiteral("up")}); }
+
+private:
+    static bool ip(const QStringList &args)
+    {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p.start(QStringLiteral("ip"), args);
+        return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    }
+    bool there(const QStringList &args) const
+    {
+        return ip(QStringList {QStringLiteral("-n"), m_namespace} + args);
+    }
+    QString address() const
+    {
+        QFile file(QStringLiteral("/sys/class/net/%1/address").arg(m_here));
+        return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()).trimmed() : QString();
+    }
+
+    QString m_namespace, m_here, m_there, m_server, m_computer;
+    bool m_made = false;
+};
+
 } // namespace
 
 class TestPrzedszkole : public QObject
@@ -215,6 +290,7 @@ private slots:
     void roundsArriveOnceThroughAStoppedServer();
     void wrongPasswordIsSaidAndTheChildPlaysOn();
     void killedMidSendEveryRoundArrivesOnce();
+    void roundsWaitThroughACutNetwork();
     void groupRecordPrintedFromTheServer();
     void parentsPageSaysWhatWaitsAndWhy();
 
@@ -699,6 +775,80 @@ void TestPrzedszkole::killedMidSendEveryRoundArrivesOnce()
     other.closeWriteChannel();
     QVERIFY(again.waitForFinished());
     QVERIFY(other.waitForFinished());
+}
+
+void TestPrzedszkole::roundsWaitThroughACutNetwork()
+{
+    if (::geteuid() != 0)
+        QSKIP("a network namespace of the test's own needs root");
+    CutLink link;
+    QVERIFY(link.made());
+    // A server of its own: the address it listens on goes with the link.
+    fixture::PostgresCluster server;
+    QVERIFY(server.running());
+    QVERIFY(server.listenAlso(link.server(), link.network()));
+    server.sql(QStringLiteral("CREATE ROLE pani LOGIN CREATEROLE; CREATE ROLE sala1 LOGIN"));
+    server.sql(QStringLiteral("CREATE DATABASE przedszkole OWNER pani"));
+    Computer teacher;
+    QCOMPARE(teacher.join(server.conninfo(QStringLiteral("przedszkole"), QStringLiteral("pani"))).status, 0);
+    server.sql(QStringLiteral("GRANT tirnela_komputer TO sala1"));
+
+    QTemporaryDir home;
+    QSettings(home.filePath(QStringLiteral("config/tirnela/tirnela.conf")), QSettings::IniFormat)
+            .setValue(QStringLiteral("przedszkole/polaczenie"),
+                      QStringLiteral("host=%1 port=%2 dbname=przedszkole user=sala1")
+                              .arg(link.server())
+                              .arg(server.port()));
+    QProcess computer;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    computer.setProcessEnvironment(env);
+    computer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    computer.start(QStringLiteral("ip"), {QStringLiteral("netns"), QStringLiteral("exec"), link.name(),
+                                          QCoreApplication::applicationFilePath(), QStringLiteral("--computer"),
+                                          home.filePath(QStringLiteral("wyniki.sqlite"))});
+    QVERIFY(computer.waitForStarted());
+    const auto ask = [&computer](const QByteArray &command) {
+        computer.write(command + '\n');
+        while (!computer.canReadLine())
+            if (!computer.waitForReadyRead(20000))
+                return QString();
+        return QString::fromUtf8(computer.readLine()).trimmed();
+    };
+    const auto record = [&server] { return groupRecord(server, QStringLiteral("przedszkole")); };
+
+    QCOMPARE(ask("rounds 3"), QStringLiteral("played 3"));
+    QTRY_COMPARE(record(), QStringLiteral("3 6 3"));
+    QTRY_COMPARE(ask("status").section(QLatin1Char(' '), 0, 1), QStringLiteral("waiting 0"));
+
+    // Cut while the sender's connection is open: its next batch is sent into silence.
+    QVERIFY(link.cut());
+    QElapsedTimer noticed;
+    noticed.start();
+    QCOMPARE(ask("rounds 2"), QStringLiteral("played 5"));
+    QTRY_VERIFY_WITH_TIMEOUT(ask("status").startsWith(QLatin1String("waiting 2 ")), 2 * group::kDeadLinkMs);
+    qInfo("the cut noticed after %lld ms", noticed.elapsed());
+    const QString status = ask("status");
+    QVERIFY2(status.contains(QStringLiteral("2 rundy czekają na wysłanie do grupy od ")), qPrintable(status));
+    QVERIFY2(status.contains(QStringLiteral("nie da się połączyć z serwerem grupy")), qPrintable(status));
+    // Tried again while still cut: the new connection gives up within its own timeout, and the
+    // pause runs again.
+    QCOMPARE(ask("rounds 1"), QStringLiteral("played 6"));
+    QCOMPARE(ask("tick"), QStringLiteral("ticked"));
+    QElapsedTimer connecting;
+    connecting.start();
+    QCOMPARE(ask("tick"), QStringLiteral("ticked")); // answered once the try ended
+    QVERIFY(connecting.elapsed() < 2 * group::kConnectTimeoutS * 1000);
+    QVERIFY(ask("status").startsWith(QLatin1String("waiting 3 ")));
+    QCOMPARE(record(), QStringLiteral("3 6 3"));
+
+    QVERIFY(link.mend());
+    QTRY_VERIFY_WITH_TIMEOUT((ask("tick"), ask("status").startsWith(QLatin1String("waiting 0 "))),
+                             3 * group::kConnectTimeoutS * 1000);
+    // Each round once: 3 + 2 + 1, of 1, 2 or 3 answers.
+    QCOMPARE(record(), QStringLiteral("6 12 6"));
+    computer.closeWriteChannel();
+    QVERIFY(computer.waitForFinished());
 }
 
 void TestPrzedszkole::groupRecordPrintedFromTheServer()

@@ -183,10 +183,19 @@ QString refusal(const QString &conninfo)
 QSqlDatabase addConnection(const QString &name, const QString &conninfo)
 {
     QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-    // Later keys win in libpq: the string's own timeout comes after ours.
+    // Later keys win in libpq: the string's own settings come after ours. A cut network answers
+    // nothing at all; without keepalives and a user timeout the kernel would retransmit into it for
+    // a quarter of an hour while the rounds wait behind a query that never ends.
     database.setConnectOptions(QStringLiteral("connect_timeout=%1 "
+                                              "keepalives=1 keepalives_idle=%2 "
+                                              "keepalives_interval=%3 keepalives_count=%4 "
+                                              "tcp_user_timeout=%5 "
                                               "fallback_application_name=tirnela ")
                                        .arg(kConnectTimeoutS)
+                                       .arg(kDeadLinkMs / 3000)
+                                       .arg(kDeadLinkMs / 6000)
+                                       .arg(4)
+                                       .arg(kDeadLinkMs)
                                + conninfo);
     return database;
 }
@@ -203,7 +212,8 @@ QString whyNot(const QSqlError &error)
     if (has("could not connect") || has("Connection refused") || has("No such file")
         || has("timeout expired") || has("could not translate host name")
         || has("server closed the connection") || has("no connection to the server")
-        || has("terminating connection"))
+        || has("terminating connection") || has("could not send data")
+        || has("could not receive data"))
         return QStringLiteral("nie da się połączyć z serwerem grupy (%1)").arg(said);
     if (has("does not exist"))
         return QStringLiteral("na serwerze grupy nie ma takiej bazy albo roli (%1)").arg(said);

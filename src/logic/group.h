@@ -28,6 +28,9 @@ inline const QString kComputerRole = QStringLiteral("tirnela_komputer");
 inline constexpr int kVersion = 1;
 /// The command line may wait this long for the server; the windows never wait on it at all.
 inline constexpr int kConnectTimeoutS = 10;
+/// A link that drops everything ends a query on its way after this long, and an idle connection
+/// about as soon; the next try is the retry's.
+inline constexpr int kDeadLinkMs = 15000;
 
 /// The group this computer joined, as its connection string; empty for none.
 QString joined();
