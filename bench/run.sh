@@ -130,6 +130,8 @@ stats() {
             printf "min %7.2f  median %7.2f  p99 %7.2f  (%d)\n", v[1], v[int((NR + 1) / 2)], v[p99], NR
         }'
 }
+# The median of one figure.
+median() { grep "^$1 " "$2" | awk '{print $2}' | sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 
 # CPU ticks (of the clock's 100 a second, /proc/PID/stat) and context switches, the wakeups, of
 # all the process's threads so far.
@@ -305,7 +307,6 @@ for _ in $(seq "$(( (runs + 1) / 2 ))"); do
 done
 printf '  tirnela --wyniki, every answer as CSV       %s\n' "$(stats print "$tmp/record-print")"
 printf '  sqlite3 -csv, the same rows                 %s\n' "$(stats print "$tmp/record-print-floor")"
-median() { grep "^$1 " "$2" | awk '{print $2}' | sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 echo "  --wyniki / sqlite3, the medians: $(awk -v a="$(median print "$tmp/record-print")" \
     -v b="$(median print "$tmp/record-print-floor")" 'BEGIN {printf "%.2f", a / b}')"
 
