@@ -108,12 +108,16 @@ int runComputer(int argc, char *argv[])
                 out << "not-running" << Qt::endl;
                 continue;
             }
-            bool done = false;
-            const auto connection = QObject::connect(children, &group::Children::polled,
-                                                     [&done] { done = true; });
-            QMetaObject::invokeMethod(timer, "timeout");
-            wait(done);
-            QObject::disconnect(connection);
+            // Ticked twice: the first poll to end may be one begun before the command, on what
+            // the server held then; the second began after it, so after the command.
+            for (int i = 0; i < 2; ++i) {
+                bool done = false;
+                const auto connection = QObject::connect(children, &group::Children::polled,
+                                                         [&done] { done = true; });
+                QMetaObject::invokeMethod(timer, "timeout");
+                wait(done);
+                QObject::disconnect(connection);
+            }
             out << "polled " << interval << ' ' << (children->teacher() ? "teacher" : "computer")
                 << ' ' << (children->reached() ? "reached" : children->why()) << Qt::endl;
         } else if (command == QLatin1String("add")) {
