@@ -666,19 +666,23 @@ Sender::Sender(const QString &conninfo, const QString &file, QObject *parent)
     wake();
 }
 
-Sender::~Sender()
+void endThread(QThread *thread, QObject *worker, const std::function<void()> &close)
 {
     // The thread ends from its own queue, after the close: Qt does not promise that a quit from
     // here lets the close run first.
-    QMetaObject::invokeMethod(m_worker, [worker = m_worker, thread = m_thread] {
-        worker->close();
+    QMetaObject::invokeMethod(worker, [close, thread] {
+        close();
         thread->quit();
     });
-    if (m_thread->wait(1000)) {
-        delete m_worker;
-        delete m_thread;
+    if (thread->wait(1000)) {
+        delete worker;
+        delete thread;
     }
-    // Else stuck on a server that does not answer: left to the end of the process.
+}
+
+Sender::~Sender()
+{
+    endThread(m_thread, m_worker, [worker = m_worker] { worker->close(); });
 }
 
 void Sender::wake()

@@ -9,6 +9,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class QIODevice;
 class QSqlDatabase;
 class QSqlError;
@@ -66,6 +68,12 @@ int joinFromCommandLine(const QString &conninfo);
 /// with the reason in one line, when the server cannot be reached or read.
 bool writeRecord(const QString &conninfo, QIODevice &out, QString *why);
 
+/// Ends a worker's thread, which runs `close` first, waiting a second at most; the group's workers
+/// live as long as the program, so this is at its end. A server that hangs is not waited for
+/// longer: the thread is left to the end of the process, and what it did not commit is sent again
+/// by the next run.
+void endThread(QThread *thread, QObject *worker, const std::function<void()> &close);
+
 class SendWorker;
 
 /// Sends the rounds the results' file marks as not yet sent, oldest first, on a thread of its own
@@ -110,10 +118,5 @@ inline constexpr int kFirstPauseMs = 2000;
 inline constexpr int kLongestPauseMs = 120000;
 /// Rounds in one transaction.
 inline constexpr int kBatch = 100;
-
-// Left for the next steps of the group: the children and their plans kept in `tirnela.children`
-// and `tirnela.plans` (the tables and the teacher's rights on them are made already), the
-// teacher's grid reading `tirnela.rounds`, and removing a child on the server (the teacher's
-// DELETE cascades to its answers).
 
 } // namespace group

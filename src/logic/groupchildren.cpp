@@ -244,17 +244,7 @@ Children::Children(const QString &conninfo, const QString &resultsFile, QObject 
 
 Children::~Children()
 {
-    // The thread ends from its own queue, after the close: Qt does not promise that a quit from
-    // here lets the close run first.
-    QMetaObject::invokeMethod(m_worker, [worker = m_worker, thread = m_thread] {
-        worker->close();
-        thread->quit();
-    });
-    if (m_thread->wait(1000)) {
-        delete m_worker;
-        delete m_thread;
-    }
-    // Else stuck on a server that does not answer: left to the end of the process.
+    endThread(m_thread, m_worker, [worker = m_worker] { worker->close(); });
 }
 
 QTimer *Children::pollTimer() const
