@@ -196,21 +196,28 @@ const QDate kToday(2026, 3, 10);
 const QString kNoAnswers = QStringLiteral("W ostatnich tygodniach nie ma jeszcze odpowiedzi.");
 
 // Rounds of the first child written as "daysAgo asked +" (right at the first try) or
-// "daysAgo asked -" (another tile first), a minute apart in the order given.
+// "daysAgo asked -" (another tile first), a minute apart in the order given. A closed syllable
+// ("ap") is on its vowel's tile, or on the tile after "@" ("ap@1", as the pairs set shows it).
 void recordRounds(results::Store &store, const QString &activity, const QStringList &rounds)
 {
     for (int i = 0; i < rounds.size(); ++i) {
         const QStringList part = rounds[i].split(QLatin1Char(' '));
         QCOMPARE(part.size(), qsizetype(3));
-        const QString asked = part[1];
+        const QString asked = part[1].section(QLatin1Char('@'), 0, 0);
+        const bool closed = letters::tileOf(asked.right(1)) < 0;
         int tile = 0;
-        while (tile < kTileCount && !asked.endsWith(syllables::vowel(tile)))
+        while (tile < kTileCount
+               && !(closed ? asked.startsWith(syllables::vowel(tile))
+                           : asked.endsWith(syllables::vowel(tile))))
             ++tile;
+        if (part[1].contains(QLatin1Char('@')))
+            tile = part[1].section(QLatin1Char('@'), 1).toInt();
         QVERIFY2(tile < kTileCount, qPrintable(asked));
         const int other = (tile + 1) % kTileCount;
         QList<results::Answer> answers {{tile, asked}};
         if (part[2] == QLatin1String("-"))
-            answers.prepend({other, asked.chopped(1) + syllables::vowel(other)});
+            answers.prepend({other, closed ? syllables::vowel(other) + asked.mid(1)
+                                           : asked.chopped(1) + syllables::vowel(other)});
         const QDateTime at(kToday.addDays(-part[0].toInt()), QTime(8, 0).addSecs(60 * i));
         store.record({at.toMSecsSinceEpoch(), 1, activity, tile, asked, answers});
     }
@@ -1822,6 +1829,14 @@ void TestRodzic::syllablesShowConsonantByConsonant_data()
             << QStringList {"1 bo +", "1 bo +", "1 bo +", "0 bo +", "0 bo +",
                             "0 bo +", "0 bo +", "0 bo +", "0 bo +", "0 bo +"}
             << QStringList {"b"} << QStringList {"bo: umie"};
+    QTest::newRow("closed syllables beside their consonant's open ones")
+            << QStringList {"1 ap +", "1 ap +", "1 ap +", "0 ap +", "0 ap +", "0 pa +", "0 up -"}
+            << QStringList {"p", "…p"} << QStringList {"pa: ćwiczy", "ap: umie", "up: ćwiczy"};
+    QTest::newRow("closed only, asked on the pairs set's tiles")
+            << QStringList {"0 am@1 +", "0 um@8 -", "0 mi +"} << QStringList {"m", "…m"}
+            << QStringList {"mi: ćwiczy", "am: ćwiczy", "um: ćwiczy"};
+    QTest::newRow("closed only: no open column")
+            << QStringList {"0 il -"} << QStringList {"…l"} << QStringList {"il: ćwiczy"};
 }
 
 // Kuba played only "Znajdź sylabę": the page shows his syllables, consonant by consonant, and

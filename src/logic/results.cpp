@@ -787,6 +787,7 @@ Summary summary(QSqlDatabase &database, int child, QDate today)
                           .arg(namedCode));
     asked.addBindValue(child);
     QMap<QString, QList<KnownRule>> rules; // by consonant, then tile
+    QMap<QString, QList<KnownRule>> closedRules; // by consonant, then the vowel's tile
     struct WordRules
     {
         KnownRule found;
@@ -808,11 +809,22 @@ Summary summary(QSqlDatabase &database, int child, QDate today)
             };
             if (activity == syllableCode) {
                 const QString vowel = syllables::vowel(tile);
-                if (vowel.isEmpty() || !text.endsWith(vowel) || text.size() <= vowel.size())
+                if (!vowel.isEmpty() && text.endsWith(vowel) && text.size() > vowel.size()) {
+                    QList<KnownRule> &consonant = rules[text.chopped(vowel.size())];
+                    consonant.resize(kTileCount);
+                    consonant[tile].add(day, firstRight());
                     continue;
-                QList<KnownRule> &consonant = rules[text.chopped(vowel.size())];
-                consonant.resize(kTileCount);
-                consonant[tile].add(day, firstRight());
+                }
+                // A closed syllable is kept by its vowel, which the pairs set shows on another
+                // tile than the vowel's own.
+                const QString consonant = syllables::consonantOf(text);
+                const int c = int(syllables::consonants().indexOf(consonant));
+                const int vowelTile = letters::tileOf(text.left(1));
+                if (c < 0 || vowelTile < 0 || syllables::closed(c, vowelTile) != text)
+                    continue;
+                QList<KnownRule> &closed = closedRules[consonant];
+                closed.resize(kTileCount);
+                closed[vowelTile].add(day, firstRight());
                 continue;
             }
             // The board may have shown the word in capitals.
@@ -844,16 +856,23 @@ Summary summary(QSqlDatabase &database, int child, QDate today)
     }
     const QStringList &order = syllables::consonants();
     QStringList played = rules.keys();
+    for (const QString &consonant : closedRules.keys()) {
+        if (!rules.contains(consonant))
+            played << consonant;
+    }
     std::stable_sort(played.begin(), played.end(), [&order](const QString &a, const QString &b) {
         // A consonant the board no longer has goes last.
         return quint64(order.indexOf(a)) < quint64(order.indexOf(b));
     });
-    for (const QString &consonant : std::as_const(played)) {
-        ConsonantProgress progress {consonant, {}};
-        for (const KnownRule &rule : std::as_const(rules[consonant]))
-            progress.syllables << rule.level();
-        result.consonants << progress;
-    }
+    const auto levels = [](const QList<KnownRule> &kept) {
+        QList<Level> found;
+        for (const KnownRule &rule : kept)
+            found << rule.level();
+        return found;
+    };
+    for (const QString &consonant : std::as_const(played))
+        result.consonants << ConsonantProgress {consonant, levels(rules.value(consonant)),
+                                                levels(closedRules.value(consonant))};
     result.syllableDays = daysOf(database, child, todayDay, syllableRounds);
     result.wordDays = daysOf(database, child, todayDay, wordRounds);
 

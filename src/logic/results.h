@@ -104,6 +104,7 @@ struct ConsonantProgress
 {
     QString consonant;
     QList<Level> syllables; // New for those never asked and those Polish does not write
+    QList<Level> closed; // "ap", by its vowel's tile; empty where none was asked
 };
 
 /// A word's three steps: heard on "Wyrazy", found when it was said ("Znajdź wyraz"), named when it

@@ -909,19 +909,20 @@ void TFRodzic::showSyllables(const results::Summary &summary, const family::Plan
 {
     const bool kept = m_store->status().kept;
     TSylaby->clear();
-    TSylaby->setColumnCount(int(summary.consonants.size()));
+    TSylaby->setColumnCount(0);
     TSylaby->setRowCount(kTileCount);
     const QStringList &consonants = syllables::consonants();
-    for (int column = 0; column < summary.consonants.size(); ++column) {
-        const results::ConsonantProgress &progress = summary.consonants[column];
-        TSylaby->setHorizontalHeaderItem(column, new QTableWidgetItem(progress.consonant));
-        const int consonant = int(consonants.indexOf(progress.consonant));
+    // A consonant's open syllables, then its closed ones ("…p": ap, ep) where any was asked.
+    const auto addColumn = [&](const QString &header, const QList<results::Level> &levels,
+                               const std::function<QString(int tile)> &textOf) {
+        const int column = TSylaby->columnCount();
+        TSylaby->setColumnCount(column + 1);
+        TSylaby->setHorizontalHeaderItem(column, new QTableWidgetItem(header));
         for (int tile = 0; tile < kTileCount; ++tile) {
-            const QString text = consonant >= 0 ? syllables::syllable(consonant, tile)
-                                                : progress.consonant + syllables::vowel(tile);
+            const QString text = textOf(tile);
             if (text.isEmpty())
                 continue; // Polish does not write it
-            const results::Level level = progress.syllables.value(tile);
+            const results::Level level = levels.value(tile);
             auto *item = new QTableWidgetItem(text);
             item->setTextAlignment(Qt::AlignCenter);
             item->setToolTip(QStringLiteral("%1: %2").arg(text, levelName(level)));
@@ -935,12 +936,24 @@ void TFRodzic::showSyllables(const results::Summary &summary, const family::Plan
             }
             TSylaby->setItem(tile, column, item);
         }
+    };
+    for (const results::ConsonantProgress &progress : summary.consonants) {
+        const int consonant = int(consonants.indexOf(progress.consonant));
+        if (!progress.syllables.isEmpty())
+            addColumn(progress.consonant, progress.syllables, [&](int tile) {
+                return consonant >= 0 ? syllables::syllable(consonant, tile)
+                                      : progress.consonant + syllables::vowel(tile);
+            });
+        if (!progress.closed.isEmpty())
+            addColumn(QStringLiteral("…") + progress.consonant, progress.closed,
+                      [&](int tile) { return syllables::closed(consonant, tile); });
     }
     // A vowel's row while it is in play, or once one of its syllables was asked.
     for (int tile = 0; tile < kTileCount; ++tile) {
         bool shown = plan.inPlay[size_t(tile)];
         for (const results::ConsonantProgress &progress : summary.consonants)
-            shown = shown || progress.syllables.value(tile) != results::Level::New;
+            shown = shown || progress.syllables.value(tile) != results::Level::New
+                    || progress.closed.value(tile) != results::Level::New;
         TSylaby->setRowHidden(tile, !shown);
     }
     LSylaby->setText(summary.consonants.isEmpty()
