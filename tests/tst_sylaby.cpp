@@ -995,10 +995,16 @@ void TestSylaby::findingAsksClosedSyllablesAndTheRecordKeepsThem()
     QCOMPARE(find->stars(), 4);
 
     QCOMPARE(keptAsked(store), asked);
-    // The parent's page reads syllables by their vowel's tile: no closed one shows there.
+    // The parent's page reads a closed syllable by the vowel it begins with, apart from the open
+    // ones.
     const std::optional<results::Summary> summary = summaryOf(store);
     QVERIFY(summary);
-    QVERIFY(summary->consonants.isEmpty());
+    QCOMPARE(summary->consonants.size(), qsizetype(1));
+    QCOMPARE(summary->consonants[0].consonant, QStringLiteral("ł"));
+    QVERIFY(summary->consonants[0].syllables.isEmpty());
+    for (int tile = 0; tile < kTileCount; ++tile)
+        QCOMPARE(summary->consonants[0].closed.value(tile) == results::Level::Practising,
+                 asked.contains(syllables::vowel(tile) + QStringLiteral("ł")));
 
     // The file of answers: the activity's name, the syllable, and its consonant in its column.
     const QString csv = m_cwd->filePath(QStringLiteral("wyniki.csv"));
