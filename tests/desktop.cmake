@@ -237,7 +237,8 @@ set_tests_properties(tst_przedszkole PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=off
 
 # The group's children and plans shared by two computers, a child removed everywhere, the
 # teacher's grid, against a cluster of the test's own.
-qt_add_executable(tst_grupa tst_grupa.cpp postgres.h)
+qt_add_executable(tst_grupa tst_grupa.cpp postgres.h fixture.h)
 target_link_libraries(tst_grupa PRIVATE tirnela_lib Qt6::Test Qt6::Sql)
 add_test(NAME tst_grupa COMMAND tst_grupa)
-set_tests_properties(tst_grupa PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 180)
+set_tests_properties(tst_grupa PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy"
+                     TIMEOUT 180)

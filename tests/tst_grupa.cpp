@@ -7,11 +7,17 @@
 #include "logic/group.h"
 #include "logic/groupchildren.h"
 #include "logic/results.h"
+#include "fixture.h"
+#include "modes/childroom.h"
+#include "modes/u_imiona.h"
 #include "modes/u_rodzic.h"
+#include "u_parametry.h"
+#include "widgets/panel.h"
 #include "platform/application.h"
 #include "postgres.h"
 
 #include <QCoreApplication>
+#include <QMessageBox>
 #include <QDateTime>
 #include <QProcess>
 #include <QSettings>
@@ -233,13 +239,16 @@ bool pollHere(results::Store &store)
                               Qt::BlockingQueuedConnection);
     if (!active)
         return false;
-    bool done = false;
-    const auto connection = QObject::connect(children, &group::Children::polled,
-                                             [&done] { done = true; });
-    QMetaObject::invokeMethod(timer, "timeout");
-    while (!done)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    QObject::disconnect(connection);
+    // Twice, as the computers' command: the first poll to end may be one begun before.
+    for (int i = 0; i < 2; ++i) {
+        bool done = false;
+        const auto connection = QObject::connect(children, &group::Children::polled,
+                                                 [&done] { done = true; });
+        QMetaObject::invokeMethod(timer, "timeout");
+        while (!done)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QObject::disconnect(connection);
+    }
     return true;
 }
 
@@ -262,6 +271,7 @@ private slots:
     void gridSortsAsThePage();
     void gridSaysWhenItCannotRead();
     void pageShowsTheGroup();
+    void roomFollowsTheGroup();
 
 private:
     QString conninfo(const QString &role) const { return m_cluster->conninfo(m_base, role); }
@@ -609,6 +619,96 @@ void TestGrupa::pageShowsTheGroup()
     QVERIFY(!page.BZmienImie->isEnabled());
     QVERIFY(!page.BUsun->isEnabled());
     QVERIFY(!page.GPlan->isEnabled());
+    QVERIFY(group::setJoined({}));
+}
+
+// The name cards a child waits at.
+QStringList cardsOf(const ChildRoom &room)
+{
+    QStringList names;
+    if (room.names()) {
+        for (const Panel *card : room.names()->cards())
+            names << card->caption();
+    }
+    return names;
+}
+
+// The children's room with a group: the names a child waits at follow the teacher's changes, a
+// child the teacher removes leaves the board, and the look set behind the gate goes to the
+// group's plan, or, on a computer's role, is said to stay on this board only.
+void TestGrupa::roomFollowsTheGroup()
+{
+    QCOMPARE(group::joinFromCommandLine(conninfo(QStringLiteral("pani"))), 0);
+    m_cluster->sql(QStringLiteral("GRANT tirnela_komputer TO sala1"));
+    const auto add = [&](const QString &name) {
+        sql(QStringLiteral("INSERT INTO tirnela.children (name) VALUES ('%1'); INSERT INTO "
+                           "tirnela.plans SELECT id, '{}' FROM tirnela.children WHERE name = '%1'")
+                    .arg(name));
+    };
+    add(QStringLiteral("Ala"));
+    add(QStringLiteral("Ola"));
+    {
+        results::Store store;
+        QVERIFY(pollHere(store));
+        ChildRoom room(std::nullopt, &store, ChildRoom::Lock::None);
+        room.start();
+        QCOMPARE(cardsOf(room), (QStringList {"Ala", "Ola"}));
+        add(QStringLiteral("Celina"));
+        QVERIFY(pollHere(store));
+        QCOMPARE(cardsOf(room), (QStringList {"Ala", "Ola", "Celina"}));
+
+        const int ala = idOf(QStringLiteral("Ala"));
+        emit room.names()->chosen(ala);
+        QCOMPARE(room.playing(), ala);
+        // Behind the gate: the teacher's computer keeps the look in the group's plan.
+        family::Look look = FParametry->look();
+        look.silent = true;
+        FParametry->setLook(look);
+        FParametry->done(QDialog::Accepted);
+        QTRY_COMPARE_WITH_TIMEOUT(sql(QStringLiteral("SELECT p.plan->>'bez_glosu' FROM "
+                                                     "tirnela.plans p JOIN tirnela.children c "
+                                                     "ON c.id = p.child WHERE c.name = 'Ala'")),
+                                  QStringLiteral("true"), 10000);
+        QVERIFY(family::child(ala).plan.look.silent);
+
+        // Removed while at the board: back to the names, without hers.
+        QSignalSpy started(&room, &ChildRoom::started);
+        sql(QStringLiteral("DELETE FROM tirnela.children WHERE name = 'Ala'"));
+        QVERIFY(pollHere(store));
+        QTRY_COMPARE(started.count(), 1);
+        QCOMPARE(room.playing(), 0);
+        QCOMPARE(cardsOf(room), (QStringList {"Ola", "Celina"}));
+        QVERIFY(!family::child(ala).id);
+    }
+
+    // A computer's role: the look stays on this board, and a box says so before the child plays.
+    QVERIFY(group::setJoined(conninfo(QStringLiteral("sala1"))));
+    {
+        results::Store store;
+        QVERIFY(pollHere(store));
+        ChildRoom room(std::nullopt, &store, ChildRoom::Lock::None);
+        room.start();
+        const int ola = idOf(QStringLiteral("Ola"));
+        emit room.names()->chosen(ola);
+        QString said;
+        fixture::whenModal([&](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            QVERIFY(box);
+            said = box->text();
+            box->accept();
+        });
+        family::Look look = FParametry->look();
+        look.silent = true;
+        FParametry->setLook(look);
+        FParametry->done(QDialog::Accepted);
+        QTRY_VERIFY_WITH_TIMEOUT(!said.isEmpty(), 10000);
+        QCOMPARE(said, QStringLiteral("Wygląd zmieniono tylko na tej planszy, do jej zamknięcia: ")
+                               + group::computersMayNotChange());
+        QCOMPARE(sql(QStringLiteral("SELECT p.plan->>'bez_glosu' FROM tirnela.plans p JOIN "
+                                    "tirnela.children c ON c.id = p.child WHERE c.name = 'Ola'")),
+                 QString());
+        QVERIFY(FParametry->look().silent);
+    }
     QVERIFY(group::setJoined({}));
 }
 

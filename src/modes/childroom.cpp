@@ -3,7 +3,9 @@
 #include "childroom.h"
 
 #include "activities.h"
+#include "logic/groupchildren.h"
 #include "okna.h"
+#include "platform/messages.h"
 #include "platform/windowsystem.h"
 #include "u_dziecko.h"
 #include "u_imiona.h"
@@ -26,7 +28,10 @@ ChildRoom::ChildRoom(std::optional<family::Activity> asked, results::Store *stor
     , m_asked(asked)
     , m_store(store)
     , m_lock(lock)
-{ }
+{
+    if (group::Children *group = m_store->groupChildren())
+        connect(group, &group::Children::copyChanged, this, &ChildRoom::groupChanged);
+}
 
 ChildRoom::~ChildRoom()
 {
@@ -80,28 +85,52 @@ void ChildRoom::start()
         if (c.id == m_wanted)
             first = c.id;
     }
-    if (first) {
+    if (first)
         begin(first);
-    } else {
-        QWidget *area = FOperacje->centralWidget();
-        m_names = new TFImiona(all, m_child ? m_child->letterShare() : letterShareOf(FOperacje),
-                               area);
-        connect(m_names, &TFImiona::chosen, this, &ChildRoom::begin);
-        area->installEventFilter(this);
-    }
+    else
+        makeNames(all);
     if (m_child) {
         m_child->show();
     } else {
         FOperacje->show();
     }
-    if (m_names) {
-        m_names->setGeometry(FOperacje->centralWidget()->rect());
-        m_names->show();
-        m_names->raise();
-        if (m_child)
-            m_child->Znak->raise();
-    }
+    if (m_names)
+        showNames();
     emit started();
+}
+
+void ChildRoom::makeNames(const QList<family::Child> &all)
+{
+    QWidget *area = FOperacje->centralWidget();
+    m_names = new TFImiona(all, m_child ? m_child->letterShare() : letterShareOf(FOperacje), area);
+    connect(m_names, &TFImiona::chosen, this, &ChildRoom::begin);
+    area->installEventFilter(this);
+}
+
+void ChildRoom::showNames()
+{
+    m_names->setGeometry(FOperacje->centralWidget()->rect());
+    m_names->show();
+    m_names->raise();
+    if (m_child)
+        m_child->Znak->raise();
+}
+
+void ChildRoom::groupChanged()
+{
+    // The teacher removed the child at the board: nothing more of it is kept, here or in the
+    // group, and the names come back.
+    if (m_playing && family::isGroupChild(m_playing) && !family::child(m_playing).id) {
+        m_played = -1;
+        again(true);
+        return;
+    }
+    // The names a child waits at follow the group's; a child at the board plays on.
+    if (m_names && !m_playing) {
+        delete m_names;
+        makeNames(family::children());
+        showNames();
+    }
 }
 
 bool ChildRoom::eventFilter(QObject *watched, QEvent *event)
@@ -127,9 +156,24 @@ void ChildRoom::begin(int id)
     FParametry->setLook(chosen.plan.look);
     // A parent's change in the settings behind the gate is this child's from now on.
     connect(FParametry, &QDialog::finished, this, [this] {
-        family::Plan plan = family::child(m_playing).plan;
+        const family::Child child = family::child(m_playing);
+        family::Plan plan = child.plan;
         plan.look = FParametry->look();
-        family::setPlan(m_playing, plan);
+        group::Children *group = family::isGroupChild(child.id) ? m_store->groupChildren()
+                                                                : nullptr;
+        if (!group) {
+            family::setPlan(m_playing, plan);
+            return;
+        }
+        // A group's plans are kept on its server, and this computer's copy follows them.
+        group->setPlan(child.id, plan, child.card,
+                       [board = QPointer<QWidget>(FOperacje)](const QString &why) {
+                           if (board && !why.isEmpty())
+                               showErrorBox(QStringLiteral("Wygląd zmieniono tylko na tej "
+                                                           "planszy, do jej zamknięcia: %1")
+                                                    .arg(why),
+                                            board);
+                       });
     });
 
     activities::Setting setting;
@@ -167,6 +211,8 @@ void ChildRoom::begin(int id)
 
 void ChildRoom::record(results::Round round)
 {
+    if (family::isGroupChild(m_playing) && !family::child(m_playing).id)
+        return; // removed by the teacher a moment ago
     round.at = QDateTime::currentMSecsSinceEpoch();
     round.child = m_playing;
     m_store->record(round);

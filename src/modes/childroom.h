@@ -69,6 +69,9 @@ private:
     void again(bool toNames);
     void closeBoard();
     void keepConsonant();
+    void makeNames(const QList<family::Child> &all);
+    void showNames();
+    void groupChanged();
 
     std::optional<family::Activity> m_asked;
     std::optional<family::Switch> m_switchAccess;
