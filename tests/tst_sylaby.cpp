@@ -4,6 +4,8 @@
 // child's mode and in "Znajdź", heard through SDL's disk driver.
 #include "diskaudio.h"
 #include "fixture.h"
+#include "record.h"
+#include "room.h"
 #include "logic/family.h"
 #include "logic/results.h"
 #include "logic/sounds.h"
@@ -19,8 +21,6 @@
 #include <QAccessible>
 #include <QMessageBox>
 #include <QProcess>
-#include <QScopeGuard>
-#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -96,22 +96,15 @@ bool sameRecording(const QList<qint16> &a, const QList<qint16> &b)
 // What the store kept of each round asked, oldest first, once it has written them all.
 QStringList keptAsked(results::Store &store)
 {
-    bool written = false;
-    store.flush([&written] { written = true; });
-    if (!QTest::qWaitFor([&written] { return written; }, 20000))
+    const WrittenRecord record(store);
+    if (!record.written())
         return {QStringLiteral("(the store did not write)")};
     QStringList kept;
-    {
-        QSqlDatabase database
-                = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("read"));
-        database.setDatabaseName(store.file());
-        QSqlQuery query(database);
-        if (!database.open() || !query.exec(QStringLiteral("SELECT asked FROM rounds ORDER BY at")))
-            kept << QStringLiteral("(the file could not be read)");
-        while (query.next())
-            kept << query.value(0).toString();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("read"));
+    QSqlQuery query(record.database());
+    if (!record.open() || !query.exec(QStringLiteral("SELECT asked FROM rounds ORDER BY at")))
+        kept << QStringLiteral("(the file could not be read)");
+    while (query.next())
+        kept << query.value(0).toString();
     return kept;
 }
 
@@ -123,6 +116,63 @@ std::optional<results::Summary> summaryOf(results::Store &store)
                   [&summary](const results::Summary &read) { summary = read; });
     (void)QTest::qWaitFor([&summary] { return summary.has_value(); }, 20000);
     return summary;
+}
+
+// The rows of a table of captions, one a consonant, its tiles' texts in the column named.
+void addConsonantRows(const char *column, const QList<std::pair<QString, QString>> &table)
+{
+    QTest::addColumn<QString>("consonant");
+    QTest::addColumn<QStringList>(column);
+    for (const auto &[consonant, row] : table)
+        QTest::addRow("%s", qPrintable(consonant)) << consonant << row.split(QLatin1Char(' '));
+}
+
+// What tools/dead-syllables.sh finds missing from Debian's word list, or none where it did not
+// run through (the test has failed then).
+std::optional<QStringList> deadSyllablesOfTheWordList(const QStringList &options)
+{
+    std::optional<QStringList> found;
+    [&] {
+        QProcess script;
+        script.start(QStringLiteral("bash"),
+                     QStringList {QStringLiteral(TIRNELA_SOURCE_DIR "/tools/dead-syllables.sh")}
+                             + options);
+        QVERIFY(script.waitForFinished(60000));
+        QVERIFY2(script.exitStatus() == QProcess::NormalExit && script.exitCode() == 0,
+                 script.readAllStandardError().constData());
+        found = QString::fromUtf8(script.readAllStandardOutput())
+                        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }();
+    return found;
+}
+
+// A recording of the program's own as the syllables' are made: streamed, a quarter to
+// nine-tenths of a second, levelled as the letters are (near full scale, never clipped). Its
+// samples, or none where it is not (the test has failed then).
+std::optional<QList<qint16>> levelledSamples(const QString &file)
+{
+    std::optional<QList<qint16>> samples;
+    [&] {
+        QVERIFY2(wavKind(file) == WavKind::Streamed, qPrintable(file));
+        const qint64 ms = wavDurationMs(file);
+        QVERIFY2(ms >= 250 && ms <= 900, qPrintable(QStringLiteral("%1: %2 ms").arg(file).arg(ms)));
+        const QList<qint16> heard = wavSamples(file);
+        const auto [low, high] = std::minmax_element(heard.cbegin(), heard.cend());
+        const int peak = std::max(-int(*low), int(*high));
+        QVERIFY2(peak > 26000 && peak < 32767, qPrintable(file));
+        samples = heard;
+    }();
+    return samples;
+}
+
+// The press an assistive technology makes; false where the widget offers none.
+bool pressedAccessibly(QWidget *widget)
+{
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(widget);
+    if (!face || !face->actionInterface())
+        return false;
+    face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    return true;
 }
 
 } // namespace
@@ -165,6 +215,12 @@ private slots:
 
 private:
     void startSyllables(ChildMode *child = nullptr, FindLetter **find = nullptr);
+    // "Znajdź sylabę" on a board the child's mode has just made anew.
+    FindLetter *startFindingInTheChildsMode();
+    // The board with the voice off, the consonant chosen; the tiles' texts then.
+    QStringList showSilently(const QString &consonant);
+    void checkTiles(const QStringList &row);
+    Panel *stripButton(const QString &name) const;
     Panel *closedKey() const;
     Panel *pairsKey() const;
     Panel *key(const QString &consonant) const;
@@ -221,6 +277,42 @@ void TestSylaby::startSyllables(ChildMode *child, FindLetter **find)
     QVERIFY(QTest::qWaitForWindowActive(FOperacje));
 }
 
+FindLetter *TestSylaby::startFindingInTheChildsMode()
+{
+    destroyWindows();
+    createWindows();
+    FindLetter *find = nullptr;
+    startSyllables(new ChildMode(FOperacje), &find);
+    return find;
+}
+
+QStringList TestSylaby::showSilently(const QString &consonant)
+{
+    startSyllables();
+    FParametry->CBNoGlos->setChecked(true);
+    click(key(consonant));
+    return captions();
+}
+
+// The tiles show the row, "-" a dead tile, which no hand and no assistive technology wakes.
+void TestSylaby::checkTiles(const QStringList &row)
+{
+    const QList<Panel *> tiles = FOperacje->tilesByNumber();
+    for (int i = 0; i < tiles.size(); ++i) {
+        const bool dead = row[i] == QLatin1String("-");
+        QCOMPARE(tiles[i]->caption(), dead ? QString() : row[i]);
+        QCOMPARE(tiles[i]->isEnabled(), !dead);
+        if (dead) {
+            click(tiles[i]);
+            tiles[i]->press();
+            QVERIFY(!FOperacje->PFull->isVisible());
+            QVERIFY(tiles[i]->isVisible());
+        } else {
+            QCOMPARE(accessibleName(tiles[i]), row[i]);
+        }
+    }
+}
+
 // A key or a tile the test means to press and that is not there ends the run at once, with what
 // was looked for: a click on nothing would pass or crash without saying why.
 Panel *TestSylaby::key(const QString &consonant) const
@@ -232,27 +324,26 @@ Panel *TestSylaby::key(const QString &consonant) const
     qFatal("no key %s", qPrintable(consonant));
 }
 
-// Found as a child's helper finds it: the strip's button named "PA ↔ AP".
-Panel *TestSylaby::closedKey() const
+// Found as a child's helper finds it: the strip's button of that name.
+Panel *TestSylaby::stripButton(const QString &name) const
 {
     for (auto *panel : m_syllables->Spolgloski->findChildren<Panel *>()) {
         QAccessibleInterface *face = QAccessible::queryAccessibleInterface(panel);
-        if (face && face->role() == QAccessible::Button
-            && face->text(QAccessible::Name) == QStringLiteral("PA ↔ AP") && panel->isVisible())
+        if (face && face->role() == QAccessible::Button && face->text(QAccessible::Name) == name
+            && panel->isVisible())
             return panel;
     }
-    qFatal("no key \"PA ↔ AP\" on the strip");
+    qFatal("no key \"%s\" on the strip", qPrintable(name));
+}
+
+Panel *TestSylaby::closedKey() const
+{
+    return stripButton(QStringLiteral("PA ↔ AP"));
 }
 
 Panel *TestSylaby::pairsKey() const
 {
-    for (auto *panel : m_syllables->Spolgloski->findChildren<Panel *>()) {
-        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(panel);
-        if (face && face->role() == QAccessible::Button
-            && face->text(QAccessible::Name) == QStringLiteral("PA–AP") && panel->isVisible())
-            return panel;
-    }
-    qFatal("no key \"PA–AP\" on the strip");
+    return stripButton(QStringLiteral("PA–AP"));
 }
 
 Panel *TestSylaby::tileOf(const QString &syllable) const
@@ -272,10 +363,7 @@ bool TestSylaby::clickAndHear(QWidget *target, const QString &recording)
 
 void TestSylaby::captionsForEveryConsonant_data()
 {
-    QTest::addColumn<QString>("consonant");
-    QTest::addColumn<QStringList>("syllables");
-    for (const auto &[consonant, row] : kCaptions)
-        QTest::addRow("%s", qPrintable(consonant)) << consonant << row.split(QLatin1Char(' '));
+    addConsonantRows("syllables", kCaptions);
 }
 
 void TestSylaby::captionsForEveryConsonant()
@@ -295,21 +383,7 @@ void TestSylaby::captionsForEveryConsonant()
     QCOMPARE(chosen->frameShadow(), QFrame::Sunken);
     for (Panel *other : m_syllables->Spolgloski->keys())
         QCOMPARE(other->frameShadow(), other == chosen ? QFrame::Sunken : QFrame::Raised);
-    const QList<Panel *> tiles = FOperacje->tilesByNumber();
-    for (int i = 0; i < tiles.size(); ++i) {
-        const bool dead = syllables[i] == QLatin1String("-");
-        QCOMPARE(tiles[i]->caption(), dead ? QString() : syllables[i]);
-        QCOMPARE(tiles[i]->isEnabled(), !dead);
-        if (dead) {
-            // No hand and no assistive technology wakes it.
-            click(tiles[i]);
-            tiles[i]->press();
-            QVERIFY(!FOperacje->PFull->isVisible());
-            QVERIFY(tiles[i]->isVisible());
-        } else {
-            QCOMPARE(accessibleName(tiles[i]), syllables[i]);
-        }
-    }
+    checkTiles(syllables);
 }
 
 // The table of syllables against Debian's Polish word list, as the script reads it; without the
@@ -319,14 +393,9 @@ void TestSylaby::deadSyllablesAreThoseTheWordListLacks()
 #ifdef Q_OS_WIN
     QSKIP("the word list is Debian's: the Linux run reads it");
 #endif
-    QProcess script;
-    script.start(QStringLiteral("bash"),
-                 {QStringLiteral(TIRNELA_SOURCE_DIR "/tools/dead-syllables.sh")});
-    QVERIFY(script.waitForFinished(60000));
-    QVERIFY2(script.exitStatus() == QProcess::NormalExit && script.exitCode() == 0,
-             script.readAllStandardError().constData());
-    QStringList found = QString::fromUtf8(script.readAllStandardOutput())
-                                .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    std::optional<QStringList> found = deadSyllablesOfTheWordList({});
+    if (!found)
+        return;
     QStringList dead;
     for (int c = 0; c < syllables::consonants().size(); ++c) {
         for (int tile = 0; tile < kTileCount; ++tile) {
@@ -334,9 +403,9 @@ void TestSylaby::deadSyllablesAreThoseTheWordListLacks()
                 dead << syllables::consonants()[c] + syllables::vowel(tile);
         }
     }
-    found.sort();
+    found->sort();
     dead.sort();
-    QCOMPARE(dead, found);
+    QCOMPARE(dead, *found);
 }
 
 void TestSylaby::spaceSwitchesWholeSyllables_data()
@@ -363,10 +432,7 @@ void TestSylaby::spaceSwitchesWholeSyllables()
     QFETCH(QString, consonant);
     QFETCH(QString, small);
     QFETCH(QString, capital);
-    startSyllables();
-    FParametry->CBNoGlos->setChecked(true);
-    click(key(consonant));
-    const QStringList smallRow = captions();
+    const QStringList smallRow = showSilently(consonant);
     space();
     QStringList capitalRow;
     for (const QString &s : smallRow)
@@ -522,17 +588,11 @@ void TestSylaby::everySyllableIsRecordedPlayableAndDistinct()
             if (syllable == QLatin1String("-"))
                 continue;
             expected << syllable + QStringLiteral(".wav");
-            const QString file = folder.filePath(expected.last());
-            QVERIFY2(wavKind(file) == WavKind::Streamed, qPrintable(file));
-            const qint64 ms = wavDurationMs(file);
-            QVERIFY2(ms >= 250 && ms <= 900,
-                     qPrintable(QStringLiteral("%1: %2 ms").arg(file).arg(ms)));
-            samples.insert(syllable, wavSamples(file));
-            // Levelled as the letters are: near full scale, never clipped.
-            const auto [low, high]
-                    = std::minmax_element(samples[syllable].cbegin(), samples[syllable].cend());
-            const int peak = std::max(-int(*low), int(*high));
-            QVERIFY2(peak > 26000 && peak < 32767, qPrintable(file));
+            const std::optional<QList<qint16>> heard
+                    = levelledSamples(folder.filePath(expected.last()));
+            if (!heard)
+                return;
+            samples.insert(syllable, *heard);
         }
     }
     // The closed syllables in the same format, each unlike its open pair ("ap" and "pa").
@@ -542,18 +602,13 @@ void TestSylaby::everySyllableIsRecordedPlayableAndDistinct()
             if (closed.isEmpty())
                 continue;
             expected << closed + QStringLiteral(".wav");
-            const QString file = folder.filePath(expected.last());
-            QVERIFY2(wavKind(file) == WavKind::Streamed, qPrintable(file));
-            const qint64 ms = wavDurationMs(file);
-            QVERIFY2(ms >= 250 && ms <= 900,
-                     qPrintable(QStringLiteral("%1: %2 ms").arg(file).arg(ms)));
-            const QList<qint16> heard = wavSamples(file);
-            const auto [low, high] = std::minmax_element(heard.cbegin(), heard.cend());
-            const int peak = std::max(-int(*low), int(*high));
-            QVERIFY2(peak > 26000 && peak < 32767, qPrintable(file));
+            const std::optional<QList<qint16>> heard
+                    = levelledSamples(folder.filePath(expected.last()));
+            if (!heard)
+                return;
             const QString open = syllables::syllable(c, tile);
             if (!open.isEmpty())
-                QVERIFY2(!sameRecording(heard, samples[open]), qPrintable(closed));
+                QVERIFY2(!sameRecording(*heard, samples[open]), qPrintable(closed));
         }
     }
     expected.sort();
@@ -717,10 +772,7 @@ void TestSylaby::childsKeyMidSetWaitsForTheSetToEnd_data()
 void TestSylaby::childsKeyMidSetWaitsForTheSetToEnd()
 {
     QFETCH(bool, nextAfterASet);
-    destroyWindows();
-    createWindows();
-    FindLetter *find = nullptr;
-    startSyllables(new ChildMode(FOperacje), &find);
+    FindLetter *find = startFindingInTheChildsMode();
     m_syllables->setNextConsonantAfterASet(nextAfterASet);
     const auto keyColour = [&](const QString &consonant) { return key(consonant)->color(); };
     const QColor plain = keyColour(QStringLiteral("L"));
@@ -766,10 +818,7 @@ void TestSylaby::childsKeyMidSetWaitsForTheSetToEnd()
 // no star yet and with one: the question asked, the set and the stars stay, and nothing waits.
 void TestSylaby::markedKeyAgainLeavesTheSetAsItIs()
 {
-    destroyWindows();
-    createWindows();
-    FindLetter *find = nullptr;
-    startSyllables(new ChildMode(FOperacje), &find);
+    FindLetter *find = startFindingInTheChildsMode();
     QSignalSpy chosen(m_syllables, &Syllables::consonantChosen);
     const QColor marked = key(QStringLiteral("P"))->color();
     tick(find->TimerPytanie);
@@ -797,20 +846,14 @@ void TestSylaby::markedKeyAgainLeavesTheSetAsItIs()
 
 void TestSylaby::closedSyllablesOnTheTiles_data()
 {
-    QTest::addColumn<QString>("consonant");
-    QTest::addColumn<QStringList>("closed");
-    for (const auto &[consonant, row] : kClosedCaptions)
-        QTest::addRow("%s", qPrintable(consonant)) << consonant << row.split(QLatin1Char(' '));
+    addConsonantRows("closed", kClosedCaptions);
 }
 
 void TestSylaby::closedSyllablesOnTheTiles()
 {
     QFETCH(QString, consonant);
     QFETCH(QStringList, closed);
-    startSyllables();
-    FParametry->CBNoGlos->setChecked(true);
-    click(key(consonant));
-    const QStringList open = captions();
+    const QStringList open = showSilently(consonant);
     Panel *toggle = closedKey();
     QCOMPARE(toggle->frameShadow(), QFrame::Raised);
     const QColor plain = toggle->color();
@@ -823,19 +866,9 @@ void TestSylaby::closedSyllablesOnTheTiles()
     QVERIFY(m_syllables->closed());
     QCOMPARE(toggle->frameShadow(), QFrame::Sunken);
     QVERIFY(toggle->color() != plain);
-    const QList<Panel *> tiles = FOperacje->tilesByNumber();
-    for (int i = 0; i < tiles.size(); ++i) {
-        const bool dead = closed[i] == QLatin1String("-");
-        QCOMPARE(tiles[i]->caption(), dead ? QString() : closed[i]);
-        QCOMPARE(tiles[i]->isEnabled(), !dead);
-        if (dead) {
-            click(tiles[i]);
-            tiles[i]->press();
-            QVERIFY(!FOperacje->PFull->isVisible());
-        } else {
-            QCOMPARE(accessibleName(tiles[i]), closed[i]);
-        }
-    }
+    checkTiles(closed);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(m_syllables->unwritten().size(), int(closed.count(QStringLiteral("-"))));
     // Whole closed syllables switch case; a plan's letter stays out of them too.
     space();
@@ -848,9 +881,7 @@ void TestSylaby::closedSyllablesOnTheTiles()
     m_syllables->setNotInPlay({});
 
     // An assistive technology's press toggles it back.
-    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(toggle);
-    QVERIFY(face && face->actionInterface());
-    face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QVERIFY(pressedAccessibly(toggle));
     QVERIFY(!m_syllables->closed());
     QCOMPARE(toggle->frameShadow(), QFrame::Raised);
     QCOMPARE(captions(), open);
@@ -863,15 +894,9 @@ void TestSylaby::deadClosedSyllablesAreThoseNoWordEndsIn()
 #ifdef Q_OS_WIN
     QSKIP("the word list is Debian's: the Linux run reads it");
 #endif
-    QProcess script;
-    script.start(QStringLiteral("bash"),
-                 {QStringLiteral(TIRNELA_SOURCE_DIR "/tools/dead-syllables.sh"),
-                  QStringLiteral("--closed")});
-    QVERIFY(script.waitForFinished(60000));
-    QVERIFY2(script.exitStatus() == QProcess::NormalExit && script.exitCode() == 0,
-             script.readAllStandardError().constData());
-    QStringList found = QString::fromUtf8(script.readAllStandardOutput())
-                                .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    std::optional<QStringList> found = deadSyllablesOfTheWordList({QStringLiteral("--closed")});
+    if (!found)
+        return;
     QStringList dead;
     for (int c = 0; c < syllables::consonants().size(); ++c) {
         for (int tile = 0; tile < kTileCount; ++tile) {
@@ -879,9 +904,9 @@ void TestSylaby::deadClosedSyllablesAreThoseNoWordEndsIn()
                 dead << syllables::vowel(tile) + syllables::consonants()[c];
         }
     }
-    found.sort();
+    found->sort();
     dead.sort();
-    QCOMPARE(dead, found);
+    QCOMPARE(dead, *found);
 }
 
 void TestSylaby::pressOfAClosedSyllableIsHeard()
@@ -906,10 +931,7 @@ void TestSylaby::pressOfAClosedSyllableIsHeard()
 // the choice stays with every consonant after.
 void TestSylaby::closedKeptAcrossConsonantsAndTillTheSetsEnd()
 {
-    destroyWindows();
-    createWindows();
-    FindLetter *find = nullptr;
-    startSyllables(new ChildMode(FOperacje), &find);
+    FindLetter *find = startFindingInTheChildsMode();
     m_syllables->setNextConsonantAfterASet(true);
     Panel *toggle = closedKey();
     const QColor plain = toggle->color();
@@ -954,24 +976,13 @@ void TestSylaby::closedKeptAcrossConsonantsAndTillTheSetsEnd()
 
 void TestSylaby::findingAsksClosedSyllablesAndTheRecordKeepsThem()
 {
-    // The child's plan and record in folders of this case's own, given back after it.
-    const QByteArray data = qgetenv("XDG_DATA_HOME");
-    const QByteArray config = qgetenv("XDG_CONFIG_HOME");
-    const auto restored = qScopeGuard([&] {
-        qputenv("XDG_DATA_HOME", data);
-        qputenv("XDG_CONFIG_HOME", config);
-    });
-    freshUserFolders(m_cwd->filePath(QStringLiteral("home")));
+    OwnChildRoom own(m_cwd->filePath(QStringLiteral("home")));
     family::Plan plan;
     plan.activity = family::Activity::FindSyllable;
-    QVERIFY(family::setPlan(1, plan));
-    results::Store store;
-    ChildRoom room({}, &store);
-    room.start();
-    QVERIFY(QTest::qWaitForWindowExposed(FOperacje));
-    FindLetter *find = room.find();
+    FindLetter *find = own.start(plan);
     QVERIFY(find);
-    m_syllables = room.syllables();
+    results::Store &store = own.store();
+    m_syllables = own.room().syllables();
     QVERIFY(m_syllables);
     click(key(QStringLiteral("Ł")));
     click(closedKey());
@@ -1029,10 +1040,7 @@ void TestSylaby::findingAsksClosedSyllablesAndTheRecordKeepsThem()
 
 void TestSylaby::pairsOnTheTiles_data()
 {
-    QTest::addColumn<QString>("consonant");
-    QTest::addColumn<QStringList>("pairs");
-    for (const auto &[consonant, row] : kPairCaptions)
-        QTest::addRow("%s", qPrintable(consonant)) << consonant << row.split(QLatin1Char(' '));
+    addConsonantRows("pairs", kPairCaptions);
 }
 
 void TestSylaby::pairsOnTheTiles()
@@ -1048,10 +1056,7 @@ void TestSylaby::pairsOnTheTiles()
             QVERIFY2(text.isEmpty() || wavKind(file) == WavKind::Streamed, qPrintable(file));
         }
     }
-    startSyllables();
-    FParametry->CBNoGlos->setChecked(true);
-    click(key(consonant));
-    const QStringList open = captions();
+    const QStringList open = showSilently(consonant);
     Panel *toggle = closedKey();
     Panel *pairsToggle = pairsKey();
     // A key of its own below "PA ↔ AP", as wide and as plain.
@@ -1112,34 +1117,22 @@ void TestSylaby::pairsOnTheTiles()
     click(key(QStringLiteral("M")));
     QCOMPARE(captions().join(QLatin1Char(' ')), QStringLiteral("ma am   mi im  mu um"));
     click(key(consonant));
-    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(pairsToggle);
-    QVERIFY(face && face->actionInterface());
-    face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QVERIFY(pressedAccessibly(pairsToggle));
     QCOMPARE(m_syllables->set(), Syllables::Set::Open);
     QCOMPARE(captions(), open);
 }
 
 void TestSylaby::findingAsksThePairsAndTheRecordKeepsThem()
 {
-    const QByteArray data = qgetenv("XDG_DATA_HOME");
-    const QByteArray config = qgetenv("XDG_CONFIG_HOME");
-    const auto restored = qScopeGuard([&] {
-        qputenv("XDG_DATA_HOME", data);
-        qputenv("XDG_CONFIG_HOME", config);
-    });
-    freshUserFolders(m_cwd->filePath(QStringLiteral("home")));
+    OwnChildRoom own(m_cwd->filePath(QStringLiteral("home")));
     // A beginner's plan, a, i and u: the closed pairs lie on the tiles of vowels out of play.
     family::Plan plan;
     plan.activity = family::Activity::FindSyllable;
     plan.inPlay = family::withGroup(plan.inPlay, family::groups().first());
-    QVERIFY(family::setPlan(1, plan));
-    results::Store store;
-    ChildRoom room({}, &store);
-    room.start();
-    QVERIFY(QTest::qWaitForWindowExposed(FOperacje));
-    FindLetter *find = room.find();
+    FindLetter *find = own.start(plan);
     QVERIFY(find);
-    m_syllables = room.syllables();
+    results::Store &store = own.store();
+    m_syllables = own.room().syllables();
     QVERIFY(m_syllables);
     Panel *pairsToggle = pairsKey();
     const QColor plain = pairsToggle->color();

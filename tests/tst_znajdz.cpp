@@ -4,6 +4,8 @@
 // order of the letters is tst_kolejnosc's).
 #include "diskaudio.h"
 #include "fixture.h"
+#include "record.h"
+#include "room.h"
 #include "logic/family.h"
 #include "logic/results.h"
 #include "logic/sounds.h"
@@ -500,26 +502,14 @@ void TestZnajdz::oneSoundIsOneAnswer()
     constexpr int kE = 2;
     constexpr int kA = 0;
     constexpr int kTimes = 2; // as often as makes a mix-up
-    // The room's plan and record in folders of this case's own, given back after it.
-    const QByteArray data = qgetenv("XDG_DATA_HOME");
-    const QByteArray config = qgetenv("XDG_CONFIG_HOME");
-    const auto restored = qScopeGuard([&] {
-        qputenv("XDG_DATA_HOME", data);
-        qputenv("XDG_CONFIG_HOME", config);
-        qunsetenv("TIRNELA_ZNAJDZ_SEED");
-    });
-    freshUserFolders(m_cwd->filePath(QStringLiteral("home")));
+    const auto unseeded = qScopeGuard([] { qunsetenv("TIRNELA_ZNAJDZ_SEED"); });
+    OwnChildRoom own(m_cwd->filePath(QStringLiteral("home")));
     qputenv("TIRNELA_ZNAJDZ_SEED", QByteArray::number(kSeed));
     family::Plan plan;
     plan.activity = syllables ? family::Activity::FindSyllable : family::Activity::FindLetter;
-    QVERIFY(family::setPlan(1, plan));
-    results::Store store;
-    ChildRoom room({}, &store);
-    room.start();
-    QVERIFY(QTest::qWaitForWindowExposed(FOperacje));
-    FindLetter *find = room.find();
+    FindLetter *find = own.start(plan);
     QVERIFY(find);
-    QCOMPARE(bool(room.syllables()), syllables);
+    QCOMPARE(bool(own.room().syllables()), syllables);
     const QList<Panel *> tiles = FOperacje->tilesByNumber();
     QCOMPARE(tiles[asked]->caption().toLower(), askedText);
     QCOMPARE(tiles[chosen]->caption().toLower(), chosenText);
@@ -561,15 +551,11 @@ void TestZnajdz::oneSoundIsOneAnswer()
     QCOMPARE(answeredBySound, kTimes);
     QCOMPARE(missed, kTimes);
 
-    bool written = false;
-    store.flush([&written] { written = true; });
-    QTRY_VERIFY_WITH_TIMEOUT(written, 20000);
-    const auto closed = qScopeGuard([] { QSqlDatabase::removeDatabase(QStringLiteral("read")); });
     {
-        QSqlDatabase database
-                = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("read"));
-        database.setDatabaseName(store.file());
-        QVERIFY(database.open());
+        const WrittenRecord record(own.store());
+        QVERIFY(record.written());
+        QVERIFY(record.open());
+        QSqlDatabase database = record.database();
         QSqlQuery query(database);
         QVERIFY(query.exec(QStringLiteral("SELECT r.asked, r.tries, r.first_right, a.tile, a.text "
                                           "FROM rounds r JOIN answers a ON a.round = r.id "
@@ -607,21 +593,10 @@ void TestZnajdz::oneSoundIsOneAnswer()
 // each, and how long after the question each came.
 void TestZnajdz::howAndWhenEachTileWasChosenAreKept()
 {
-    const QByteArray data = qgetenv("XDG_DATA_HOME");
-    const QByteArray config = qgetenv("XDG_CONFIG_HOME");
-    const auto restored = qScopeGuard([&] {
-        qputenv("XDG_DATA_HOME", data);
-        qputenv("XDG_CONFIG_HOME", config);
-    });
-    freshUserFolders(m_cwd->filePath(QStringLiteral("home")));
+    OwnChildRoom own(m_cwd->filePath(QStringLiteral("home")));
     family::Plan plan;
     plan.activity = family::Activity::FindLetter;
-    QVERIFY(family::setPlan(1, plan));
-    results::Store store;
-    ChildRoom room({}, &store);
-    room.start();
-    QVERIFY(QTest::qWaitForWindowExposed(FOperacje));
-    FindLetter *find = room.find();
+    FindLetter *find = own.start(plan);
     QVERIFY(find);
     const qint64 before = QDateTime::currentMSecsSinceEpoch();
     tick(find->TimerPytanie);
@@ -641,14 +616,10 @@ void TestZnajdz::howAndWhenEachTileWasChosenAreKept()
     QCOMPARE(find->state(), FindLetter::State::Presenting);
     QCOMPARE(FOperacje->choiceBy(), TFOperacje::ChoiceBy::Click);
 
-    bool written = false;
-    store.flush([&written] { written = true; });
-    QTRY_VERIFY_WITH_TIMEOUT(written, 20000);
-    const auto closed = qScopeGuard([] { QSqlDatabase::removeDatabase(QStringLiteral("read")); });
-    QSqlDatabase database
-            = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("read"));
-    database.setDatabaseName(store.file());
-    QVERIFY(database.open());
+    const WrittenRecord record(own.store());
+    QVERIFY(record.written());
+    QVERIFY(record.open());
+    QSqlDatabase database = record.database();
     QSqlQuery query(database);
     QVERIFY(query.exec(QStringLiteral("SELECT a.how, r.asked_at, a.at FROM rounds r JOIN answers "
                                       "a ON a.round = r.id ORDER BY a.try")));
