@@ -18,7 +18,8 @@ class OwnChildRoom
 {
 public:
     explicit OwnChildRoom(const QString &home)
-        : m_data(qgetenv("XDG_DATA_HOME")), m_config(qgetenv("XDG_CONFIG_HOME"))
+        : m_data(qgetenv("XDG_DATA_HOME"))
+        , m_config(qgetenv("XDG_CONFIG_HOME"))
     {
         freshUserFolders(home);
     }

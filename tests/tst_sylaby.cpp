@@ -4,8 +4,6 @@
 // child's mode and in "Znajdź", heard through SDL's disk driver.
 #include "diskaudio.h"
 #include "fixture.h"
-#include "record.h"
-#include "room.h"
 #include "logic/family.h"
 #include "logic/results.h"
 #include "logic/sounds.h"
@@ -17,12 +15,14 @@
 #include "modes/u_wyrazy.h"
 #include "modes/u_znajdz.h"
 #include "platform/soundfiles.h"
+#include "record.h"
+#include "room.h"
 
 #include <QAccessible>
 #include <QMessageBox>
 #include <QProcess>
-#include <QSqlQuery>
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <cmath>

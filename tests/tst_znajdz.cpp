@@ -4,8 +4,6 @@
 // order of the letters is tst_kolejnosc's).
 #include "diskaudio.h"
 #include "fixture.h"
-#include "record.h"
-#include "room.h"
 #include "logic/family.h"
 #include "logic/results.h"
 #include "logic/sounds.h"
@@ -14,6 +12,8 @@
 #include "modes/u_powiedz.h"
 #include "modes/u_sylaby.h"
 #include "modes/u_znajdz.h"
+#include "record.h"
+#include "room.h"
 #include "widgets/marks.h"
 
 #include <QDir>
