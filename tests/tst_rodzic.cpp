@@ -259,6 +259,44 @@ void showPage(TFRodzic &page)
     QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), 10000);
 }
 
+// A row for each activity a plan of the first group of letters starts, with the tiles' texts it
+// shows: small letters, or capitals.
+void addPlansRows(bool capitals)
+{
+    QTest::addColumn<int>("activity");
+    QTest::addColumn<QStringList>("captions");
+    const auto shown = [capitals](QStringList texts) {
+        if (capitals) {
+            for (QString &text : texts)
+                text = text.toUpper();
+        }
+        return texts;
+    };
+    const QStringList letters = shown({"a", "", "", "", "i", "", "ó", "u", ""});
+    const QStringList syllables = shown({"pa", "", "", "", "pi", "", "pó", "pu", ""});
+    QTest::newRow("the board") << int(Activity::Board) << letters;
+    QTest::newRow("Znajdź literę") << int(Activity::FindLetter) << letters;
+    QTest::newRow("Sylaby") << int(Activity::Syllables) << syllables;
+    QTest::newRow("Znajdź sylabę") << int(Activity::FindSyllable) << syllables;
+    QTest::newRow("Powiedz") << int(Activity::Say) << letters;
+}
+
+// A round of "Znajdź literę" the child answered right at once: "a" asked and found.
+void recordFoundA(results::Store &store, int child, qint64 at = QDateTime::currentMSecsSinceEpoch())
+{
+    store.record(
+            {at, child, results::kFindLetter, 0, QStringLiteral("a"), {{0, QStringLiteral("a")}}});
+}
+
+// A table's column headers, left to right.
+QStringList headersOf(const QTableWidget *table)
+{
+    QStringList headers;
+    for (int column = 0; column < table->columnCount(); ++column)
+        headers << table->horizontalHeaderItem(column)->text();
+    return headers;
+}
+
 // Each syllable the page marks as asked, column by column, as its tooltip says it.
 QStringList syllablesShown(const QTableWidget *table)
 {
@@ -369,6 +407,7 @@ private:
     void startRoom(std::optional<Activity> asked = {},
                    ChildRoom::Lock lock = ChildRoom::Lock::ChildsMode);
     void answerRight();
+    void answerBesideTheDeadTile(int rounds);
     void chooseCard(const QString &name);
     void behindTheGate(const std::function<void(TFBramka *)> &then);
     Panel *consonantKey(const QString &consonant) const;
@@ -415,6 +454,24 @@ void TestRodzic::answerRight()
     QCOMPARE(find->state(), FindLetter::State::Presenting);
     tick(FOperacje->Timer1); // the presentation's lock
     click(FOperacje->PFull);
+}
+
+// Rounds answered right at once, none of them asked on the consonant's dead tile (the last);
+// the cheer after nine ticked through.
+void TestRodzic::answerBesideTheDeadTile(int rounds)
+{
+    for (int round = 0; round < rounds; ++round) {
+        FindLetter *find = m_room->find();
+        QVERIFY(find);
+        tick(find->TimerPytanie);
+        QVERIFY(find->asked());
+        QVERIFY(find->asked() != FOperacje->P9);
+        click(find->asked());
+        tick(FOperacje->Timer1);
+        click(FOperacje->PFull);
+        if (find->state() == FindLetter::State::Celebrating)
+            tickUntilStopped(find->TimerBrawo, FindLetter::kCelebrationTicks + 1);
+    }
 }
 
 // Back to the names when a child plays, then the card of the name: one the test names and that
@@ -484,16 +541,7 @@ Panel *TestRodzic::consonantKey(const QString &consonant) const
 
 void TestRodzic::planShapesTheBoard_data()
 {
-    QTest::addColumn<int>("activity");
-    QTest::addColumn<QStringList>("captions");
-    const QStringList letters {"a", "", "", "", "i", "", "ó", "u", ""};
-    QTest::newRow("the board") << int(Activity::Board) << letters;
-    QTest::newRow("Znajdź literę") << int(Activity::FindLetter) << letters;
-    QTest::newRow("Sylaby") << int(Activity::Syllables)
-                            << QStringList {"pa", "", "", "", "pi", "", "pó", "pu", ""};
-    QTest::newRow("Znajdź sylabę") << int(Activity::FindSyllable)
-                                   << QStringList {"pa", "", "", "", "pi", "", "pó", "pu", ""};
-    QTest::newRow("Powiedz") << int(Activity::Say) << letters;
+    addPlansRows(false);
 }
 
 void TestRodzic::planShapesTheBoard()
@@ -1253,16 +1301,7 @@ void TestRodzic::presetsAddTheMethodsGroups()
 
 void TestRodzic::capitalsStartTheChildsBoardOnly_data()
 {
-    QTest::addColumn<int>("activity");
-    QTest::addColumn<QStringList>("captions");
-    const QStringList letters {"A", "", "", "", "I", "", "Ó", "U", ""};
-    QTest::newRow("the board") << int(Activity::Board) << letters;
-    QTest::newRow("Znajdź literę") << int(Activity::FindLetter) << letters;
-    QTest::newRow("Sylaby") << int(Activity::Syllables)
-                            << QStringList {"PA", "", "", "", "PI", "", "PÓ", "PU", ""};
-    QTest::newRow("Znajdź sylabę") << int(Activity::FindSyllable)
-                                   << QStringList {"PA", "", "", "", "PI", "", "PÓ", "PU", ""};
-    QTest::newRow("Powiedz") << int(Activity::Say) << letters;
+    addPlansRows(true);
 }
 
 void TestRodzic::capitalsStartTheChildsBoardOnly()
@@ -1324,18 +1363,9 @@ void TestRodzic::consonantIsEachChildsAndComesBack()
     QCOMPARE(FOperacje->P1->caption(), QStringLiteral("pa"));
     click(consonantKey(QStringLiteral("K")));
     // The set asks the consonant kept, its dead tile left out.
-    for (int round = 0; round < 2 * kTileCount; ++round) {
-        FindLetter *find = m_room->find();
-        QVERIFY(find);
-        tick(find->TimerPytanie);
-        QVERIFY(find->asked());
-        QVERIFY(find->asked() != FOperacje->P9);
-        click(find->asked());
-        tick(FOperacje->Timer1);
-        click(FOperacje->PFull);
-        if (find->state() == FindLetter::State::Celebrating)
-            tickUntilStopped(find->TimerBrawo, FindLetter::kCelebrationTicks + 1);
-    }
+    answerBesideTheDeadTile(2 * kTileCount);
+    if (QTest::currentTestFailed())
+        return;
 
     chooseCard(QStringLiteral("Ola"));
     QCOMPARE(family::child(staś).plan.consonant, 8);
@@ -1344,20 +1374,9 @@ void TestRodzic::consonantIsEachChildsAndComesBack()
     chooseCard(QStringLiteral("Staś"));
     QCOMPARE(FOperacje->P1->caption(), QStringLiteral("ka"));
     QCOMPARE(FOperacje->P9->caption(), QString());
-    {
-        FindLetter *find = m_room->find();
-        QVERIFY(find);
-        for (int round = 0; round < kTileCount; ++round) {
-            tick(find->TimerPytanie);
-            QVERIFY(find->asked());
-            QVERIFY(find->asked() != FOperacje->P9);
-            click(find->asked());
-            tick(FOperacje->Timer1);
-            click(FOperacje->PFull);
-            if (find->state() == FindLetter::State::Celebrating)
-                tickUntilStopped(find->TimerBrawo, FindLetter::kCelebrationTicks + 1);
-        }
-    }
+    answerBesideTheDeadTile(kTileCount);
+    if (QTest::currentTestFailed())
+        return;
     m_room.reset();
     stopProgram();
 
@@ -1437,12 +1456,7 @@ void TestRodzic::removingAChildAsksFirst()
     const int ola = family::add(QStringLiteral("Ola"));
     results::Store store;
     for (int child : {kuba, ola})
-        store.record({QDateTime::currentMSecsSinceEpoch(),
-                      child,
-                      results::kFindLetter,
-                      0,
-                      QStringLiteral("a"),
-                      {{0, QStringLiteral("a")}}});
+        recordFoundA(store, child);
     settle(store);
     // A parent's recording lies in the same data folder.
     const QString recording = results::defaultFile().section(QLatin1Char('/'), 0, -2)
@@ -1600,12 +1614,7 @@ void TestRodzic::firstChildGoesWhenOneIsNamed()
     QVERIFY(family::setPlan(family::kFirstId, planOf(Activity::FindLetter)));
     results::Store store;
     for (int minute = 0; minute < 3; ++minute)
-        store.record({QDateTime::currentMSecsSinceEpoch() + minute,
-                      family::kFirstId,
-                      results::kFindLetter,
-                      0,
-                      QStringLiteral("a"),
-                      {{0, QStringLiteral("a")}}});
+        recordFoundA(store, family::kFirstId, QDateTime::currentMSecsSinceEpoch() + minute);
     settle(store);
 
     TFRodzic page(&store);
@@ -1852,10 +1861,7 @@ void TestRodzic::syllablesShowConsonantByConsonant()
     TFRodzic page(&store);
     showPage(page);
     QCOMPARE(page.ZakladkiPostepow->currentWidget(), page.StronaSylab);
-    QStringList headers;
-    for (int column = 0; column < page.TSylaby->columnCount(); ++column)
-        headers << page.TSylaby->horizontalHeaderItem(column)->text();
-    QCOMPARE(headers, consonants);
+    QCOMPARE(headersOf(page.TSylaby), consonants);
     QCOMPARE(syllablesShown(page.TSylaby), shown);
     QVERIFY(!page.Wykres->bars().isEmpty());
     QCOMPARE(page.Wykres->emptyText(), kNoAnswers); // unseen while there are bars
@@ -1884,10 +1890,8 @@ void TestRodzic::wordsShowTheirThreeSteps()
     TFRodzic page(&store);
     showPage(page);
     QCOMPARE(page.ZakladkiPostepow->currentWidget(), page.StronaWyrazow);
-    QStringList headers;
-    for (int column = 0; column < page.TWyrazy->columnCount(); ++column)
-        headers << page.TWyrazy->horizontalHeaderItem(column)->text();
-    QCOMPARE(headers, (QStringList {"Wyraz", "Słyszało", "Znajduje", "Czyta", "Ostatnio"}));
+    QCOMPARE(headersOf(page.TWyrazy),
+             (QStringList {"Wyraz", "Słyszało", "Znajduje", "Czyta", "Ostatnio"}));
     const QList<QStringList> rows {
             {"kot", "—", "ćwiczy", "—", "dziś"},
             {"ul", "1 raz", "—", "—", "dziś"},
@@ -2392,12 +2396,7 @@ void TestRodzic::spreadsheetOfThisChildOrEvery()
     const int second = family::add(QStringLiteral("Staś/Ola"));
     results::Store store;
     for (int child : {first, second})
-        store.record({QDateTime::currentMSecsSinceEpoch(),
-                      child,
-                      results::kFindLetter,
-                      0,
-                      QStringLiteral("a"),
-                      {{0, QStringLiteral("a")}}});
+        recordFoundA(store, child);
     settle(store);
     TFRodzic page(&store);
     page.show();
