@@ -184,6 +184,10 @@ private:
     QList<Seen> tree() const { return m_atspi->tree(m_application); }
     // The one button of that name that shows, or an empty name when none or more than one do.
     Seen shownButton(const QString &name) const;
+    // The buttons the tools read now, those that show or those hidden.
+    QList<Seen> buttons(bool showing) const;
+    QStringList shownPressableButtons() const;
+    QList<Seen> hiddenBlankButtons() const;
 
     QTemporaryDir m_dir;
     SessionBus m_bus;
@@ -276,23 +280,51 @@ void TestAtSpi::cleanup()
 Seen TestAtSpi::shownButton(const QString &name) const
 {
     QList<Seen> matching;
-    for (const Seen &seen : tree()) {
-        if (seen.showing && seen.role == QStringLiteral("push button") && seen.name == name)
+    for (const Seen &seen : buttons(true)) {
+        if (seen.name == name)
             matching << seen;
     }
     return matching.size() == 1 ? matching[0] : Seen {};
 }
 
+QList<Seen> TestAtSpi::buttons(bool showing) const
+{
+    QList<Seen> found;
+    for (const Seen &seen : tree()) {
+        if (seen.showing == showing && seen.role == QStringLiteral("push button"))
+            found << seen;
+    }
+    return found;
+}
+
+// The names of the buttons that show, sorted; one the tools cannot press fails the test.
+QStringList TestAtSpi::shownPressableButtons() const
+{
+    QStringList names;
+    for (const Seen &seen : buttons(true)) {
+        names << seen.name;
+        [&] { QVERIFY2(seen.actions.contains(QStringLiteral("Press")), qPrintable(seen.name)); }();
+    }
+    names.sort();
+    return names;
+}
+
+// Where the big letter or word waits hidden: the button with a blank name.
+QList<Seen> TestAtSpi::hiddenBlankButtons() const
+{
+    QList<Seen> blank;
+    for (const Seen &seen : buttons(false)) {
+        if (seen.name.trimmed().isEmpty())
+            blank << seen;
+    }
+    return blank;
+}
+
 void TestAtSpi::tilesAreButtonsNamedByTheirLetters()
 {
-    QStringList shown;
-    for (const Seen &seen : tree()) {
-        if (seen.showing && seen.role == QStringLiteral("push button")) {
-            shown << seen.name;
-            QVERIFY2(seen.actions.contains(QStringLiteral("Press")), qPrintable(seen.name));
-        }
-    }
-    shown.sort();
+    const QStringList shown = shownPressableButtons();
+    if (QTest::currentTestFailed())
+        return;
     QStringList letters = kLetters;
     letters.sort();
     QCOMPARE(shown, letters);
@@ -313,12 +345,7 @@ void TestAtSpi::pressPresentsAndDismisses()
     const Seen tile = shownButton(QStringLiteral("o"));
     QVERIFY2(!tile.name.isEmpty(), "no tile o shows");
     // The big letter waits hidden, the one button with a blank name.
-    QList<Seen> blank;
-    for (const Seen &seen : tree()) {
-        if (!seen.showing && seen.role == QStringLiteral("push button")
-            && seen.name.trimmed().isEmpty())
-            blank << seen;
-    }
+    const QList<Seen> blank = hiddenBlankButtons();
     QCOMPARE(blank.size(), 1);
     const Seen big = blank[0];
     QVERIFY(m_atspi->doAction(tile, QStringLiteral("Press")));
@@ -365,10 +392,8 @@ void TestAtSpi::consonantKeysAreButtonsThatChangeTheSyllables()
 {
     const auto shownNames = [this] {
         QStringList names;
-        for (const Seen &seen : tree()) {
-            if (seen.showing && seen.role == QStringLiteral("push button"))
-                names << seen.name;
-        }
+        for (const Seen &seen : buttons(true))
+            names << seen.name;
         return names;
     };
     const QStringList consonants = QStringLiteral("P M B L F W T D K G N S Z C Ł J R H").split(' ');
@@ -389,9 +414,8 @@ void TestAtSpi::consonantKeysAreButtonsThatChangeTheSyllables()
         QVERIFY(!names.contains(QStringLiteral("p") + vowel));
     }
     // The dead tile is pressed in vain: the board stays.
-    for (const Seen &seen : tree()) {
-        if (seen.showing && seen.role == QStringLiteral("push button")
-            && seen.name.trimmed().isEmpty())
+    for (const Seen &seen : buttons(true)) {
+        if (seen.name.trimmed().isEmpty())
             m_atspi->doAction(seen, QStringLiteral("Press"));
     }
     QTest::qWait(300);
@@ -404,14 +428,9 @@ void TestAtSpi::wordsAreButtonsThatPresentTheWord()
     const QStringList words = boardWords();
     QCOMPARE(words.size(), kTileCount);
     // Each tile is named by its word in small letters, never by its syllables' markup.
-    QStringList shown;
-    for (const Seen &seen : tree()) {
-        if (seen.showing && seen.role == QStringLiteral("push button")) {
-            shown << seen.name;
-            QVERIFY2(seen.actions.contains(QStringLiteral("Press")), qPrintable(seen.name));
-        }
-    }
-    shown.sort();
+    const QStringList shown = shownPressableButtons();
+    if (QTest::currentTestFailed())
+        return;
     // Beside the words, the key to the next nine below them.
     const QString next = QStringLiteral("Dalej ›");
     QStringList expected = words + QStringList {next};
@@ -419,12 +438,7 @@ void TestAtSpi::wordsAreButtonsThatPresentTheWord()
     QCOMPARE(shown, expected);
 
     // The big word waits hidden, the one button with a blank name.
-    QList<Seen> blank;
-    for (const Seen &seen : tree()) {
-        if (!seen.showing && seen.role == QStringLiteral("push button")
-            && seen.name.trimmed().isEmpty())
-            blank << seen;
-    }
+    const QList<Seen> blank = hiddenBlankButtons();
     QCOMPARE(blank.size(), 1);
     const Seen big = blank[0];
     // The last word, so that a press that presented the first tile's would not pass.
