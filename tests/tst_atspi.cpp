@@ -304,6 +304,8 @@ QStringList TestAtSpi::shownPressableButtons() const
     for (const Seen &seen : buttons(true)) {
         names << seen.name;
         [&] { QVERIFY2(seen.actions.contains(QStringLiteral("Press")), qPrintable(seen.name)); }();
+        if (QTest::currentTestFailed())
+            break;
     }
     names.sort();
     return names;
