@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QMap>
+#include <QSet>
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -347,53 +348,62 @@ int joinFromCommandLine(const QString &conninfo)
     return status;
 }
 
-namespace {
-
-// The group's rows, read from the server into a record of the computers' own kind in memory, so
-// that the spreadsheet is written as a computer writes its own.
-bool copyRecord(QSqlDatabase &server, QSqlDatabase &memory, QMap<int, QString> *names,
-                QString *why)
+bool copyRecord(QSqlDatabase &server, QSqlDatabase &memory, int child,
+                const QSet<QString> &skip, QMap<int, QString> *names, QString *why)
 {
-    if (!results::db::create(memory, why))
-        return false;
     QSqlQuery read(server);
     read.setForwardOnly(true);
-    if (!read.exec(QStringLiteral("SELECT r.id, r.computer, r.child, r.child_name, r.at, "
-                                  "r.activity, r.tile, r.asked, a.tile, a.text, a.at, a.how, "
-                                  "r.asked_at FROM "
-                                  "tirnela.rounds r JOIN tirnela.answers a ON a.round = r.id "
-                                  "ORDER BY r.at, r.id, a.try"))) {
+    read.prepare(QStringLiteral("SELECT r.id, r.computer, r.child, r.child_name, r.at, "
+                                "r.activity, r.tile, r.asked, a.tile, a.text, a.at, a.how, "
+                                "r.asked_at FROM "
+                                "tirnela.rounds r JOIN tirnela.answers a ON a.round = r.id %1"
+                                "ORDER BY r.at, r.id, a.try")
+                         .arg(child == results::kEveryChild ? QString()
+                                                            : QStringLiteral("WHERE r.child = ? ")));
+    if (child != results::kEveryChild)
+        read.addBindValue(child);
+    if (!read.exec()) {
         *why = whyNot(read.lastError());
         return false;
     }
     // One child by its name on every computer; one without a name by its computer and number.
     QMap<QString, int> ids;
-    const auto idOf = [&](const QString &computer, int child, const QString &name) {
-        const QString key = name.isEmpty() ? computer + QChar(0x1f) + QString::number(child) : name;
+    const auto idOf = [&](const QString &computer, int number, const QString &name) {
+        if (child != results::kEveryChild)
+            return child;
+        const QString key = name.isEmpty() ? computer + QChar(0x1f) + QString::number(number) : name;
         auto found = ids.find(key);
         if (found == ids.end()) {
             found = ids.insert(key, int(ids.size()) + 1);
-            names->insert(*found, name.isEmpty()
-                                          ? QStringLiteral("dziecko %1 (%2)").arg(child).arg(computer)
-                                          : name);
+            if (names)
+                names->insert(*found, name.isEmpty() ? QStringLiteral("dziecko %1 (%2)")
+                                                               .arg(number)
+                                                               .arg(computer)
+                                                     : name);
         }
         return *found;
     };
+    // One commit for the whole copy: a commit per round costs more than the reading.
+    memory.transaction();
     results::Round round;
     QString current;
-    // Each round in a transaction of its own, as a computer writes it.
+    bool skipped = false;
+    QString failed;
     const auto flush = [&] {
-        QString failed;
-        return current.isEmpty() || results::db::write(memory, round, &failed);
+        return current.isEmpty() || skipped || results::db::copy(memory, round, &failed);
+    };
+    const auto fail = [&](const QString &reason) {
+        *why = reason;
+        memory.rollback();
+        return false;
     };
     while (read.next()) {
         const QString id = read.value(0).toString();
         if (id != current) {
-            if (!flush()) {
-                *why = QStringLiteral("nie da się przepisać wyników grupy");
-                return false;
-            }
+            if (!flush())
+                return fail(QStringLiteral("nie da się przepisać wyników grupy (%1)").arg(failed));
             current = id;
+            skipped = skip.contains(id);
             round = results::Round {read.value(4).toLongLong(),
                                     idOf(read.value(1).toString(), read.value(2).toInt(),
                                          read.value(3).toString()),
@@ -404,18 +414,14 @@ bool copyRecord(QSqlDatabase &server, QSqlDatabase &memory, QMap<int, QString> *
                                           read.value(10).toLongLong(),
                                           results::ChosenBy(read.value(11).toInt())};
     }
-    if (read.lastError().isValid()) {
-        *why = whyNot(read.lastError());
-        return false;
-    }
-    if (!flush()) {
-        *why = QStringLiteral("nie da się przepisać wyników grupy");
-        return false;
-    }
+    if (read.lastError().isValid())
+        return fail(whyNot(read.lastError()));
+    if (!flush())
+        return fail(QStringLiteral("nie da się przepisać wyników grupy (%1)").arg(failed));
+    if (!memory.commit())
+        return fail(memory.lastError().text());
     return true;
 }
-
-} // namespace
 
 bool writeRecord(const QString &conninfo, QIODevice &out, QString *why)
 {
@@ -434,7 +440,8 @@ bool writeRecord(const QString &conninfo, QIODevice &out, QString *why)
             *why = whyNot(server.lastError());
         } else if (!memory.open()) {
             *why = memory.lastError().text();
-        } else if (copyRecord(server, memory, &names, why)) {
+        } else if (results::db::create(memory, why)
+                   && copyRecord(server, memory, results::kEveryChild, {}, &names, why)) {
             ok = results::db::writeCsv(memory, names, out, why);
         }
         memory.close();

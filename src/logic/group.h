@@ -6,7 +6,9 @@
 // the background, so that a server down or far away never holds a child's click.
 #pragma once
 
+#include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -73,6 +75,13 @@ bool writeRecord(const QString &conninfo, QIODevice &out, QString *why);
 /// longer: the thread is left to the end of the process, and what it did not commit is sent again
 /// by the next run.
 void endThread(QThread *thread, QObject *worker, const std::function<void()> &close);
+
+/// The group's rounds read from the server into `memory`, a record of the computers' own kind
+/// (`results::db::create`), in one transaction. For one child, its rounds under its own number,
+/// but those whose ids are in `skip` (copied already from elsewhere); for `results::kEveryChild`,
+/// every child's, each under a number for its name, named in `names`.
+bool copyRecord(QSqlDatabase &server, QSqlDatabase &memory, int child,
+                const QSet<QString> &skip, QMap<int, QString> *names, QString *why);
 
 class SendWorker;
 

@@ -9,6 +9,8 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QSaveFile>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -17,6 +19,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
 
 namespace group {
 
@@ -173,6 +176,32 @@ public:
         emit gridRead(ticket, grid);
     }
 
+    void readChild(quint64 ticket, int child, QDate today, const std::function<void()> &between)
+    {
+        ChildRecord record;
+        record.read = copyChild(child, between, &record.why, [&](QSqlDatabase &memory) {
+            record.summary = results::db::summary(memory, child, today);
+        });
+        if (record.read)
+            record.at = QDateTime::currentMSecsSinceEpoch();
+        emit childRead(ticket, record);
+    }
+
+    void exportChild(quint64 ticket, int child, const QString &path,
+                     const QMap<int, QString> &names)
+    {
+        QString why;
+        bool written = false;
+        const bool read = copyChild(child, {}, &why, [&](QSqlDatabase &memory) {
+            QSaveFile file(path);
+            written = file.open(QIODevice::WriteOnly)
+                      && results::db::writeCsv(memory, names, file, &why, child) && file.commit();
+            if (!written && why.isEmpty())
+                why = file.errorString();
+        });
+        emit childExported(ticket, read, written, why);
+    }
+
     void close()
     {
         m_poll->stop();
@@ -184,6 +213,8 @@ signals:
     void reported(bool reached, bool teacher, const QString &why, bool changed);
     void changeDone(quint64 ticket, const QString &why);
     void gridRead(quint64 ticket, const group::Grid &grid);
+    void childRead(quint64 ticket, const group::ChildRecord &record);
+    void childExported(quint64 ticket, bool read, bool written, const QString &why);
 
 private:
     static bool sameCards(const QList<family::Child> &a, const QList<family::Child> &b)
@@ -198,11 +229,74 @@ private:
         return true;
     }
 
+    // The child's record in memory, given to `use`: this computer's rounds of it still in the
+    // outbox first, the server's second. The sender commits on the server before it marks a round
+    // sent here, so a round sent between the two reads is in both, and is taken once.
+    bool copyChild(int child, const std::function<void()> &between, QString *why,
+                   const std::function<void(QSqlDatabase &)> &use)
+    {
+        const QString name = nextName("dziecko");
+        bool ok = false;
+        {
+            QSqlDatabase memory = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            memory.setDatabaseName(QStringLiteral(":memory:"));
+            if (!memory.open())
+                *why = memory.lastError().text();
+            else
+                ok = results::db::create(memory, why);
+            QSet<QString> copied;
+            ok = ok && copyOutbox(child, memory, &copied, why);
+            if (ok && between)
+                between();
+            ok = ok && openServer(m_conninfo, m_server, why);
+            if (ok) {
+                QSqlDatabase server = QSqlDatabase::database(m_server, false);
+                ok = copyRecord(server, memory, child, copied, nullptr, why);
+            }
+            if (!ok)
+                closeConnection(m_server); // made anew at the next try
+            if (ok)
+                use(memory);
+            memory.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        return ok;
+    }
+
+    bool copyOutbox(int child, QSqlDatabase &memory, QSet<QString> *copied, QString *why)
+    {
+        if (!QFileInfo::exists(m_file))
+            return true;
+        if (!openLocal(why))
+            return false;
+        QSqlDatabase local = QSqlDatabase::database(m_local, false);
+        memory.transaction();
+        for (const results::db::Unsent &unsent :
+             results::db::unsent(local, std::numeric_limits<int>::max())) {
+            if (unsent.round.child != child)
+                continue;
+            if (!results::db::copy(memory, unsent.round, why)) {
+                memory.rollback();
+                return false;
+            }
+            copied->insert(unsent.id);
+        }
+        return memory.commit();
+    }
+
     bool removeLocalRounds(int child, QString *why)
     {
         // No file yet: nothing played here to remove.
         if (!QFileInfo::exists(m_file))
             return true;
+        if (!openLocal(why))
+            return false;
+        QSqlDatabase local = QSqlDatabase::database(m_local, false);
+        return results::db::removeChild(local, child, why);
+    }
+
+    bool openLocal(QString *why)
+    {
         if (!QSqlDatabase::contains(m_local)) {
             QSqlDatabase local = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_local);
             local.setDatabaseName(m_file);
@@ -217,7 +311,7 @@ private:
                 return false;
             }
         }
-        return results::db::removeChild(local, child, why);
+        return true;
     }
 
     QString m_conninfo;
@@ -235,6 +329,7 @@ Children::Children(const QString &conninfo, const QString &resultsFile, QObject 
     , m_worker(new ChildrenWorker(conninfo, resultsFile))
 {
     qRegisterMetaType<group::Grid>();
+    qRegisterMetaType<group::ChildRecord>();
     m_thread->setObjectName(QStringLiteral("group-children"));
     m_worker->moveToThread(m_thread);
     connect(m_worker, &ChildrenWorker::reported, this, &Children::report);
@@ -259,21 +354,36 @@ void Children::poll()
 
 namespace {
 
-template<typename What>
-void ask(ChildrenWorker *worker, QObject *context, What what, Children::Done done)
+quint64 nextTicket()
 {
     static std::atomic<quint64> tickets {0};
-    const quint64 ticket = ++tickets;
+    return ++tickets;
+}
+
+// The worker's answer with this ticket, once, on the context's thread.
+template<typename... Args, typename Handler>
+void onAnswer(ChildrenWorker *worker, void (ChildrenWorker::*signal)(quint64, Args...),
+              QObject *context, quint64 ticket, Handler handler)
+{
     auto *connection = new QMetaObject::Connection;
-    *connection = QObject::connect(worker, &ChildrenWorker::changeDone, context,
-                                   [ticket, connection, done](quint64 t, const QString &why) {
+    *connection = QObject::connect(worker, signal, context,
+                                   [ticket, connection, handler](quint64 t, Args... args) {
                                        if (t != ticket)
                                            return;
                                        QObject::disconnect(*connection);
                                        delete connection;
-                                       if (done)
-                                           done(why);
+                                       handler(args...);
                                    });
+}
+
+template<typename What>
+void ask(ChildrenWorker *worker, QObject *context, What what, Children::Done done)
+{
+    const quint64 ticket = nextTicket();
+    onAnswer(worker, &ChildrenWorker::changeDone, context, ticket, [done](const QString &why) {
+        if (done)
+            done(why);
+    });
     QMetaObject::invokeMethod(worker, [worker, what, ticket] {
         worker->change(std::function<QString(QSqlDatabase &)>(what), ticket);
     });
@@ -351,23 +461,43 @@ void Children::remove(int id, Done done)
 
 void Children::readGrid(std::function<void(const Grid &)> done)
 {
-    static std::atomic<quint64> tickets {0};
-    const quint64 ticket = ++tickets;
-    auto *connection = new QMetaObject::Connection;
-    *connection = connect(m_worker, &ChildrenWorker::gridRead, this,
-                          [this, ticket, connection, done](quint64 t, const Grid &grid) {
-                              if (t != ticket)
-                                  return;
-                              disconnect(*connection);
-                              delete connection;
-                              if (grid.read)
-                                  m_grid = grid;
-                              else
-                                  m_grid.why = grid.why;
-                              if (done)
-                                  done(m_grid);
-                          });
+    const quint64 ticket = nextTicket();
+    onAnswer(m_worker, &ChildrenWorker::gridRead, this, ticket, [this, done](const Grid &grid) {
+        if (grid.read)
+            m_grid = grid;
+        else
+            m_grid.why = grid.why;
+        if (done)
+            done(m_grid);
+    });
     QMetaObject::invokeMethod(m_worker, [worker = m_worker, ticket] { worker->readGrid(ticket); });
+}
+
+void Children::readChild(int child, QDate today, std::function<void(const ChildRecord &)> done)
+{
+    const quint64 ticket = nextTicket();
+    onAnswer(m_worker, &ChildrenWorker::childRead, this, ticket, [done](const ChildRecord &record) {
+        if (done)
+            done(record);
+    });
+    QMetaObject::invokeMethod(m_worker, [worker = m_worker, ticket, child, today,
+                                         between = m_betweenReads] {
+        worker->readChild(ticket, child, today, between);
+    });
+}
+
+void Children::exportChild(int child, const QString &path, const QMap<int, QString> &names,
+                           std::function<void(bool read, bool written, const QString &why)> done)
+{
+    const quint64 ticket = nextTicket();
+    onAnswer(m_worker, &ChildrenWorker::childExported, this, ticket,
+             [done](bool read, bool written, const QString &why) {
+                 if (done)
+                     done(read, written, why);
+             });
+    QMetaObject::invokeMethod(m_worker, [worker = m_worker, ticket, child, path, names] {
+        worker->exportChild(ticket, child, path, names);
+    });
 }
 
 void Children::report(bool reached, bool teacher, const QString &why, bool changed)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "family.h"
+#include "results.h"
 
 #include <QDate>
 #include <QList>
@@ -49,6 +50,16 @@ struct Grid
     qint64 at = 0; // when it was read, ms since the epoch
     QList<GridChild> children;
 };
+/// A group child's own page: its rounds from every computer, as the server has them, with this
+/// computer's not yet sent, summed up by the page's own rules.
+struct ChildRecord
+{
+    bool read = false;
+    QString why; // where the server could not be read, in words
+    qint64 at = 0; // when it was read, ms since the epoch
+    results::Summary summary;
+};
+
 /// The parent's page's rule (`results::kKnownRounds`), decided on the server.
 /// The grid from the server; long on a large record, so never on the GUI thread.
 Grid readGrid(const QString &conninfo);
@@ -89,6 +100,16 @@ public:
     void readGrid(std::function<void(const Grid &)> done);
     const Grid &lastGrid() const { return m_grid; }
 
+    /// A group child's record, on the poll's thread: this computer's rounds of it still waiting
+    /// to be sent, then the server's, each round once.
+    void readChild(int child, QDate today, std::function<void(const ChildRecord &)> done);
+    /// One group child's answers as the spreadsheet, from the same copy, written whole or not at
+    /// all into `path`; `done` says whether the server was read, the file written, and why not.
+    void exportChild(int child, const QString &path, const QMap<int, QString> &names,
+                     std::function<void(bool read, bool written, const QString &why)> done);
+    /// For a test: runs on the poll's thread between the two reads of `readChild`.
+    void setBetweenReads(std::function<void()> hook) { m_betweenReads = std::move(hook); }
+
 signals:
     /// After each poll; `copyChanged` when the cards or plans changed with it.
     void polled();
@@ -104,6 +125,7 @@ private:
     bool m_reached = false;
     QString m_why;
     Grid m_grid;
+    std::function<void()> m_betweenReads;
 };
 
 /// The words the page says to a computer's role where the teacher's would change the children.

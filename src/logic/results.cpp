@@ -500,16 +500,12 @@ Status tryWrite(QSqlDatabase &database, const QString &file)
     return notYetKept(notWritten(file, why, code, false));
 }
 
-bool write(QSqlDatabase &database, const Round &round, QString *why, int *code, const QString &uid)
+namespace {
+
+// Within a transaction the caller holds.
+bool insertRound(QSqlDatabase &database, const Round &round, QString *why, int *code,
+                 const QString &uid)
 {
-    if (round.answers.isEmpty())
-        return true;
-    if (!exec(database, QStringLiteral("BEGIN IMMEDIATE"), why, code))
-        return false;
-    if (!upgradeInTransaction(database, why)) {
-        exec(database, QStringLiteral("ROLLBACK"));
-        return false;
-    }
     QSqlQuery insert(database);
     insert.prepare(QStringLiteral("INSERT INTO rounds (child, at, day, activity, tile, asked, "
                                   "tries, first_right, asked_at, uid) "
@@ -551,10 +547,31 @@ bool write(QSqlDatabase &database, const Round &round, QString *why, int *code, 
         if (!ok)
             failedAt(outbox, why, code);
     }
-    if (ok && exec(database, QStringLiteral("COMMIT"), why, code))
+    return ok;
+}
+
+} // namespace
+
+bool write(QSqlDatabase &database, const Round &round, QString *why, int *code, const QString &uid)
+{
+    if (round.answers.isEmpty())
+        return true;
+    if (!exec(database, QStringLiteral("BEGIN IMMEDIATE"), why, code))
+        return false;
+    if (!upgradeInTransaction(database, why)) {
+        exec(database, QStringLiteral("ROLLBACK"));
+        return false;
+    }
+    if (insertRound(database, round, why, code, uid)
+        && exec(database, QStringLiteral("COMMIT"), why, code))
         return true;
     exec(database, QStringLiteral("ROLLBACK"));
     return false;
+}
+
+bool copy(QSqlDatabase &database, const Round &round, QString *why)
+{
+    return round.answers.isEmpty() || insertRound(database, round, why, nullptr, {});
 }
 
 Outbox outbox(QSqlDatabase &database)

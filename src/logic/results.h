@@ -176,6 +176,9 @@ Status tryWrite(QSqlDatabase &database, const QString &file);
 /// once) is left marked as not yet sent to the group.
 bool write(QSqlDatabase &database, const Round &round, QString *why, int *code = nullptr,
            const QString &id = {});
+/// One round into a copy of a record (one made by `create`, in memory) within a transaction the
+/// caller holds, so that tens of thousands of rounds copied are one commit.
+bool copy(QSqlDatabase &database, const Round &round, QString *why);
 /// The rounds not yet sent to the group: how many, and when the oldest was played.
 struct Outbox
 {

@@ -838,12 +838,62 @@ void TFRodzic::removeChild()
 void TFRodzic::askSummary()
 {
     const int child = currentChild();
+    const quint64 ask = ++m_ask;
+    const bool fromGroup = m_group && family::isGroupChild(child);
+    LSkadWyniki->setVisible(fromGroup);
     // The page may have closed by the time the figures come.
     m_store->summary(child, today(),
                      [page = QPointer<TFRodzic>(this), child](const results::Summary &summary) {
                          if (page)
-                             page->showSummary(child, summary);
+                             page->showLocalSummary(child, summary);
                      });
+    if (!fromGroup)
+        return;
+    LSkadWyniki->setText(QStringLiteral("Wyniki dziecka są odczytywane z serwera grupy…"));
+    m_group->readChild(child, today(),
+                       [page = QPointer<TFRodzic>(this), child, ask](const group::ChildRecord &record) {
+                           // A newer ask, or another child chosen meanwhile, wins.
+                           if (page && ask == page->m_ask && child == page->currentChild())
+                               page->showChildRecord(child, record);
+                       });
+}
+
+void TFRodzic::showLocalSummary(int child, const results::Summary &summary)
+{
+    if (child != currentChild())
+        return;
+    m_localFor = child;
+    m_localSummary = summary;
+    // This computer's figures come first and are a part of the group's: never shown over them.
+    if (m_serverShownFor == child)
+        return;
+    showSummary(child, summary);
+}
+
+void TFRodzic::showChildRecord(int child, const group::ChildRecord &record)
+{
+    if (record.read) {
+        m_serverShownFor = child;
+        showSummary(child, record.summary);
+        LSkadWyniki->setText(QStringLiteral("Wyniki dziecka z całej grupy, odczytane z serwera o "
+                                            "%1.")
+                                     .arg(QDateTime::fromMSecsSinceEpoch(record.at)
+                                                  .toString(QStringLiteral("HH:mm"))));
+        return;
+    }
+    if (m_serverShownFor == child) {
+        m_serverShownFor = 0;
+        if (m_localFor == child)
+            showSummary(child, m_localSummary);
+    }
+    LSkadWyniki->setText(QStringLiteral("Nie da się odczytać wyników dziecka z serwera grupy "
+                                        "(%1): pokazano tylko rundy zagrane na tym komputerze.")
+                                 .arg(record.why));
+}
+
+bool TFRodzic::figuresKept() const
+{
+    return m_store->status().kept || (m_serverShownFor && m_serverShownFor == currentChild());
 }
 
 void TFRodzic::showSummary(int child, const results::Summary &summary)
@@ -851,7 +901,7 @@ void TFRodzic::showSummary(int child, const results::Summary &summary)
     if (child != currentChild())
         return; // another child was chosen meanwhile
     const family::Plan plan = family::child(child).plan;
-    const bool kept = m_store->status().kept;
+    const bool kept = figuresKept();
     TPostepy->setRowCount(0);
     for (int tile = 0; tile < kTileCount; ++tile) {
         if (!plan.inPlay[size_t(tile)])
@@ -907,7 +957,7 @@ void TFRodzic::showSummary(int child, const results::Summary &summary)
 
 void TFRodzic::showSyllables(const results::Summary &summary, const family::Plan &plan)
 {
-    const bool kept = m_store->status().kept;
+    const bool kept = figuresKept();
     TSylaby->clear();
     TSylaby->setColumnCount(0);
     TSylaby->setRowCount(kTileCount);
@@ -964,7 +1014,7 @@ void TFRodzic::showSyllables(const results::Summary &summary, const family::Plan
 
 void TFRodzic::showWords(const results::Summary &summary)
 {
-    const bool kept = m_store->status().kept;
+    const bool kept = figuresKept();
     TWyrazy->setRowCount(0);
     for (const results::WordProgress &word : summary.words) {
         const int row = TWyrazy->rowCount();
@@ -1058,15 +1108,43 @@ void TFRodzic::saveCsv()
                                      : QStringLiteral("Wyniki dziecka „%1”")
                                                .arg(shortened(this, names.value(child)));
     LZapisano->clear();
-    m_store->exportCsv(
-            path, names, child,
-            [page = QPointer<TFRodzic>(this), path, whose](bool ok, const QString &why) {
-                const QString shown = QDir::toNativeSeparators(path);
-                if (!ok)
-                    showErrorBox(QStringLiteral("Nie da się zapisać pliku %1: %2").arg(shown, why),
-                                 page);
-                else if (page)
-                    page->LZapisano->setText(
-                            QStringLiteral("%1 zapisane w pliku %2").arg(whose, shown));
-            });
+    if (!everyChild && m_group && family::isGroupChild(child)) {
+        // The whole group's rounds of the child, from the server; where it cannot be read, this
+        // computer's alone, and the page says so.
+        m_group->exportChild(child, path, names,
+                             [page = QPointer<TFRodzic>(this), path, names, child,
+                              whose](bool read, bool written, const QString &why) {
+                                 if (read)
+                                     saved(page, path, whose, written, why, {});
+                                 else if (page)
+                                     page->exportLocal(path, names, child, whose, why);
+                             });
+        return;
+    }
+    exportLocal(path, names, child, whose, {});
+}
+
+void TFRodzic::exportLocal(const QString &path, const QMap<int, QString> &names, int child,
+                           const QString &whose, const QString &notRead)
+{
+    m_store->exportCsv(path, names, child,
+                       [page = QPointer<TFRodzic>(this), path, whose,
+                        notRead](bool ok, const QString &why) {
+                           saved(page, path, whose, ok, why, notRead);
+                       });
+}
+
+void TFRodzic::saved(QPointer<TFRodzic> page, const QString &path, const QString &whose, bool ok,
+                     const QString &why, const QString &notRead)
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    if (!ok)
+        showErrorBox(QStringLiteral("Nie da się zapisać pliku %1: %2").arg(shown, why), page);
+    else if (page && !notRead.isEmpty())
+        page->LZapisano->setText(QStringLiteral("Nie da się odczytać wyników z serwera grupy "
+                                                "(%1): w pliku %2 zapisano tylko rundy zagrane "
+                                                "na tym komputerze.")
+                                         .arg(notRead, shown));
+    else if (page)
+        page->LZapisano->setText(QStringLiteral("%1 zapisane w pliku %2").arg(whose, shown));
 }

@@ -9,6 +9,7 @@
 #include "ui_u_rodzic.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -128,11 +129,20 @@ private:
     void removeChild();
     void askSummary();
     void showSummary(int child, const results::Summary &summary);
+    // A group child's figures: this computer's at once, then the whole group's from the server.
+    void showLocalSummary(int child, const results::Summary &summary);
+    void showChildRecord(int child, const group::ChildRecord &record);
+    bool figuresKept() const;
     void showSyllables(const results::Summary &summary, const family::Plan &plan);
     void showWords(const results::Summary &summary);
     void showPlot();
     void showStatus();
     void saveCsv();
+    // `notRead`: why the server's rounds of a group child could not be had for it.
+    void exportLocal(const QString &path, const QMap<int, QString> &names, int child,
+                     const QString &whose, const QString &notRead);
+    static void saved(QPointer<TFRodzic> page, const QString &path, const QString &whose, bool ok,
+                      const QString &why, const QString &notRead);
     // With a group joined: who may change its children, the grid, the group's spreadsheet.
     void showGroupRole();
     void askGrid();
@@ -143,6 +153,10 @@ private:
     results::Store *m_store;
     group::Children *m_group = nullptr; // with a group joined
     results::Summary m_summary;
+    quint64 m_ask = 0; // the figures asked last
+    int m_serverShownFor = 0; // the child whose figures shown are the group's, from the server
+    int m_localFor = 0; // the child of this computer's figures last read
+    results::Summary m_localSummary;
     int m_tabChosenFor = 0; // the child whose figures chose the tab; a later refresh keeps it
     QList<QCheckBox *> m_letters;
     QList<QPushButton *> m_groups;
