@@ -19,6 +19,14 @@
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QDateTime>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileDialog>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSemaphore>
+#include <QSqlDatabase>
+#include <QThread>
 #include <QProcess>
 #include <QSettings>
 #include <QSignalSpy>
@@ -27,6 +35,7 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include <atomic>
 #include <cstring>
 #include <memory>
 
@@ -141,9 +150,11 @@ int runComputer(int argc, char *argv[])
         } else if (command == QLatin1String("remove")) {
             answer([&](auto done) { children->remove(idOf(words.value(1)), done); });
         } else if (command == QLatin1String("play")) {
-            // Rounds of "Znajdź literę" for the child, each right at the first try.
+            // Rounds of "Znajdź literę" for the child, each right at the first try; played so
+            // many days ago where a third word says.
             const int id = idOf(words.value(1));
-            const qint64 now = QDateTime::currentMSecsSinceEpoch();
+            const qint64 now = QDateTime::currentMSecsSinceEpoch()
+                               - words.value(3).toLongLong() * 86400000;
             for (int i = 0, n = words.value(2).toInt(); i < n; ++i)
                 store->record({now + i, id, results::kFindLetter, 0, QStringLiteral("a"),
                                {{0, QStringLiteral("a"), now + i + 500}}});
@@ -252,6 +263,66 @@ bool pollHere(results::Store &store)
     return true;
 }
 
+// A group child's page once the server's answer came, or said why it could not.
+bool readFromServer(const TFRodzic &page)
+{
+    static const QRegularExpression read(QStringLiteral(
+            "^Wyniki dziecka z całej grupy, odczytane z serwera o \\d\\d:\\d\\d\\.$"));
+    return page.LSkadWyniki->isVisible() && read.match(page.LSkadWyniki->text()).hasMatch();
+}
+
+QString levelOf(const TFRodzic &page, const QString &letter)
+{
+    for (int row = 0; row < page.TPostepy->rowCount(); ++row) {
+        if (page.TPostepy->item(row, 0)->text() == letter)
+            return page.TPostepy->item(row, 1)->text();
+    }
+    return QStringLiteral("no row of ") + letter;
+}
+
+int roundsOnPlot(const TFRodzic &page)
+{
+    int rounds = 0;
+    for (const results::DayPoint &day : page.Wykres->days())
+        rounds += day.rounds;
+    return rounds;
+}
+
+// The rows of a spreadsheet saved through the page's button, its header left out; the file
+// dialog not shown fails the test.
+QStringList savedRows(TFRodzic &page, const QString &path)
+{
+    QFile::remove(path);
+    page.LZapisano->clear();
+    fixture::whenModal([&](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        QVERIFY(dialog);
+        dialog->selectFile(path);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    page.BZapisz->click();
+    if (!QTest::qWaitFor([&] { return !page.LZapisano->text().isEmpty(); }, 20000))
+        return {QStringLiteral("nothing said")};
+    QFile saved(path);
+    if (!saved.open(QIODevice::ReadOnly))
+        return {QStringLiteral("not saved")};
+    QStringList lines = QString::fromUtf8(saved.readAll().mid(3)).split(QStringLiteral("\r\n"));
+    return lines.mid(1, lines.size() - 2);
+}
+
+// Holds the children's thread between the outbox's read and the server's, until let go.
+struct Gate
+{
+    QSemaphore entered;
+    QSemaphore open;
+    ~Gate() { open.release(1000); }
+    // The thread came to the gate, with the events of the test's thread served meanwhile.
+    bool reached()
+    {
+        return QTest::qWaitFor([this] { return entered.tryAcquire(); }, 10000);
+    }
+};
+
 } // namespace
 
 class TestGrupa : public QObject
@@ -272,6 +343,8 @@ private slots:
     void gridSaysWhenItCannotRead();
     void pageShowsTheGroup();
     void roomFollowsTheGroup();
+    void childsPageHasTheWholeGroup();
+    void computersOwnChildStaysLocal();
 
 private:
     QString conninfo(const QString &role) const { return m_cluster->conninfo(m_base, role); }
@@ -710,6 +783,201 @@ void TestGrupa::roomFollowsTheGroup()
         QVERIFY(FParametry->look().silent);
     }
     QVERIFY(group::setJoined({}));
+}
+
+void TestGrupa::childsPageHasTheWholeGroup()
+{
+    // Computer A, the teacher's, plays Ala's "a" over two days; this process is computer B.
+    Computer teacher;
+    QCOMPARE(teacher.say(QStringLiteral("join ") + conninfo(QStringLiteral("pani"))),
+             QStringLiteral("joined"));
+    m_cluster->sql(QStringLiteral("GRANT tirnela_komputer TO sala1"));
+    QCOMPARE(teacher.say(QStringLiteral("add Ala")), QStringLiteral("ok"));
+    QCOMPARE(teacher.say(QStringLiteral("add Ola")), QStringLiteral("ok"));
+    const int ala = teacher.say(QStringLiteral("play Ala 2 1")).section(QLatin1Char(' '), 1).toInt();
+    QCOMPARE(teacher.say(QStringLiteral("play Ala 3")), QStringLiteral("played %1").arg(ala));
+    QTRY_COMPARE_WITH_TIMEOUT(sql(QStringLiteral("SELECT count(*) FROM tirnela.rounds")),
+                              QStringLiteral("5"), 20000);
+
+    QVERIFY(group::setJoined(conninfo(QStringLiteral("sala1"))));
+    const auto leave = qScopeGuard([] { group::setJoined({}); });
+    results::Store store;
+    while (store.opening())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    TFRodzic page(&store);
+    page.resize(1024, 768);
+    page.show();
+    QVERIFY(pollHere(store));
+    QTRY_COMPARE(page.LDzieci->count(), 2);
+    page.chooseChild(ala);
+    QCOMPARE(page.currentChild(), ala);
+    QTRY_VERIFY2(readFromServer(page), qPrintable(page.LSkadWyniki->text()));
+    QCOMPARE(levelOf(page, QStringLiteral("a")), QStringLiteral("umie"));
+    QCOMPARE(roundsOnPlot(page), 5);
+    const QString csv = QDir::temp().filePath(QStringLiteral("tst_grupa-%1.csv")
+                                                      .arg(QCoreApplication::applicationPid()));
+    const auto removeCsv = qScopeGuard([&csv] { QFile::remove(csv); });
+    QCOMPARE(savedRows(page, csv).size(), 5);
+    QCOMPARE(page.LZapisano->text(), QStringLiteral("Wyniki dziecka „Ala” zapisane w pliku ")
+                                             + QDir::toNativeSeparators(csv));
+
+    // B's own round of Ala, a miss, kept with the server away: the page has B's alone, and says
+    // why in words; so has the spreadsheet.
+    QVERIFY(m_cluster->stop());
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    store.record({now, ala, results::kFindLetter, 0, QStringLiteral("a"),
+                  {{5, QStringLiteral("o"), now + 400}, {0, QStringLiteral("a"), now + 900}}});
+    settle(store);
+    QTRY_COMPARE(store.waitingForGroup(), 1);
+    page.hide();
+    page.show();
+    const QString notRead = QStringLiteral("Nie da się odczytać wyników dziecka z serwera grupy "
+                                           "(nie da się połączyć z serwerem grupy");
+    QTRY_VERIFY2(page.LSkadWyniki->text().startsWith(notRead),
+                 qPrintable(page.LSkadWyniki->text()));
+    QVERIFY(page.LSkadWyniki->text().endsWith(
+            QStringLiteral("): pokazano tylko rundy zagrane na tym komputerze.")));
+    QTRY_COMPARE(roundsOnPlot(page), 1);
+    QCOMPARE(levelOf(page, QStringLiteral("a")), QStringLiteral("ćwiczy"));
+    const QStringList local = savedRows(page, csv);
+    QCOMPARE(local.size(), 2);
+    QVERIFY2(page.LZapisano->text().startsWith(QStringLiteral("Nie da się odczytać wyników z "
+                                                              "serwera grupy (nie da się "
+                                                              "połączyć")),
+             qPrintable(page.LZapisano->text()));
+    QVERIFY(page.LZapisano->text().endsWith(
+            QStringLiteral("): w pliku %1 zapisano tylko rundy zagrane na tym komputerze.")
+                    .arg(QDir::toNativeSeparators(csv))));
+    QVERIFY(local[0].contains(QStringLiteral(";Ala;Znajdź literę;a;1;o;nie;")));
+
+    // The server back, the sender's pause held: B's round waits and shows with A's.
+    QTimer *pause = store.groupRetryTimer();
+    QVERIFY(pause);
+    bool pausing = false;
+    QMetaObject::invokeMethod(pause, [&] { pausing = pause->isActive(), pause->stop(); },
+                              Qt::BlockingQueuedConnection);
+    QVERIFY(pausing);
+    QVERIFY(m_cluster->start());
+    page.hide();
+    page.show();
+    QTRY_VERIFY2(readFromServer(page), qPrintable(page.LSkadWyniki->text()));
+    QCOMPARE(roundsOnPlot(page), 6);
+    QCOMPARE(levelOf(page, QStringLiteral("a")), QStringLiteral("ćwiczy"));
+    QCOMPARE(store.waitingForGroup(), 1);
+    QCOMPARE(savedRows(page, csv).size(), 5 + 2);
+
+    // This computer's figures, read again, never hide the group's, which come after them.
+    auto gate = std::make_shared<Gate>();
+    group::Children *children = store.groupChildren();
+    children->setBetweenReads([gate] {
+        gate->entered.release();
+        gate->open.acquire();
+    });
+    page.hide();
+    page.show();
+    QVERIFY(gate->reached());
+    settle(store);
+    QCOMPARE(page.LSkadWyniki->text(),
+             QStringLiteral("Wyniki dziecka są odczytywane z serwera grupy…"));
+    QCOMPARE(roundsOnPlot(page), 6);
+    QCOMPARE(levelOf(page, QStringLiteral("a")), QStringLiteral("ćwiczy"));
+    gate->open.release();
+    QTRY_VERIFY(readFromServer(page));
+
+    // An answer for a child no longer chosen is not shown for the one chosen now.
+    const int ola = idOf(QStringLiteral("Ola"));
+    QVERIFY(ola && ola != ala);
+    page.hide();
+    page.show();
+    QVERIFY(gate->reached());
+    page.chooseChild(ola);
+    settle(store);
+    QCOMPARE(levelOf(page, QStringLiteral("a")), QStringLiteral("nowa"));
+    gate->open.release();
+    // Ala's answer is on its way once Ola's read has begun.
+    QVERIFY(gate->reached());
+    QCoreApplication::processEvents();
+    QCOMPARE(levelOf(page, QStringLiteral("a")), QStringLiteral("nowa"));
+    QCOMPARE(roundsOnPlot(page), 0);
+    QCOMPARE(page.LSkadWyniki->text(),
+             QStringLiteral("Wyniki dziecka są odczytywane z serwera grupy…"));
+    gate->open.release();
+    QTRY_VERIFY(readFromServer(page));
+    QCOMPARE(roundsOnPlot(page), 0);
+
+    // B's round sent between the two reads, as the sender may at any time: counted once.
+    children->setBetweenReads({});
+    page.chooseChild(ala);
+    QTRY_VERIFY(readFromServer(page));
+    std::atomic<bool> sentBetween = false;
+    const QString file = store.file();
+    children->setBetweenReads([&sentBetween, pause, file] {
+        QMetaObject::invokeMethod(pause, "timeout", Qt::QueuedConnection);
+        const QString name = QStringLiteral("tst_grupa-outbox");
+        {
+            QSqlDatabase local = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            local.setDatabaseName(file);
+            QDeadlineTimer deadline(20000);
+            while (local.open() && !deadline.hasExpired()) {
+                if ((sentBetween = results::db::outbox(local).count == 0))
+                    break;
+                QThread::msleep(10);
+            }
+            local.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    });
+    page.hide();
+    page.show();
+    QTRY_VERIFY_WITH_TIMEOUT(readFromServer(page) && sentBetween, 30000);
+    QCOMPARE(sql(QStringLiteral("SELECT count(*) FROM tirnela.rounds")), QStringLiteral("6"));
+    QCOMPARE(roundsOnPlot(page), 6);
+    children->setBetweenReads({});
+    QTRY_COMPARE(store.waitingForGroup(), 0);
+    page.hide();
+    page.show();
+    QTRY_VERIFY(readFromServer(page));
+    QCOMPARE(roundsOnPlot(page), 6);
+    QCOMPARE(savedRows(page, csv).size(), 5 + 2);
+}
+
+void TestGrupa::computersOwnChildStaysLocal()
+{
+    // A group with no children yet: the computer's own child is the page's, and its figures are
+    // this computer's alone, the server never asked.
+    QCOMPARE(group::joinFromCommandLine(conninfo(QStringLiteral("pani"))), 0);
+    const auto leave = qScopeGuard([] { group::setJoined({}); });
+    const int stas = family::add(QStringLiteral("Staś"));
+    QVERIFY(!family::isGroupChild(stas));
+    results::Store store;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    store.record({now, stas, results::kFindLetter, 0, QStringLiteral("a"),
+                  {{0, QStringLiteral("a"), now + 400}}});
+    settle(store);
+    // What an earlier group left in the copy goes at the first poll.
+    QVERIFY(pollHere(store));
+    int asked = 0;
+    store.groupChildren()->setBetweenReads([&asked] { ++asked; });
+    TFRodzic page(&store);
+    QSignalSpy shown(&page, &TFRodzic::summaryShown);
+    page.show();
+    page.chooseChild(stas);
+    QCOMPARE(page.currentChild(), stas);
+    QTRY_VERIFY(shown.count() > 0);
+    QTRY_COMPARE(roundsOnPlot(page), 1);
+    QVERIFY(page.LSkadWyniki->isHidden());
+    // The poll's thread has done what it was asked before this.
+    QVERIFY(pollHere(store));
+    QCOMPARE(asked, 0);
+    const QString csv = QDir::temp().filePath(QStringLiteral("tst_grupa-own-%1.csv")
+                                                      .arg(QCoreApplication::applicationPid()));
+    const auto removeCsv = qScopeGuard([&csv] { QFile::remove(csv); });
+    QCOMPARE(savedRows(page, csv).size(), 1);
+    QCOMPARE(page.LZapisano->text(), QStringLiteral("Wyniki dziecka „Staś” zapisane w pliku ")
+                                             + QDir::toNativeSeparators(csv));
+    QCOMPARE(asked, 0);
+    store.groupChildren()->setBetweenReads({});
+    family::remove(stas);
 }
 
 int main(int argc, char *argv[])
