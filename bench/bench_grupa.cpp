@@ -6,7 +6,8 @@
 //                       per second the server held, the delay from a round kept to its arrival
 //                       (p50, p99, max) and whether every round arrived once
 //   bench_grupa grid    25 children with 1,000,000 rounds on the server; prints the time to
-//                       read the teacher's grid, BENCH_RUNS times (10 by default)
+//                       read the teacher's grid, BENCH_RUNS times (10 by default), and one
+//                       child's page of its 40,000 rounds as a group computer reads it
 #include "../tests/postgres.h"
 #include "logic/family.h"
 #include "logic/group.h"
@@ -211,6 +212,37 @@ int grid()
     }
     std::printf("  teacher's grid opened, ms: min %.0f  median %.0f  max %.0f  (target <= 300)\n",
                 percentile(ms, 0), percentile(ms, 0.5), percentile(ms, 1));
+
+    // One child's own page, its 40,000 rounds read from the server into a record in memory and
+    // summed up there, from the ask to the answer on the asking thread.
+    const int child = family::kGroupIds + 1;
+    const QString rounds = server.cluster->sql(
+            QStringLiteral("SELECT count(*) FROM tirnela.rounds WHERE child = %1").arg(child), base);
+    QTemporaryDir folder;
+    group::Children children(server.conninfo, folder.filePath(QStringLiteral("wyniki.sqlite")));
+    QList<double> page;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        bool done = false;
+        group::ChildRecord record;
+        children.readChild(child, QDate::currentDate(), [&](const group::ChildRecord &read) {
+            record = read;
+            done = true;
+        });
+        while (!done)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        page << timer.nsecsElapsed() / 1e6;
+        if (!record.read || record.summary.days.isEmpty()) {
+            std::fprintf(stderr, "bench_grupa: the child's page was not read: %s\n",
+                         qPrintable(record.why));
+            return 1;
+        }
+    }
+    std::printf("  a child's page (%s rounds) from the server, ms: min %.0f  median %.0f  "
+                "p99 %.0f  (target <= 300)\n",
+                qPrintable(rounds), percentile(page, 0), percentile(page, 0.5),
+                percentile(page, 0.99));
     return 0;
 }
 

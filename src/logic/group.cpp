@@ -383,18 +383,16 @@ bool copyRecord(QSqlDatabase &server, QSqlDatabase &memory, int child,
         }
         return *found;
     };
-    // One commit for the whole copy: a commit per round costs more than the reading.
-    memory.transaction();
+    results::db::Copy copy(memory);
     results::Round round;
     QString current;
     bool skipped = false;
     QString failed;
     const auto flush = [&] {
-        return current.isEmpty() || skipped || results::db::copy(memory, round, &failed);
+        return current.isEmpty() || skipped || copy.add(round, &failed);
     };
     const auto fail = [&](const QString &reason) {
         *why = reason;
-        memory.rollback();
         return false;
     };
     while (read.next()) {
@@ -418,8 +416,8 @@ bool copyRecord(QSqlDatabase &server, QSqlDatabase &memory, int child,
         return fail(whyNot(read.lastError()));
     if (!flush())
         return fail(QStringLiteral("nie da się przepisać wyników grupy (%1)").arg(failed));
-    if (!memory.commit())
-        return fail(memory.lastError().text());
+    if (!copy.commit(&failed))
+        return fail(QStringLiteral("nie da się przepisać wyników grupy (%1)").arg(failed));
     return true;
 }
 

@@ -270,18 +270,16 @@ private:
         if (!openLocal(why))
             return false;
         QSqlDatabase local = QSqlDatabase::database(m_local, false);
-        memory.transaction();
+        results::db::Copy copy(memory);
         for (const results::db::Unsent &unsent :
              results::db::unsent(local, std::numeric_limits<int>::max())) {
             if (unsent.round.child != child)
                 continue;
-            if (!results::db::copy(memory, unsent.round, why)) {
-                memory.rollback();
+            if (!copy.add(unsent.round, why))
                 return false;
-            }
             copied->insert(unsent.id);
         }
-        return memory.commit();
+        return copy.commit(why);
     }
 
     bool removeLocalRounds(int child, QString *why)

@@ -500,57 +500,64 @@ Status tryWrite(QSqlDatabase &database, const QString &file)
     return notYetKept(notWritten(file, why, code, false));
 }
 
-namespace {
-
-// Within a transaction the caller holds.
-bool insertRound(QSqlDatabase &database, const Round &round, QString *why, int *code,
-                 const QString &uid)
+// A round's statements, prepared once for as many rounds as are written with them.
+struct Copy::Statements
 {
-    QSqlQuery insert(database);
-    insert.prepare(QStringLiteral("INSERT INTO rounds (child, at, day, activity, tile, asked, "
-                                  "tries, first_right, asked_at, uid) "
-                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    insert.addBindValue(round.child);
-    insert.addBindValue(round.at);
-    insert.addBindValue(QDateTime::fromMSecsSinceEpoch(round.at).date().toJulianDay());
-    insert.addBindValue(activityCode(round.activity));
-    insert.addBindValue(round.tile);
-    insert.addBindValue(notNull(round.asked));
-    insert.addBindValue(int(round.answers.size()));
-    insert.addBindValue(isRight(round.tile, round.asked, round.answers.constFirst()) ? 1 : 0);
-    insert.addBindValue(round.askedAt ? QVariant(round.askedAt)
-                                      : QVariant(QMetaType::fromType<qint64>()));
-    insert.addBindValue(uid.isEmpty() ? QVariant() : QVariant(uid));
-    bool ok = insert.exec();
-    if (!ok)
-        failedAt(insert, why, code);
-    const QVariant id = insert.lastInsertId();
-    QSqlQuery answer(database);
-    answer.prepare(QStringLiteral("INSERT INTO answers (round, try, tile, text, at, how) "
-                                  "VALUES (?, ?, ?, ?, ?, ?)"));
-    for (int i = 0; ok && i < round.answers.size(); ++i) {
-        answer.addBindValue(id);
-        answer.addBindValue(i + 1);
-        answer.addBindValue(round.answers[i].tile);
-        answer.addBindValue(notNull(round.answers[i].text));
-        answer.addBindValue(round.answers[i].at ? round.answers[i].at : round.at);
-        answer.addBindValue(int(round.answers[i].how));
-        ok = answer.exec();
-        if (!ok)
-            failedAt(answer, why, code);
-    }
-    if (ok && !uid.isEmpty()) {
-        QSqlQuery outbox(database);
+    explicit Statements(QSqlDatabase &database)
+        : insert(database)
+        , answer(database)
+        , outbox(database)
+    {
+        insert.prepare(QStringLiteral("INSERT INTO rounds (child, at, day, activity, tile, asked, "
+                                      "tries, first_right, asked_at, uid) "
+                                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        answer.prepare(QStringLiteral("INSERT INTO answers (round, try, tile, text, at, how) "
+                                      "VALUES (?, ?, ?, ?, ?, ?)"));
         outbox.prepare(QStringLiteral("INSERT INTO outbox (round) VALUES (?)"));
-        outbox.addBindValue(id);
-        ok = outbox.exec();
-        if (!ok)
-            failedAt(outbox, why, code);
     }
-    return ok;
-}
 
-} // namespace
+    // Within a transaction the caller holds.
+    bool insertRound(const Round &round, QString *why, int *code, const QString &uid)
+    {
+        insert.addBindValue(round.child);
+        insert.addBindValue(round.at);
+        insert.addBindValue(QDateTime::fromMSecsSinceEpoch(round.at).date().toJulianDay());
+        insert.addBindValue(activityCode(round.activity));
+        insert.addBindValue(round.tile);
+        insert.addBindValue(notNull(round.asked));
+        insert.addBindValue(int(round.answers.size()));
+        insert.addBindValue(isRight(round.tile, round.asked, round.answers.constFirst()) ? 1 : 0);
+        insert.addBindValue(round.askedAt ? QVariant(round.askedAt)
+                                          : QVariant(QMetaType::fromType<qint64>()));
+        insert.addBindValue(uid.isEmpty() ? QVariant() : QVariant(uid));
+        bool ok = insert.exec();
+        if (!ok)
+            failedAt(insert, why, code);
+        const QVariant id = insert.lastInsertId();
+        for (int i = 0; ok && i < round.answers.size(); ++i) {
+            answer.addBindValue(id);
+            answer.addBindValue(i + 1);
+            answer.addBindValue(round.answers[i].tile);
+            answer.addBindValue(notNull(round.answers[i].text));
+            answer.addBindValue(round.answers[i].at ? round.answers[i].at : round.at);
+            answer.addBindValue(int(round.answers[i].how));
+            ok = answer.exec();
+            if (!ok)
+                failedAt(answer, why, code);
+        }
+        if (ok && !uid.isEmpty()) {
+            outbox.addBindValue(id);
+            ok = outbox.exec();
+            if (!ok)
+                failedAt(outbox, why, code);
+        }
+        return ok;
+    }
+
+    QSqlQuery insert;
+    QSqlQuery answer;
+    QSqlQuery outbox;
+};
 
 bool write(QSqlDatabase &database, const Round &round, QString *why, int *code, const QString &uid)
 {
@@ -562,16 +569,50 @@ bool write(QSqlDatabase &database, const Round &round, QString *why, int *code, 
         exec(database, QStringLiteral("ROLLBACK"));
         return false;
     }
-    if (insertRound(database, round, why, code, uid)
-        && exec(database, QStringLiteral("COMMIT"), why, code))
-        return true;
+    {
+        // Prepared after the upgrade, which may have changed the tables.
+        Copy::Statements statements(database);
+        if (statements.insertRound(round, why, code, uid)
+            && exec(database, QStringLiteral("COMMIT"), why, code))
+            return true;
+    }
     exec(database, QStringLiteral("ROLLBACK"));
     return false;
 }
 
-bool copy(QSqlDatabase &database, const Round &round, QString *why)
+Copy::Copy(QSqlDatabase &database)
+    : m_database(database)
 {
-    return round.answers.isEmpty() || insertRound(database, round, why, nullptr, {});
+    m_open = exec(m_database, QStringLiteral("BEGIN"), &m_why);
+    if (m_open)
+        m_statements = std::make_unique<Statements>(m_database);
+}
+
+Copy::~Copy()
+{
+    m_statements.reset();
+    if (m_open)
+        exec(m_database, QStringLiteral("ROLLBACK"));
+}
+
+bool Copy::add(const Round &round, QString *why)
+{
+    if (!m_open) {
+        *why = m_why;
+        return false;
+    }
+    return round.answers.isEmpty() || m_statements->insertRound(round, why, nullptr, {});
+}
+
+bool Copy::commit(QString *why)
+{
+    if (!m_open) {
+        *why = m_why;
+        return false;
+    }
+    m_statements.reset();
+    m_open = !exec(m_database, QStringLiteral("COMMIT"), why);
+    return !m_open;
 }
 
 Outbox outbox(QSqlDatabase &database)

@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QIODevice;
@@ -176,9 +177,25 @@ Status tryWrite(QSqlDatabase &database, const QString &file);
 /// once) is left marked as not yet sent to the group.
 bool write(QSqlDatabase &database, const Round &round, QString *why, int *code = nullptr,
            const QString &id = {});
-/// One round into a copy of a record (one made by `create`, in memory) within a transaction the
-/// caller holds, so that tens of thousands of rounds copied are one commit.
-bool copy(QSqlDatabase &database, const Round &round, QString *why);
+/// Rounds copied into a record in memory (one made by `create`): one transaction, its
+/// statements prepared once, so that a child's tens of thousands of rounds take a moment. What
+/// was not committed is rolled back when it goes.
+class Copy
+{
+public:
+    explicit Copy(QSqlDatabase &database);
+    ~Copy();
+    bool add(const Round &round, QString *why);
+    bool commit(QString *why);
+
+    struct Statements;
+
+private:
+    QSqlDatabase &m_database;
+    std::unique_ptr<Statements> m_statements;
+    bool m_open = false;
+    QString m_why;
+};
 /// The rounds not yet sent to the group: how many, and when the oldest was played.
 struct Outbox
 {
