@@ -510,13 +510,7 @@ void TFRodzic::saveGroupCsv()
         else if (why.isEmpty())
             why = file.errorString();
         QMetaObject::invokeMethod(qApp, [page, path, ok, why] {
-            const QString shown = QDir::toNativeSeparators(path);
-            if (!ok)
-                showErrorBox(QStringLiteral("Nie da się zapisać pliku %1: %2").arg(shown, why),
-                             page);
-            else if (page)
-                page->LZapisano->setText(
-                        QStringLiteral("Wyniki całej grupy zapisane w pliku %1").arg(shown));
+            saved(page, path, QStringLiteral("Wyniki całej grupy"), ok, why, {});
         });
     });
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
