@@ -384,5 +384,5 @@ done
 # the send's five minutes).
 echo "== a preschool's group: 30 computers, a round each every 10 s, to one server"
 ./bench/bench_grupa send
-echo "== the teacher's grid: 25 children, 1,000,000 rounds on the server"
+echo "== the teacher's grid and a child's page: 25 children, 1,000,000 rounds on the server"
 ./bench/bench_grupa grid
