@@ -631,6 +631,9 @@ void TestGrupa::pageShowsTheGroup()
         QVERIFY(page.BDodaj->isEnabled() && page.GPlan->isEnabled());
         page.ZakladkiPostepow->setCurrentWidget(page.StronaGrupy);
         QTRY_COMPARE(page.TGrupa->rowCount(), 3);
+        // One child's plot would read as the group's.
+        QVERIFY(!page.Wykres->isVisible());
+        QVERIFY(!page.LSkadWyniki->isVisible());
         QCOMPARE(page.TGrupa->columnCount(), 1 + 9 + 1);
         const auto cell = [&](int row, int column) { return page.TGrupa->item(row, column)->text(); };
         QCOMPARE(cell(0, 0), QStringLiteral("Ala"));
@@ -653,11 +656,16 @@ void TestGrupa::pageShowsTheGroup()
         emit page.TGrupa->cellDoubleClicked(1, 0);
         QCOMPARE(page.LDzieci->currentItem()->text(), QStringLiteral("Bartek"));
         QTRY_VERIFY(shown.count() > 0);
+        QCOMPARE(page.ZakladkiPostepow->currentWidget(), page.StronaLiter);
+        QVERIFY(page.Wykres->isVisible());
+        QVERIFY(page.LSkadWyniki->isVisible());
         if (const QByteArray shot = qgetenv("TIRNELA_SHOT_GRUPA"); !shot.isEmpty()) {
             page.chooseChild(page.TGrupa->item(0, 0)->data(Qt::UserRole).toInt());
             QTRY_VERIFY(shown.count() > 1);
             page.ZakladkiPostepow->setCurrentWidget(page.StronaGrupy);
             QTRY_COMPARE(page.TGrupa->rowCount(), 3);
+            // The layout, once the plot has gone for the tab.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
             QVERIFY(page.grab().save(QString::fromLocal8Bit(shot)));
         }
 

@@ -834,7 +834,10 @@ void TFRodzic::askSummary()
     const int child = currentChild();
     const quint64 ask = ++m_ask;
     const bool fromGroup = m_group && family::isGroupChild(child);
-    LSkadWyniki->setVisible(fromGroup);
+    LSkadWyniki->setVisible(fromGroup && ZakladkiPostepow->currentWidget() != StronaGrupy);
+    // Another child's figures from the server say nothing of this one's.
+    if (m_serverShownFor != child)
+        m_serverShownFor = 0;
     // The page may have closed by the time the figures come.
     m_store->summary(child, today(),
                      [page = QPointer<TFRodzic>(this), child](const results::Summary &summary) {
@@ -1039,6 +1042,14 @@ void TFRodzic::showWords(const results::Summary &summary)
 
 void TFRodzic::showPlot()
 {
+    // The whole group's tab: one child's plot, and where its figures came from, would read as the
+    // group's.
+    const bool wholeGroup = ZakladkiPostepow->currentWidget() == StronaGrupy;
+    for (int i = 0; i < MiejsceWykresu->count(); ++i) {
+        if (QWidget *shown = MiejsceWykresu->itemAt(i)->widget())
+            shown->setVisible(!wholeGroup);
+    }
+    LSkadWyniki->setVisible(!wholeGroup && m_group && family::isGroupChild(currentChild()));
     struct Tab
     {
         QWidget *page;
