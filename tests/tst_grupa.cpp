@@ -633,6 +633,7 @@ void TestGrupa::pageShowsTheGroup()
         QTRY_COMPARE(page.TGrupa->rowCount(), 3);
         // One child's plot would read as the group's.
         QVERIFY(!page.Wykres->isVisible());
+        QCOMPARE(page.CBCzyje->itemText(1), QStringLiteral("wszystkich dzieci z tego komputera"));
         QVERIFY(!page.LSkadWyniki->isVisible());
         QCOMPARE(page.TGrupa->columnCount(), 1 + 9 + 1);
         const auto cell = [&](int row, int column) { return page.TGrupa->item(row, column)->text(); };

@@ -71,6 +71,7 @@ const QString kNoWordsYet = QStringLiteral("Tu pokażą się wyrazy, które dzie
                                            "znajdowało i czytało.");
 
 // Known in green and practising in amber, as a teacher's marks are.
+const QString kEveryChildHere = QStringLiteral("wszystkich dzieci z tego komputera");
 const QColor kKnownColour(0xd4, 0xed, 0xda);
 const QColor kPractisingColour(0xff, 0xf0, 0xc2);
 
@@ -378,6 +379,8 @@ TFRodzic::TFRodzic(results::Store *store, QWidget *parent)
         });
         connect(BZapiszGrupe, &QPushButton::clicked, this, &TFRodzic::saveGroupCsv);
         TGrupa->verticalHeader()->hide();
+        // The whole group's spreadsheet is the grid's; this one is what this computer keeps.
+        CBCzyje->setItemText(1, kEveryChildHere);
         LGrupaStan->setText(QStringLiteral("Wyniki grupy są odczytywane z serwera…"));
     } else {
         // A computer of its own: no group to show.
@@ -1109,7 +1112,9 @@ void TFRodzic::saveCsv()
     QMap<int, QString> names;
     for (const family::Child &c : family::children())
         names[c.id] = c.name;
-    const QString whose = everyChild ? QStringLiteral("Wyniki wszystkich dzieci")
+    const QString whose = everyChild ? (m_group ? QStringLiteral("Wyniki wszystkich dzieci z tego "
+                                                                 "komputera")
+                                                : QStringLiteral("Wyniki wszystkich dzieci"))
                                      : QStringLiteral("Wyniki dziecka „%1”")
                                                .arg(shortened(this, names.value(child)));
     LZapisano->clear();
