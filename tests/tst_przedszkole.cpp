@@ -355,7 +355,7 @@ void TestPrzedszkole::teacherPreparesTheGroupAndComputersJoinIt()
     QCOMPARE(first.status, 0);
     QCOMPARE(teacher.kept(), base());
     QCOMPARE(sql(QStringLiteral("SELECT version FROM tirnela.version")),
-             QStringLiteral("1"));
+             QStringLiteral("2"));
     QCOMPARE(m_cluster->sql(QStringLiteral("SELECT rolname, rolcanlogin FROM pg_roles WHERE "
                                            "rolname LIKE 'tirnela%' ORDER BY 1")),
              QStringLiteral("tirnela_komputer|f\ntirnela_nauczyciel|f"));

@@ -20,6 +20,7 @@ const QString kList = QStringLiteral("dzieci/lista");
 // While a group is joined its copy, beside the computer's own children, which stay as they were.
 const QString kGroupList = QStringLiteral("grupa/lista");
 const QString kJoined = QStringLiteral("przedszkole/polaczenie");
+const QString kUnsentPlaces = QStringLiteral("grupa_miejsca");
 const QString kNextId = QStringLiteral("dzieci/nastepny");
 const QString kLast = QStringLiteral("dzieci/ostatnie");
 const QString kLastCard = QStringLiteral("dzieci/ostatnia_karta");
@@ -355,12 +356,58 @@ bool keepGroupCopy(const QList<Child> &children)
             && !kept.contains(group.mid(14).toInt()))
             settings.remove(group);
     }
+    settings.beginGroup(kUnsentPlaces);
+    for (const QString &id : settings.childKeys()) {
+        if (!kept.contains(id.toInt()))
+            settings.remove(id);
+    }
+    settings.endGroup();
     QStringList texts;
     for (int id : std::as_const(kept))
         texts << QString::number(id);
     settings.setValue(kGroupList, texts);
     settings.sync();
     return settings.status() == QSettings::NoError;
+}
+
+bool keepUnsentPlace(int id, int consonant)
+{
+    QSettings settings(choices::file(), QSettings::IniFormat);
+    settings.setValue(kUnsentPlaces + QLatin1Char('/') + QString::number(id),
+                      syllables::consonants().value(consonant, syllables::consonants()[0]));
+    settings.sync();
+    return settings.status() == QSettings::NoError;
+}
+
+QMap<int, int> unsentPlaces()
+{
+    QSettings settings(choices::file(), QSettings::IniFormat);
+    QMap<int, int> found;
+    settings.beginGroup(kUnsentPlaces);
+    for (const QString &id : settings.childKeys()) {
+        const int consonant = int(syllables::consonants().indexOf(settings.value(id).toString()));
+        if (isGroupChild(id.toInt()) && consonant >= 0)
+            found.insert(id.toInt(), consonant);
+    }
+    return found;
+}
+
+void forgetUnsentPlace(int id, int consonant)
+{
+    QSettings settings(choices::file(), QSettings::IniFormat);
+    const QString key = kUnsentPlaces + QLatin1Char('/') + QString::number(id);
+    // A child's room may have kept a newer one since this was read.
+    settings.sync();
+    if (settings.value(key).toString() == syllables::consonants().value(consonant))
+        settings.remove(key);
+    settings.sync();
+}
+
+void forgetUnsentPlaces()
+{
+    QSettings settings(choices::file(), QSettings::IniFormat);
+    settings.remove(kUnsentPlaces);
+    settings.sync();
 }
 
 QByteArray planToJson(const Plan &plan, int card)

@@ -7,6 +7,7 @@
 #include "letters.h"
 
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -124,6 +125,14 @@ bool setPlan(int id, const Plan &plan);
 /// The group's children as the server has them now, in its order, become this computer's copy;
 /// a card the server no longer has goes. False when the file could not be written.
 bool keepGroupCopy(const QList<Child> &children);
+/// A group child's consonant reached on this computer and not yet on the group's server, the
+/// newest only (section `grupa_miejsca`); a child of the copy the server no longer has loses it.
+bool keepUnsentPlace(int id, int consonant);
+QMap<int, int> unsentPlaces();
+/// Once the place is on the server; one kept meanwhile, newer, stays.
+void forgetUnsentPlace(int id, int consonant);
+/// Every one, for a computer that leaves its group or joins another.
+void forgetUnsentPlaces();
 /// A plan as the group's server keeps it, in `tirnela.plans`, with the card's colour.
 QByteArray planToJson(const Plan &plan, int card);
 Plan planFromJson(const QByteArray &json, int *card = nullptr);

@@ -125,7 +125,7 @@ const char *const kCreate[] = {
         "CREATE INDEX rounds_by_child ON tirnela.rounds (child_name, at)",
         // The teacher's grid reads a group child's rounds of one letter or syllable since a miss.
         "CREATE INDEX rounds_by_item ON tirnela.rounds (child, activity, asked, at)",
-        "INSERT INTO tirnela.version VALUES (1)",
+        "INSERT INTO tirnela.version VALUES (2)",
         // Nothing for anyone else, not even to look.
         "REVOKE ALL ON SCHEMA tirnela FROM PUBLIC",
         "GRANT USAGE ON SCHEMA tirnela TO tirnela_komputer, tirnela_nauczyciel",
@@ -141,6 +141,21 @@ const char *const kCreate[] = {
         "GRANT DELETE ON tirnela.rounds, tirnela.answers TO tirnela_nauczyciel",
 };
 
+// Where each group child is in "Sylaby", as any computer last saw it: progress, so added by every
+// computer and never changed, the newest row by id a child's place. Made with a new schema, and
+// added to a schema of version 1 by a role that may.
+const char *const kPlaces[] = {
+        "CREATE TABLE tirnela.places ("
+        " id bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY,"
+        " child integer NOT NULL REFERENCES tirnela.children ON DELETE CASCADE,"
+        " consonant text NOT NULL," // its letter, as a plan keeps it
+        " computer text NOT NULL DEFAULT session_user,"
+        " received timestamptz NOT NULL DEFAULT now())",
+        "CREATE INDEX places_by_child ON tirnela.places (child, id)",
+        "GRANT SELECT, INSERT (child, consonant) ON tirnela.places TO tirnela_komputer",
+        "GRANT SELECT, INSERT, DELETE ON tirnela.places TO tirnela_nauczyciel",
+};
+
 } // namespace
 
 QString joined()
@@ -150,6 +165,9 @@ QString joined()
 
 bool setJoined(const QString &conninfo)
 {
+    // Places not yet sent belong to the group they were reached in.
+    if (joined() != conninfo)
+        family::forgetUnsentPlaces();
     QSettings settings(choices::file(), QSettings::IniFormat);
     if (conninfo.isEmpty())
         settings.remove(kKey);
@@ -268,6 +286,11 @@ Readiness prepare(QSqlDatabase &database)
                 return fail(QStringLiteral("nie da się przygotować bazy %1: %2")
                                     .arg(quoted(base), why));
         }
+        for (const char *sql : kPlaces) {
+            if (!exec(database, QString::fromLatin1(sql), &why))
+                return fail(QStringLiteral("nie da się przygotować bazy %1: %2")
+                                    .arg(quoted(base), why));
+        }
         result.prepared = true;
     } else {
         const QVariant version = value(database, QStringLiteral("SELECT max(version) FROM "
@@ -278,6 +301,21 @@ Readiness prepare(QSqlDatabase &database)
                                 .arg(quoted(role), quoted(base), quoted(kComputerRole)));
         if (version.toInt() > kVersion)
             return fail(QStringLiteral("bazę %1 przygotowała nowsza wersja programu").arg(quoted(base)));
+        // A role that may not create in the schema (a computer's, a second teacher's) works on
+        // with version 1 as it is.
+        if (version.toInt() < 2
+            && value(database, QStringLiteral("SELECT has_schema_privilege('tirnela', 'CREATE')"))
+                       .toBool()) {
+            for (const char *sql : kPlaces) {
+                if (!exec(database, QString::fromLatin1(sql), &why))
+                    return fail(QStringLiteral("nie da się uaktualnić bazy %1: %2")
+                                        .arg(quoted(base), why));
+            }
+            if (!exec(database, QStringLiteral("UPDATE tirnela.version SET version = 2"), &why))
+                return fail(QStringLiteral("nie da się uaktualnić bazy %1: %2")
+                                    .arg(quoted(base), why));
+            result.upgraded = true;
+        }
     }
     if (!value(database, QStringLiteral("SELECT has_any_column_privilege('tirnela.rounds', 'INSERT')"))
                  .toBool())
@@ -336,8 +374,9 @@ int joinFromCommandLine(const QString &conninfo)
             } else {
                 line = QStringLiteral("Dołączono do grupy w bazie %1 jako %2; %3")
                                .arg(quoted(base), quoted(role),
-                                    ready.prepared ? QStringLiteral("przygotowano bazę")
-                                                   : QStringLiteral("baza była gotowa"));
+                                    ready.prepared   ? QStringLiteral("przygotowano bazę")
+                                    : ready.upgraded ? QStringLiteral("uaktualniono bazę")
+                                                     : QStringLiteral("baza była gotowa"));
                 status = 0;
             }
             database.close();

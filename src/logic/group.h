@@ -29,7 +29,8 @@ inline const QString kSchema = QStringLiteral("tirnela");
 inline const QString kTeacherRole = QStringLiteral("tirnela_nauczyciel");
 inline const QString kComputerRole = QStringLiteral("tirnela_komputer");
 /// The schema's version, in `tirnela.version`; a newer one is left to a newer program.
-inline constexpr int kVersion = 1;
+/// From 2 on it keeps each group child's place in "Sylaby" (`tirnela.places`).
+inline constexpr int kVersion = 2;
 /// The command line may wait this long for the server; the windows never wait on it at all.
 inline constexpr int kConnectTimeoutS = 10;
 /// A link that drops everything ends a query on its way after this long, and an idle connection
@@ -55,10 +56,12 @@ struct Readiness
 {
     bool ready = false;
     bool prepared = false; // the schema was made now, by this role
+    bool upgraded = false; // an older schema brought to `kVersion` now
     QString why;
 };
 /// Makes the schema, its version row and the roles' rights where the connected role may, or
-/// checks what is there; in one transaction, so two computers joining at once make it once.
+/// checks what is there and upgrades an older one where the role may create in the schema; in
+/// one transaction, so two computers joining at once make it once.
 Readiness prepare(QSqlDatabase &database);
 
 /// `tirnela --przedszkole CONNINFO`: joins (or, with an empty string, leaves) and prints one line

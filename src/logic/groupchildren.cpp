@@ -6,6 +6,7 @@
 #include "platform/timer.h"
 #include "results.h"
 #include "sounds.h"
+#include "syllables.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -58,6 +59,20 @@ void closeConnection(const QString &name)
     QSqlDatabase::removeDatabase(name);
 }
 
+// The schema's version, or 0 where it cannot be read.
+int versionOf(QSqlDatabase &server)
+{
+    QSqlQuery query(server);
+    if (query.exec(QStringLiteral("SELECT max(version) FROM tirnela.version")) && query.next())
+        return query.value(0).toInt();
+    return 0;
+}
+
+// Places are kept from this version of the schema on.
+constexpr int kPlacesVersion = 2;
+
+const QString kForeignKey = QStringLiteral("23503");
+
 } // namespace
 
 QString computersMayNotChange()
@@ -95,22 +110,29 @@ public:
         QString why;
         bool changed = false;
         if (!openServer(m_conninfo, m_server, &why)) {
-            closeConnection(m_server);
+            closeServer();
             emit reported(false, m_teacher, why, false);
             return;
         }
         QSqlDatabase server = QSqlDatabase::database(m_server, false);
+        // Before the read: a place of this computer's is newer than any the server has now.
+        const QMap<int, int> unsent = sendPlaces(server);
         QSqlQuery query(server);
         query.setForwardOnly(true);
+        const QString place = m_version >= kPlacesVersion
+                                      ? QStringLiteral("(SELECT consonant FROM tirnela.places "
+                                                       "WHERE child = c.id ORDER BY id DESC LIMIT 1)")
+                                      : QStringLiteral("NULL");
         if (!query.exec(QStringLiteral("SELECT has_table_privilege('tirnela.children', 'INSERT'), "
-                                       "c.id, c.name, p.plan::text FROM (SELECT 1) one LEFT JOIN "
-                                       "tirnela.children c ON true LEFT JOIN tirnela.plans p ON "
-                                       "p.child = c.id ORDER BY c.id"))) {
+                                       "c.id, c.name, p.plan::text, %1 FROM (SELECT 1) one LEFT "
+                                       "JOIN tirnela.children c ON true LEFT JOIN tirnela.plans p "
+                                       "ON p.child = c.id ORDER BY c.id")
+                                .arg(place))) {
             why = whyNot(query.lastError());
             // Let go of before the connection is closed.
             query = QSqlQuery();
             server = QSqlDatabase();
-            closeConnection(m_server);
+            closeServer();
             emit reported(false, m_teacher, why, false);
             return;
         }
@@ -123,6 +145,11 @@ public:
             child.id = localId(query.value(1).toInt());
             child.name = query.value(2).toString();
             child.plan = family::planFromJson(query.value(3).toByteArray(), &child.card);
+            if (const qsizetype at = syllables::consonants().indexOf(query.value(4).toString());
+                at >= 0)
+                child.plan.consonant = int(at);
+            // One the server could not take yet is still the newest.
+            child.plan.consonant = unsent.value(child.id, child.plan.consonant);
             found << child;
         }
         query.finish();
@@ -146,12 +173,24 @@ public:
         emit reported(true, m_teacher, why, changed);
     }
 
+    // A place handed over now: sent at once where the server answers, else by a poll.
+    void keepPlaces()
+    {
+        QString why;
+        if (!openServer(m_conninfo, m_server, &why)) {
+            closeServer();
+            return;
+        }
+        QSqlDatabase server = QSqlDatabase::database(m_server, false);
+        sendPlaces(server);
+    }
+
     // The teacher's changes, each in one transaction; the poll after it brings the copy.
     void change(const std::function<QString(QSqlDatabase &)> &what, quint64 ticket)
     {
         QString why;
         if (!openServer(m_conninfo, m_server, &why)) {
-            closeConnection(m_server);
+            closeServer();
             emit changeDone(ticket, why);
             return;
         }
@@ -205,7 +244,7 @@ public:
     void close()
     {
         m_poll->stop();
-        closeConnection(m_server);
+        closeServer();
         closeConnection(m_local);
     }
 
@@ -217,6 +256,38 @@ signals:
     void childExported(quint64 ticket, bool read, bool written, const QString &why);
 
 private:
+    void closeServer()
+    {
+        closeConnection(m_server);
+        m_version = 0;
+    }
+
+    // The places kept here, each added on the server and then forgotten here; those it could not
+    // take yet come back. A child the server no longer has takes its place with it.
+    QMap<int, int> sendPlaces(QSqlDatabase &server)
+    {
+        const QMap<int, int> kept = family::unsentPlaces();
+        if (kept.isEmpty())
+            return {};
+        // Read once a connection, but again while old: the teacher may upgrade it meanwhile.
+        if (m_version < kPlacesVersion)
+            m_version = versionOf(server);
+        if (m_version < kPlacesVersion)
+            return kept;
+        QMap<int, int> unsent;
+        QSqlQuery insert(server);
+        insert.prepare(QStringLiteral("INSERT INTO tirnela.places (child, consonant) VALUES (?, ?)"));
+        for (auto it = kept.cbegin(); it != kept.cend(); ++it) {
+            insert.addBindValue(serverId(it.key()));
+            insert.addBindValue(syllables::consonants().value(it.value()));
+            if (insert.exec() || insert.lastError().nativeErrorCode() == kForeignKey)
+                family::forgetUnsentPlace(it.key(), it.value());
+            else
+                unsent.insert(it.key(), it.value());
+        }
+        return unsent;
+    }
+
     static bool sameCards(const QList<family::Child> &a, const QList<family::Child> &b)
     {
         if (a.size() != b.size())
@@ -318,6 +389,7 @@ private:
     QString m_server;
     QString m_local;
     bool m_teacher = false;
+    int m_version = 0; // of the schema, as this connection read it; 0 before it did
 };
 
 Children::Children(const QString &conninfo, const QString &resultsFile, QObject *parent)
@@ -437,11 +509,31 @@ void Children::rename(int id, const QString &name, Done done)
 void Children::setPlan(int id, const family::Plan &plan, int card, Done done)
 {
     const QString json = QString::fromUtf8(family::planToJson(plan, card));
-    ask(m_worker, this, [id, json](QSqlDatabase &server) {
-        return run(server, QStringLiteral("INSERT INTO tirnela.plans VALUES (?, ?::jsonb) ON "
-                                          "CONFLICT (child) DO UPDATE SET plan = excluded.plan"),
-                   {serverId(id), json});
+    // Against the copy the page showed: a plan changed in another choice keeps the consonant a
+    // computer may have moved the child to since.
+    const bool moved = plan.consonant != family::child(id).plan.consonant;
+    const QString consonant = syllables::consonants().value(plan.consonant);
+    ask(m_worker, this, [id, json, moved, consonant](QSqlDatabase &server) {
+        QString why = run(server, QStringLiteral("INSERT INTO tirnela.plans VALUES (?, ?::jsonb) "
+                                                 "ON CONFLICT (child) DO UPDATE SET plan = "
+                                                 "excluded.plan"),
+                          {serverId(id), json});
+        if (why.isEmpty() && moved && versionOf(server) >= kPlacesVersion) {
+            why = run(server, QStringLiteral("INSERT INTO tirnela.places (child, consonant) "
+                                             "VALUES (?, ?)"),
+                      {serverId(id), consonant});
+            // The teacher's choice is the newest: one this computer kept earlier is not sent.
+            if (why.isEmpty())
+                family::forgetUnsentPlace(id, family::unsentPlaces().value(id, -1));
+        }
+        return why;
     }, done);
+}
+
+void Children::addPlace(int id, int consonant)
+{
+    family::keepUnsentPlace(id, consonant);
+    QMetaObject::invokeMethod(m_worker, [worker = m_worker] { worker->keepPlaces(); });
 }
 
 void Children::remove(int id, Done done)

@@ -67,9 +67,10 @@ Grid readGrid(const QString &conninfo);
 class ChildrenWorker;
 
 /// The group's children on a thread of its own: a poll every `kPollMs` on `TimerDzieciGrupy`
-/// that makes the server's list this computer's copy, and, for a child the server no longer has,
-/// removes its rounds from this computer's record and its card (the teacher removed it). The
-/// teacher's changes go through here, never waited for.
+/// that sends the places kept here first, then makes the server's list this computer's copy (a
+/// child's consonant its newest place where it has one), and, for a child the server no longer
+/// has, removes its rounds from this computer's record and its card (the teacher removed it).
+/// The teacher's changes go through here, never waited for.
 class Children : public QObject
 {
     Q_OBJECT
@@ -95,6 +96,11 @@ public:
     void rename(int id, const QString &name, Done done);
     void setPlan(int id, const family::Plan &plan, int card, Done done);
     void remove(int id, Done done);
+
+    /// Where a group child got to in "Sylaby" on this computer: kept in tirnela.conf at once,
+    /// and added on the server from the worker's thread, or by the first poll that reaches it.
+    /// Any role may; never waited for.
+    void addPlace(int id, int consonant);
 
     /// The grid, read on a thread of its own; the last one read is kept for when it cannot be.
     void readGrid(std::function<void(const Grid &)> done);

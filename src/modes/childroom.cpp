@@ -225,7 +225,11 @@ void ChildRoom::keepConsonant()
     family::Plan plan = family::child(m_playing).plan;
     plan.consonant = m_played;
     m_played = -1;
+    // Here at once, server or not; a group child's copy is the server's at the next poll, so the
+    // place goes there too, and to the other computers from it.
     family::setPlan(m_playing, plan);
+    if (group::Children *group = m_store->groupChildren(); group && family::isGroupChild(m_playing))
+        group->addPlace(m_playing, plan.consonant);
 }
 
 void ChildRoom::openParentPage()
