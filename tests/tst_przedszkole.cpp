@@ -531,8 +531,16 @@ void TestPrzedszkole::rights_data()
     const QString child = QStringLiteral("INSERT INTO tirnela.children (id, name) VALUES (3, 'Ewa')");
     const QString rename = QStringLiteral("UPDATE tirnela.children SET name = 'Ala' WHERE id = 1");
     const QString plan = QStringLiteral("INSERT INTO tirnela.plans VALUES (1, '{}')");
+    const QString changePlan = QStringLiteral("UPDATE tirnela.plans SET plan = '{\"wielkie\": true}'");
+    const QString delPlan = QStringLiteral("DELETE FROM tirnela.plans");
+    const QString place = QStringLiteral("INSERT INTO tirnela.places (child, consonant) VALUES (2, 'm')");
+    const QString placeAsAnother = QStringLiteral("INSERT INTO tirnela.places (child, consonant, "
+                                                  "computer) VALUES (2, 'm', 'sala2')");
+    const QString changePlace = QStringLiteral("UPDATE tirnela.places SET consonant = 'l'");
+    const QString delPlace = QStringLiteral("DELETE FROM tirnela.places");
     const QString read = QStringLiteral("SELECT count(*) FROM tirnela.rounds, tirnela.children, "
-                                        "tirnela.plans, tirnela.answers, tirnela.version");
+                                        "tirnela.plans, tirnela.answers, tirnela.version, "
+                                        "tirnela.places");
     const QString version = QStringLiteral("UPDATE tirnela.version SET version = 9");
     for (const auto &[name, sql, computer, teacher] : std::initializer_list<std::tuple<const char *, QString, bool, bool>> {
                  {"add a round", newRound, true, true},
@@ -543,6 +551,12 @@ void TestPrzedszkole::rights_data()
                  {"add a child", child, false, true},
                  {"rename a child", rename, false, true},
                  {"add a plan", plan, false, true},
+                 {"change a plan", changePlan, false, true},
+                 {"delete a plan", delPlan, false, true},
+                 {"add a place", place, true, true},
+                 {"add a place as another computer", placeAsAnother, false, true},
+                 {"change a place", changePlace, false, false},
+                 {"delete a place", delPlace, false, true},
                  {"read everything", read, true, true},
                  {"change the version", version, false, false},
          }) {
@@ -562,13 +576,18 @@ void TestPrzedszkole::rights()
                        "VALUES ('00000000-0000-0000-0000-000000000001', 1, 0, 'Znajdź literę', "
                        "0, 'a'); INSERT INTO tirnela.answers VALUES "
                        "('00000000-0000-0000-0000-000000000001', 1, 0, 'a', 0); "
-                       "INSERT INTO tirnela.children (id, name) VALUES (1, 'Ola'), (2, 'Jan')"),
+                       "INSERT INTO tirnela.children (id, name) VALUES (1, 'Ola'), (2, 'Jan'); "
+                       "INSERT INTO tirnela.plans VALUES (2, '{}'); "
+                       "INSERT INTO tirnela.places (child, consonant) VALUES (2, 'p')"),
         QStringLiteral("pani"));
     const QString state = QStringLiteral(
             "SELECT (SELECT string_agg(id || asked, ',') FROM tirnela.rounds), "
             "(SELECT count(*) FROM tirnela.answers), "
             "(SELECT string_agg(name, ',' ORDER BY id) FROM tirnela.children), "
-            "(SELECT count(*) FROM tirnela.plans), (SELECT max(version) FROM tirnela.version)");
+            "(SELECT string_agg(child || ':' || plan::text, ',' ORDER BY child) FROM "
+            "tirnela.plans), (SELECT max(version) FROM tirnela.version), "
+            "(SELECT string_agg(child || consonant || computer, ',' ORDER BY id) FROM "
+            "tirnela.places)");
     const QString before = sql(state);
     QString error;
     if (allowed) {
