@@ -3,14 +3,17 @@
 // A preschool group's children and plans against a real PostgreSQL 15 cluster of the test's own:
 // two programs as two computers, each with folders of its own, the teacher's and a computer's,
 // sharing cards and plans through the server; a child removed everywhere; the teacher's grid.
+#include "logic/choices.h"
 #include "logic/family.h"
 #include "logic/group.h"
 #include "logic/groupchildren.h"
 #include "logic/results.h"
+#include "logic/syllables.h"
 #include "fixture.h"
 #include "modes/childroom.h"
 #include "modes/u_imiona.h"
 #include "modes/u_rodzic.h"
+#include "modes/u_sylaby.h"
 #include "u_parametry.h"
 #include "widgets/panel.h"
 #include "platform/application.h"
@@ -64,7 +67,8 @@ int idOf(const QString &name)
 // tirnela.conf and results' file, as the program does.
 int runComputer(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    // Widgets, for the teacher's page.
+    Application app(argc, argv);
     QTextStream out(stdout);
     QTextStream in(stdin);
     std::unique_ptr<results::Store> store;
@@ -147,6 +151,29 @@ int runComputer(int argc, char *argv[])
             plan.activity = family::Activity(words.value(2).toInt());
             plan.capitals = words.value(3) == QLatin1String("1");
             answer([&](auto done) { children->setPlan(child.id, plan, child.card, done); });
+        } else if (command == QLatin1String("consonant")) {
+            // Where the child's copy here has it in "Sylaby".
+            out << syllables::consonants().value(family::child(idOf(words.value(1))).plan.consonant)
+                << Qt::endl;
+        } else if (command == QLatin1String("page")) {
+            // The teacher chooses the child's consonant on the page; answered once the copy here
+            // has it from the server, or "unchanged".
+            const int id = idOf(words.value(1));
+            const int consonant = int(syllables::consonants().indexOf(words.value(2)));
+            TFRodzic page(store.get());
+            QDeadlineTimer polled(10000);
+            while (!page.GPlan->isEnabled() && !polled.hasExpired())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+            if (!page.GPlan->isEnabled()) {
+                out << "not-editable" << Qt::endl;
+                continue;
+            }
+            page.chooseChild(id);
+            page.CBSpolgloska->setCurrentIndex(consonant);
+            QDeadlineTimer deadline(10000);
+            while (family::child(id).plan.consonant != consonant && !deadline.hasExpired())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+            out << (family::child(id).plan.consonant == consonant ? "ok" : "unchanged") << Qt::endl;
         } else if (command == QLatin1String("remove")) {
             answer([&](auto done) { children->remove(idOf(words.value(1)), done); });
         } else if (command == QLatin1String("play")) {
@@ -323,6 +350,41 @@ struct Gate
     }
 };
 
+// The consonant of the child's copy on this computer, in "Sylaby".
+QString consonantHere(int child)
+{
+    return syllables::consonants().value(family::child(child).plan.consonant);
+}
+
+// This process as a computer of the group, with a fresh tirnela.conf, joined as `conninfo`.
+bool joinHere(const QString &conninfo)
+{
+    QFile::remove(choices::file());
+    return group::joinFromCommandLine(conninfo) == 0;
+}
+
+// The child's room as `--dziecko` makes it, the only child at once on "Sylaby": the child taps
+// the consonant's key, and the board closes.
+void movesTo(results::Store &store, int child, const QString &consonant)
+{
+    {
+        ChildRoom room(std::nullopt, &store, ChildRoom::Lock::ChildsMode);
+        room.start();
+        QVERIFY(QTest::qWaitForWindowExposed(FOperacje));
+        QCOMPARE(room.playing(), child);
+        QVERIFY(room.syllables());
+        Panel *key = nullptr;
+        for (Panel *k : room.syllables()->Spolgloski->keys()) {
+            if (k->caption() == consonant.toUpper())
+                key = k;
+        }
+        QVERIFY2(key, qPrintable(QStringLiteral("no key %1").arg(consonant)));
+        fixture::click(key);
+        QCOMPARE(FOperacje->P1->caption(), consonant + QLatin1Char('a'));
+    }
+    fixture::stopProgram();
+}
+
 } // namespace
 
 class TestGrupa : public QObject
@@ -332,6 +394,7 @@ class TestGrupa : public QObject
 private slots:
     void initTestCase();
     void init();
+    void cleanup();
     void cleanupTestCase();
 
     void cardsAndPlansAreTheGroupsOnEveryComputer();
@@ -345,12 +408,28 @@ private slots:
     void roomFollowsTheGroup();
     void childsPageHasTheWholeGroup();
     void computersOwnChildStaysLocal();
+    void placeTravelsWithTheGroup();
+    void placeWaitsForAStoppedServer();
+    void teachersConsonantIsTheNewest();
+    void versionOneStillPolls();
 
 private:
     QString conninfo(const QString &role) const { return m_cluster->conninfo(m_base, role); }
     QString sql(const QString &statements) const { return m_cluster->sql(statements, m_base); }
     // The teacher's computer and a computer of the group, joined.
     void joinBoth(Computer &teacher, Computer &room);
+    // Both joined (with `versionOne`, to a schema of version 1), the teacher's one child on
+    // "Sylaby", and this process a second computer of the group (sala2) that has heard of it:
+    // the child's number.
+    int childOnSyllables(Computer &teacher, Computer &room, results::Store *&here,
+                         bool versionOne = false);
+    // The newest place on the server: its consonant and the role that added it.
+    QString newestPlace() const
+    {
+        return sql(QStringLiteral("SELECT consonant || ' ' || computer FROM tirnela.places ORDER "
+                                  "BY id DESC LIMIT 1"));
+    }
+    std::unique_ptr<results::Store> m_store;
 
     std::unique_ptr<fixture::PostgresCluster> m_cluster;
     QString m_base;
@@ -362,7 +441,8 @@ void TestGrupa::initTestCase()
     QVERIFY(QFile::exists(fixture::PostgresCluster::bin(QStringLiteral("initdb"))));
     m_cluster = std::make_unique<fixture::PostgresCluster>();
     QVERIFY(m_cluster->running());
-    m_cluster->sql(QStringLiteral("CREATE ROLE pani LOGIN CREATEROLE; CREATE ROLE sala1 LOGIN"));
+    m_cluster->sql(QStringLiteral("CREATE ROLE pani LOGIN CREATEROLE; CREATE ROLE sala1 LOGIN; "
+                                  "CREATE ROLE sala2 LOGIN"));
 }
 
 void TestGrupa::init()
@@ -371,6 +451,12 @@ void TestGrupa::init()
     m_base = QStringLiteral("grupa%1").arg(++m_bases);
     m_cluster->sql(QStringLiteral("CREATE DATABASE %1 OWNER pani").arg(m_base));
     sql(QStringLiteral("REVOKE CREATE ON SCHEMA public FROM PUBLIC"));
+}
+
+void TestGrupa::cleanup()
+{
+    m_store.reset();
+    QVERIFY(group::setJoined({}));
 }
 
 void TestGrupa::cleanupTestCase()
@@ -987,6 +1073,194 @@ void TestGrupa::computersOwnChildStaysLocal()
     QCOMPARE(asked, 0);
     store.groupChildren()->setBetweenReads({});
     family::remove(stas);
+}
+
+int TestGrupa::childOnSyllables(Computer &teacher, Computer &room, results::Store *&here,
+                                bool versionOne)
+{
+    here = nullptr;
+    if (teacher.say(QStringLiteral("join ") + conninfo(QStringLiteral("pani")))
+        != QLatin1String("joined")) {
+        QTest::qFail("the teacher did not join", __FILE__, __LINE__);
+        return 0;
+    }
+    if (versionOne) {
+        // The schema as the program's first version made it, met by every connection from now.
+        sql(QStringLiteral("DROP TABLE tirnela.places; UPDATE tirnela.version SET version = 1"));
+        teacher.stop();
+        teacher.start();
+        if (teacher.say(QStringLiteral("open")) != QLatin1String("opened")) {
+            QTest::qFail("the teacher's computer did not start again", __FILE__, __LINE__);
+            return 0;
+        }
+    }
+    m_cluster->sql(QStringLiteral("GRANT tirnela_komputer TO sala1"));
+    if (room.say(QStringLiteral("join ") + conninfo(QStringLiteral("sala1")))
+        != QLatin1String("joined")) {
+        QTest::qFail("the computer did not join", __FILE__, __LINE__);
+        return 0;
+    }
+    if (teacher.say(QStringLiteral("add Ala")) != QLatin1String("ok")
+        || teacher.say(QStringLiteral("plan Ala %1 0").arg(int(family::Activity::Syllables)))
+                   != QLatin1String("ok")
+        || room.say(QStringLiteral("poll")) != QLatin1String("polled 5000 computer reached")) {
+        QTest::qFail("the group's child not made", __FILE__, __LINE__);
+        return 0;
+    }
+    m_cluster->sql(QStringLiteral("GRANT tirnela_komputer TO sala2"));
+    if (!joinHere(conninfo(QStringLiteral("sala2")))) {
+        QTest::qFail("this process did not join", __FILE__, __LINE__);
+        return 0;
+    }
+    m_store = std::make_unique<results::Store>();
+    if (!pollHere(*m_store) || !m_store->groupChildren()->reached()) {
+        QTest::qFail("this process did not hear the group", __FILE__, __LINE__);
+        return 0;
+    }
+    here = m_store.get();
+    return idOf(QStringLiteral("Ala"));
+}
+
+void TestGrupa::placeTravelsWithTheGroup()
+{
+    Computer teacher, room;
+    results::Store *here = nullptr;
+    const int ala = childOnSyllables(teacher, room, here);
+    QVERIFY(here && ala);
+    QCOMPARE(consonantHere(ala), QStringLiteral("p"));
+    movesTo(*here, ala, QStringLiteral("l"));
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(consonantHere(ala), QStringLiteral("l"));
+    // Sent from the worker's thread, not waiting for a poll; the plan itself is the teacher's.
+    QTRY_COMPARE_WITH_TIMEOUT(newestPlace(), QStringLiteral("l sala2"), 10000);
+    QCOMPARE(sql(QStringLiteral("SELECT plan->>'spolgloska' FROM tirnela.plans")),
+             QStringLiteral("p"));
+    QCOMPARE(room.say(QStringLiteral("consonant Ala")), QStringLiteral("p"));
+    QCOMPARE(room.say(QStringLiteral("poll")), QStringLiteral("polled 5000 computer reached"));
+    QCOMPARE(room.say(QStringLiteral("consonant Ala")), QStringLiteral("l"));
+    QVERIFY(pollHere(*here));
+    QCOMPARE(consonantHere(ala), QStringLiteral("l"));
+    QVERIFY(!QSettings(choices::file(), QSettings::IniFormat)
+                     .contains(QStringLiteral("grupa_miejsca/%1").arg(ala)));
+
+    // Moved again on the other computer: the newest wins here too.
+    QCOMPARE(m_cluster->sql(QStringLiteral("INSERT INTO tirnela.places (child, consonant) VALUES "
+                                           "(%1, 'm')")
+                                    .arg(group::serverId(ala)),
+                            m_base, QStringLiteral("sala1")),
+             QString());
+    QVERIFY(pollHere(*here));
+    QCOMPARE(consonantHere(ala), QStringLiteral("m"));
+
+    // Removing the child removes its places.
+    QCOMPARE(teacher.say(QStringLiteral("remove Ala")), QStringLiteral("ok"));
+    QCOMPARE(sql(QStringLiteral("SELECT count(*) FROM tirnela.places")), QStringLiteral("0"));
+}
+
+void TestGrupa::placeWaitsForAStoppedServer()
+{
+    Computer teacher, room;
+    results::Store *here = nullptr;
+    const int ala = childOnSyllables(teacher, room, here);
+    QVERIFY(here && ala);
+    QVERIFY(m_cluster->stop());
+    movesTo(*here, ala, QStringLiteral("t"));
+    if (QTest::currentTestFailed())
+        return;
+    const QString kept = QStringLiteral("grupa_miejsca/%1").arg(ala);
+    for (int i = 0; i < 2; ++i) {
+        QVERIFY(pollHere(*here));
+        QVERIFY(!here->groupChildren()->reached());
+        QCOMPARE(consonantHere(ala), QStringLiteral("t"));
+    }
+    QCOMPARE(QSettings(choices::file(), QSettings::IniFormat).value(kept).toString(),
+             QStringLiteral("t"));
+
+    QVERIFY(m_cluster->start());
+    QCOMPARE(sql(QStringLiteral("SELECT count(*) FROM tirnela.places")), QStringLiteral("0"));
+    // The first poll that reaches the server sends the place before it reads the plans.
+    QVERIFY(pollHere(*here));
+    QVERIFY(here->groupChildren()->reached());
+    QCOMPARE(consonantHere(ala), QStringLiteral("t"));
+    QCOMPARE(newestPlace(), QStringLiteral("t sala2"));
+    QVERIFY(!QSettings(choices::file(), QSettings::IniFormat).contains(kept));
+    QVERIFY(pollHere(*here));
+    QCOMPARE(consonantHere(ala), QStringLiteral("t"));
+    QCOMPARE(sql(QStringLiteral("SELECT count(*) FROM tirnela.places")), QStringLiteral("1"));
+    QCOMPARE(room.say(QStringLiteral("poll")), QStringLiteral("polled 5000 computer reached"));
+    QCOMPARE(room.say(QStringLiteral("consonant Ala")), QStringLiteral("t"));
+}
+
+void TestGrupa::teachersConsonantIsTheNewest()
+{
+    Computer teacher, room;
+    results::Store *here = nullptr;
+    const int ala = childOnSyllables(teacher, room, here);
+    QVERIFY(here && ala);
+    movesTo(*here, ala, QStringLiteral("l"));
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_COMPARE_WITH_TIMEOUT(newestPlace(), QStringLiteral("l sala2"), 10000);
+    QCOMPARE(teacher.say(QStringLiteral("poll")), QStringLiteral("polled 5000 teacher reached"));
+    QCOMPARE(teacher.say(QStringLiteral("consonant Ala")), QStringLiteral("l"));
+    // After the child's place, the teacher's choice on the page.
+    QCOMPARE(teacher.say(QStringLiteral("page Ala b")), QStringLiteral("ok"));
+    QCOMPARE(newestPlace(), QStringLiteral("b pani"));
+    QVERIFY(pollHere(*here));
+    QCOMPARE(consonantHere(ala), QStringLiteral("b"));
+    QCOMPARE(room.say(QStringLiteral("poll")), QStringLiteral("polled 5000 computer reached"));
+    QCOMPARE(room.say(QStringLiteral("consonant Ala")), QStringLiteral("b"));
+
+    // The child moves on after it; a plan the teacher then changes in another choice, on a page
+    // that has not heard of the move yet, leaves the child where it is.
+    movesTo(*here, ala, QStringLiteral("d"));
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_COMPARE_WITH_TIMEOUT(newestPlace(), QStringLiteral("d sala2"), 10000);
+    QCOMPARE(teacher.say(QStringLiteral("consonant Ala")), QStringLiteral("b"));
+    QCOMPARE(teacher.say(QStringLiteral("plan Ala %1 1").arg(int(family::Activity::Syllables))),
+             QStringLiteral("ok"));
+    QCOMPARE(teacher.say(QStringLiteral("consonant Ala")), QStringLiteral("d"));
+    QVERIFY(pollHere(*here));
+    QCOMPARE(consonantHere(ala), QStringLiteral("d"));
+    QVERIFY(family::child(ala).plan.capitals);
+}
+
+void TestGrupa::versionOneStillPolls()
+{
+    Computer teacher, room;
+    results::Store *here = nullptr;
+    const int ala = childOnSyllables(teacher, room, here, true);
+    QVERIFY(here && ala);
+    movesTo(*here, ala, QStringLiteral("l"));
+    if (QTest::currentTestFailed())
+        return;
+    // Every poll works on it, and the place waits here, this computer's copy keeping it.
+    for (int i = 0; i < 2; ++i) {
+        QVERIFY(pollHere(*here));
+        QVERIFY2(here->groupChildren()->reached(), qPrintable(here->groupChildren()->why()));
+        QCOMPARE(consonantHere(ala), QStringLiteral("l"));
+    }
+    QCOMPARE(room.say(QStringLiteral("poll")), QStringLiteral("polled 5000 computer reached"));
+    QCOMPARE(room.say(QStringLiteral("consonant Ala")), QStringLiteral("p"));
+    QCOMPARE(teacher.say(QStringLiteral("plan Ala %1 1").arg(int(family::Activity::Syllables))),
+             QStringLiteral("ok"));
+    // A computer's join leaves it as it is; the teacher's brings it to 2.
+    QCOMPARE(room.say(QStringLiteral("join ") + conninfo(QStringLiteral("sala1"))),
+             QStringLiteral("joined"));
+    QCOMPARE(sql(QStringLiteral("SELECT max(version), to_regclass('tirnela.places') IS NULL FROM "
+                                "tirnela.version")),
+             QStringLiteral("1|t"));
+    QCOMPARE(teacher.say(QStringLiteral("join ") + conninfo(QStringLiteral("pani"))),
+             QStringLiteral("joined"));
+    QCOMPARE(sql(QStringLiteral("SELECT max(version) FROM tirnela.version")), QStringLiteral("2"));
+    // The same connection here hears of it at its next poll, and sends what waited.
+    QVERIFY(pollHere(*here));
+    QCOMPARE(newestPlace(), QStringLiteral("l sala2"));
+    QCOMPARE(consonantHere(ala), QStringLiteral("l"));
+    QCOMPARE(room.say(QStringLiteral("poll")), QStringLiteral("polled 5000 computer reached"));
+    QCOMPARE(room.say(QStringLiteral("consonant Ala")), QStringLiteral("l"));
 }
 
 int main(int argc, char *argv[])

@@ -115,6 +115,7 @@ public:
             return;
         }
         QSqlDatabase server = QSqlDatabase::database(m_server, false);
+        readVersion(server);
         // Before the read: a place of this computer's is newer than any the server has now.
         const QMap<int, int> unsent = sendPlaces(server);
         QSqlQuery query(server);
@@ -262,6 +263,14 @@ private:
         m_version = 0;
     }
 
+    // Once a connection, but again while old: the teacher may upgrade it meanwhile.
+    int readVersion(QSqlDatabase &server)
+    {
+        if (m_version < kPlacesVersion)
+            m_version = versionOf(server);
+        return m_version;
+    }
+
     // The places kept here, each added on the server and then forgotten here; those it could not
     // take yet come back. A child the server no longer has takes its place with it.
     QMap<int, int> sendPlaces(QSqlDatabase &server)
@@ -269,10 +278,7 @@ private:
         const QMap<int, int> kept = family::unsentPlaces();
         if (kept.isEmpty())
             return {};
-        // Read once a connection, but again while old: the teacher may upgrade it meanwhile.
-        if (m_version < kPlacesVersion)
-            m_version = versionOf(server);
-        if (m_version < kPlacesVersion)
+        if (readVersion(server) < kPlacesVersion)
             return kept;
         QMap<int, int> unsent;
         QSqlQuery insert(server);
