@@ -287,6 +287,7 @@ private slots:
     void passwordFromPgpassOverTcp();
     void rights_data();
     void rights();
+    void olderSchemaIsUpgradedByTheTeacher();
     void roundsArriveOnceThroughAStoppedServer();
     void wrongPasswordIsSaidAndTheChildPlaysOn();
     void killedMidSendEveryRoundArrivesOnce();
@@ -602,6 +603,46 @@ void TestPrzedszkole::rights()
         QVERIFY2(error.contains(QStringLiteral("permission denied")), qPrintable(error));
     }
     QCOMPARE(sql(state), before);
+}
+
+void TestPrzedszkole::olderSchemaIsUpgradedByTheTeacher()
+{
+    prepareGroup();
+    sql(QStringLiteral("INSERT INTO tirnela.children (name) VALUES ('Ola')"), QStringLiteral("pani"));
+    // The schema as the program's first version made it.
+    sql(QStringLiteral("DROP TABLE tirnela.places; UPDATE tirnela.version SET version = 1"));
+    const QString version = QStringLiteral("SELECT max(version) FROM tirnela.version");
+    // Neither a computer's role nor a second teacher's may create in the schema: they join it as
+    // it is.
+    for (const QString &role : {QStringLiteral("sala1"), QStringLiteral("pomoc")}) {
+        Computer computer;
+        const Run joined = computer.join(conninfo(role));
+        QCOMPARE(joined.err, QString());
+        QCOMPARE(joined.out, QStringLiteral("Dołączono do grupy w bazie „%1” jako „%2”; baza była "
+                                            "gotowa")
+                                     .arg(m_base, role));
+        QCOMPARE(sql(version), QStringLiteral("1"));
+    }
+    Computer teacher;
+    Run joined = teacher.join(base());
+    QCOMPARE(joined.err, QString());
+    QCOMPARE(joined.out, QStringLiteral("Dołączono do grupy w bazie „%1” jako „pani”; "
+                                        "uaktualniono bazę")
+                                 .arg(m_base));
+    QCOMPARE(joined.status, 0);
+    QCOMPARE(sql(version), QStringLiteral("2"));
+    // With the rights a new schema has.
+    sql(QStringLiteral("INSERT INTO tirnela.places (child, consonant) SELECT id, 'm' FROM "
+                       "tirnela.children"),
+        QStringLiteral("sala1"));
+    QString error;
+    sql(QStringLiteral("DELETE FROM tirnela.places"), QStringLiteral("sala1"), &error);
+    QVERIFY2(error.contains(QStringLiteral("permission denied")), qPrintable(error));
+    QCOMPARE(sql(QStringLiteral("SELECT consonant || computer FROM tirnela.places"),
+                 QStringLiteral("pomoc")),
+             QStringLiteral("msala1"));
+    joined = teacher.join(base());
+    QVERIFY2(joined.out.endsWith(QStringLiteral("baza była gotowa")), qPrintable(joined.out));
 }
 
 // The group's record, as the teacher reads it: rounds, their answers, and the computers.
