@@ -457,6 +457,13 @@ void TestGrupa::cleanup()
 {
     m_store.reset();
     QVERIFY(group::setJoined({}));
+    // A board a test's room left up goes with the test, so that the next one starts clean.
+    if (FOperacje)
+        destroyWindows();
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->isVisible())
+            window->close();
+    }
 }
 
 void TestGrupa::cleanupTestCase()
