@@ -273,20 +273,21 @@ bool pollHere(results::Store &store)
         return false;
     QTimer *timer = children->pollTimer();
     bool active = false;
+    // Asked on the poll's thread, so after a poll on its way there; what that poll found is
+    // heard before the tick, so that the poll waited for is one begun after the call. Once, not
+    // twice: a test of what one poll does in order would not see a second put it right.
     QMetaObject::invokeMethod(timer, [&] { active = timer->isActive(); },
                               Qt::BlockingQueuedConnection);
     if (!active)
         return false;
-    // Twice, as the computers' command: the first poll to end may be one begun before.
-    for (int i = 0; i < 2; ++i) {
-        bool done = false;
-        const auto connection = QObject::connect(children, &group::Children::polled,
-                                                 [&done] { done = true; });
-        QMetaObject::invokeMethod(timer, "timeout");
-        while (!done)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        QObject::disconnect(connection);
-    }
+    QCoreApplication::sendPostedEvents(children, QEvent::MetaCall);
+    bool done = false;
+    const auto connection = QObject::connect(children, &group::Children::polled,
+                                             [&done] { done = true; });
+    QMetaObject::invokeMethod(timer, "timeout");
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QObject::disconnect(connection);
     return true;
 }
 
@@ -1195,6 +1196,8 @@ void TestGrupa::placeWaitsForAStoppedServer()
     QVERIFY(pollHere(*here));
     QCOMPARE(consonantHere(ala), QStringLiteral("t"));
     QCOMPARE(sql(QStringLiteral("SELECT count(*) FROM tirnela.places")), QStringLiteral("1"));
+    // The other computer's connection the stop ended fails one poll of its own first.
+    room.say(QStringLiteral("poll"));
     QCOMPARE(room.say(QStringLiteral("poll")), QStringLiteral("polled 5000 computer reached"));
     QCOMPARE(room.say(QStringLiteral("consonant Ala")), QStringLiteral("t"));
 }
