@@ -331,7 +331,7 @@ private:
                 ok = copyRecord(server, memory, child, copied, nullptr, why);
             }
             if (!ok)
-                closeConnection(m_server); // made anew at the next try
+                closeServer(); // made anew at the next try
             if (ok)
                 use(memory);
             memory.close();
