@@ -590,12 +590,30 @@ void TestGrupa::removedChildGoesFromEveryComputer()
                          .arg(ala)),
              QStringLiteral("1|1|0|2"));
     QCOMPARE(teacher.say(QStringLiteral("rounds ") + ala), QStringLiteral("0"));
+    // The other computer plays on for her before it hears: the server keeps none of it, and
+    // what is sent beside it arrives.
+    QCOMPARE(room.say(QStringLiteral("play Ala 2")), QStringLiteral("played ") + ala);
+    QCOMPARE(room.say(QStringLiteral("play Ola 1")), QStringLiteral("played ") + ola);
+    QTRY_COMPARE_WITH_TIMEOUT(sql(QStringLiteral("SELECT count(*) FROM tirnela.rounds WHERE "
+                                                 "child = %1")
+                                          .arg(ola)),
+                              QStringLiteral("3"), 20000);
+    QCOMPARE(sql(QStringLiteral("SELECT count(*) FROM tirnela.rounds WHERE child = %1").arg(ala)),
+             QStringLiteral("0"));
+    // Nor when a computer's round races the removal past that check: the server refuses it.
+    QString refused;
+    m_cluster->sql(QStringLiteral("INSERT INTO tirnela.rounds (id, child, at, activity, tile, "
+                                  "asked) VALUES (gen_random_uuid(), %1, 1, 'Znajdź literę', 0, "
+                                  "'a')")
+                           .arg(ala),
+                   m_base, QStringLiteral("sala1"), &refused);
+    QVERIFY2(refused.contains(QLatin1String("foreign key")), qPrintable(refused));
     // The other computer, when it next hears: its card and its rounds here.
-    QCOMPARE(room.say(QStringLiteral("rounds ") + ala), QStringLiteral("3"));
+    QCOMPARE(room.say(QStringLiteral("rounds ") + ala), QStringLiteral("5"));
     QCOMPARE(room.say(QStringLiteral("poll")), QStringLiteral("polled 5000 computer reached"));
     QCOMPARE(room.say(QStringLiteral("cards")), QStringLiteral("%1:Ola:0:1").arg(ola));
     QCOMPARE(room.say(QStringLiteral("rounds ") + ala), QStringLiteral("0"));
-    QCOMPARE(room.say(QStringLiteral("rounds ") + ola), QStringLiteral("2"));
+    QCOMPARE(room.say(QStringLiteral("rounds ") + ola), QStringLiteral("3"));
     const QSettings conf(room.conf(), QSettings::IniFormat);
     QVERIFY(!conf.childGroups().contains(QStringLiteral("grupa_dziecko_") + ala));
 }
@@ -1094,7 +1112,8 @@ int TestGrupa::childOnSyllables(Computer &teacher, Computer &room, results::Stor
     }
     if (versionOne) {
         // The schema as the program's first version made it, met by every connection from now.
-        sql(QStringLiteral("DROP TABLE tirnela.places; UPDATE tirnela.version SET version = 1"));
+        sql(QStringLiteral("DROP TABLE tirnela.places; ALTER TABLE tirnela.rounds DROP COLUMN "
+                           "group_child; UPDATE tirnela.version SET version = 1"));
         teacher.stop();
         teacher.start();
         if (teacher.say(QStringLiteral("open")) != QLatin1String("opened")) {

@@ -609,8 +609,18 @@ void TestPrzedszkole::olderSchemaIsUpgradedByTheTeacher()
 {
     prepareGroup();
     sql(QStringLiteral("INSERT INTO tirnela.children (name) VALUES ('Ola')"), QStringLiteral("pani"));
-    // The schema as the program's first version made it.
-    sql(QStringLiteral("DROP TABLE tirnela.places; UPDATE tirnela.version SET version = 1"));
+    // The schema as the program's first version made it, with a round of Ola's, one of a
+    // computer's own child, and one of a child the teacher removed as a computer sent it.
+    sql(QStringLiteral("DROP TABLE tirnela.places; ALTER TABLE tirnela.rounds DROP COLUMN "
+                       "group_child; UPDATE tirnela.version SET version = 1"));
+    const QString played = QStringLiteral("INSERT INTO tirnela.rounds (id, child, at, activity, "
+                                          "tile, asked) VALUES (gen_random_uuid(), %1, 1, "
+                                          "'Znajdź literę', 0, 'a')");
+    sql(played.arg(QStringLiteral("(SELECT id + %1 FROM tirnela.children)").arg(family::kGroupIds))
+                + QLatin1Char(';') + played.arg(3) + QLatin1Char(';')
+                + played.arg(QStringLiteral("(SELECT id + %1 + 1 FROM tirnela.children)")
+                                     .arg(family::kGroupIds)),
+        QStringLiteral("sala1"));
     const QString version = QStringLiteral("SELECT max(version) FROM tirnela.version");
     // Neither a computer's role nor a second teacher's may create in the schema: they join it as
     // it is.
@@ -631,6 +641,15 @@ void TestPrzedszkole::olderSchemaIsUpgradedByTheTeacher()
                                  .arg(m_base));
     QCOMPARE(joined.status, 0);
     QCOMPARE(sql(version), QStringLiteral("2"));
+    // The removed child's round is gone, and the server refuses another.
+    QCOMPARE(sql(QStringLiteral("SELECT string_agg(coalesce(group_child::text, '-'), ' ' ORDER "
+                                "BY child) FROM tirnela.rounds")),
+             sql(QStringLiteral("SELECT '- ' || id FROM tirnela.children")));
+    QString refused;
+    sql(played.arg(QStringLiteral("(SELECT id + %1 + 1 FROM tirnela.children)")
+                           .arg(family::kGroupIds)),
+        QStringLiteral("sala1"), &refused);
+    QVERIFY2(refused.contains(QLatin1String("foreign key")), qPrintable(refused));
     // With the rights a new schema has.
     sql(QStringLiteral("INSERT INTO tirnela.places (child, consonant) SELECT id, 'm' FROM "
                        "tirnela.children"),

@@ -141,10 +141,13 @@ const char *const kCreate[] = {
         "GRANT DELETE ON tirnela.rounds, tirnela.answers TO tirnela_nauczyciel",
 };
 
+// Version 2, made with a new schema and added to a schema of version 1 by a role that may.
 // Where each group child is in "Sylaby", as any computer last saw it: progress, so added by every
-// computer and never changed, the newest row by id a child's place. Made with a new schema, and
-// added to a schema of version 1 by a role that may.
-const char *const kPlaces[] = {
+// computer and never changed, the newest row by id a child's place. And a group child's rounds
+// belong to it on the server too: one of a child the teacher removed is refused, however a
+// computer's sending races the removal, and goes with the child (the number is
+// `family::kGroupIds`).
+const char *const kSecondVersion[] = {
         "CREATE TABLE tirnela.places ("
         " id bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY,"
         " child integer NOT NULL REFERENCES tirnela.children ON DELETE CASCADE,"
@@ -154,7 +157,14 @@ const char *const kPlaces[] = {
         "CREATE INDEX places_by_child ON tirnela.places (child, id)",
         "GRANT SELECT, INSERT (child, consonant) ON tirnela.places TO tirnela_komputer",
         "GRANT SELECT, INSERT, DELETE ON tirnela.places TO tirnela_nauczyciel",
+        "DELETE FROM tirnela.rounds WHERE child >= 1000000 AND child - 1000000 NOT IN "
+        "(SELECT id FROM tirnela.children)",
+        "ALTER TABLE tirnela.rounds ADD COLUMN group_child integer GENERATED ALWAYS AS "
+        "(CASE WHEN child >= 1000000 THEN child - 1000000 END) STORED "
+        "REFERENCES tirnela.children ON DELETE CASCADE",
+        "CREATE INDEX rounds_by_group_child ON tirnela.rounds (group_child)",
 };
+static_assert(family::kGroupIds == 1000000);
 
 } // namespace
 
@@ -286,7 +296,7 @@ Readiness prepare(QSqlDatabase &database)
                 return fail(QStringLiteral("nie da się przygotować bazy %1: %2")
                                     .arg(quoted(base), why));
         }
-        for (const char *sql : kPlaces) {
+        for (const char *sql : kSecondVersion) {
             if (!exec(database, QString::fromLatin1(sql), &why))
                 return fail(QStringLiteral("nie da się przygotować bazy %1: %2")
                                     .arg(quoted(base), why));
@@ -306,7 +316,7 @@ Readiness prepare(QSqlDatabase &database)
         if (version.toInt() < 2
             && value(database, QStringLiteral("SELECT has_schema_privilege('tirnela', 'CREATE')"))
                        .toBool()) {
-            for (const char *sql : kPlaces) {
+            for (const char *sql : kSecondVersion) {
                 if (!exec(database, QString::fromLatin1(sql), &why))
                     return fail(QStringLiteral("nie da się uaktualnić bazy %1: %2")
                                         .arg(quoted(base), why));
@@ -618,9 +628,15 @@ private:
             if (!begin.exec(QStringLiteral("BEGIN")))
                 return failed(begin);
             QSqlQuery round(database);
+            // A round of a group child the teacher removed is not kept: the computer has not
+            // heard of the removal yet, and its own copy goes at its next poll.
             round.prepare(QStringLiteral("INSERT INTO tirnela.rounds (id, child, child_name, at, "
-                                         "activity, tile, asked, asked_at) VALUES (?, ?, ?, ?, ?, "
-                                         "?, ?, ?) ON CONFLICT (id) DO NOTHING"));
+                                         "activity, tile, asked, asked_at) SELECT ?::uuid, "
+                                         "?::integer, ?::text, ?::bigint, ?::text, ?::integer, "
+                                         "?::text, ?::bigint WHERE ?::integer < %1 OR EXISTS "
+                                         "(SELECT 1 FROM tirnela.children WHERE id = ?::integer "
+                                         "- %1) ON CONFLICT (id) DO NOTHING")
+                                  .arg(family::kGroupIds));
             QSqlQuery answer(database);
             answer.prepare(QStringLiteral("INSERT INTO tirnela.answers (round, try, tile, text, "
                                           "at, how) VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (round, "
@@ -637,11 +653,15 @@ private:
                 round.addBindValue(r.asked);
                 round.addBindValue(r.askedAt ? QVariant(r.askedAt)
                                              : QVariant(QMetaType::fromType<qint64>()));
+                round.addBindValue(r.child);
+                round.addBindValue(r.child);
                 if (!(ok = round.exec())) {
                     failed(round);
                     break;
                 }
-                for (int i = 0; ok && i < r.answers.size(); ++i) {
+                // Kept before with its answers, in the same transaction, or not kept at all.
+                const bool added = round.numRowsAffected() > 0;
+                for (int i = 0; ok && added && i < r.answers.size(); ++i) {
                     answer.addBindValue(unsent.id);
                     answer.addBindValue(i + 1);
                     answer.addBindValue(r.answers[i].tile);
