@@ -258,4 +258,38 @@ private:
     bool m_running = false;
 };
 
+/// A cluster for a program's group tests: the teacher's role `pani`, which may make roles, and
+/// these login roles, made once; null, the test failed, where it does not start.
+inline std::unique_ptr<PostgresCluster>
+groupCluster(const QStringList &logins,
+             std::source_location caller = std::source_location::current())
+{
+    if (!QFile::exists(PostgresCluster::bin(QStringLiteral("initdb")))) {
+        QTest::qFail("no PostgreSQL 15 to test against", caller.file_name(), int(caller.line()));
+        return {};
+    }
+    auto cluster = std::make_unique<PostgresCluster>(false, caller);
+    if (!cluster->running())
+        return {};
+    QStringList roles {QStringLiteral("CREATE ROLE pani LOGIN CREATEROLE")};
+    for (const QString &login : logins)
+        roles << QStringLiteral("CREATE ROLE %1 LOGIN").arg(login);
+    cluster->sql(roles.join(QStringLiteral("; ")), QStringLiteral("postgres"), {}, nullptr, caller);
+    return cluster;
+}
+
+/// For each test: the server up, and a database of the test's own, owned by the teacher, where
+/// no other role may create.
+inline bool groupBase(PostgresCluster &cluster, const QString &name,
+                      std::source_location caller = std::source_location::current())
+{
+    if (!cluster.running() && !cluster.start())
+        return false;
+    cluster.sql(QStringLiteral("CREATE DATABASE %1 OWNER pani").arg(name),
+                QStringLiteral("postgres"), {}, nullptr, caller);
+    cluster.sql(QStringLiteral("REVOKE CREATE ON SCHEMA public FROM PUBLIC"), name, {}, nullptr,
+                caller);
+    return !QTest::currentTestFailed();
+}
+
 } // namespace fixture

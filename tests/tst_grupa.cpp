@@ -439,19 +439,14 @@ private:
 
 void TestGrupa::initTestCase()
 {
-    QVERIFY(QFile::exists(fixture::PostgresCluster::bin(QStringLiteral("initdb"))));
-    m_cluster = std::make_unique<fixture::PostgresCluster>();
-    QVERIFY(m_cluster->running());
-    m_cluster->sql(QStringLiteral("CREATE ROLE pani LOGIN CREATEROLE; CREATE ROLE sala1 LOGIN; "
-                                  "CREATE ROLE sala2 LOGIN"));
+    m_cluster = fixture::groupCluster({QStringLiteral("sala1"), QStringLiteral("sala2")});
+    QVERIFY(m_cluster);
 }
 
 void TestGrupa::init()
 {
-    QVERIFY(m_cluster->running() || m_cluster->start());
     m_base = QStringLiteral("grupa%1").arg(++m_bases);
-    m_cluster->sql(QStringLiteral("CREATE DATABASE %1 OWNER pani").arg(m_base));
-    sql(QStringLiteral("REVOKE CREATE ON SCHEMA public FROM PUBLIC"));
+    QVERIFY(fixture::groupBase(*m_cluster, m_base));
 }
 
 void TestGrupa::cleanup()

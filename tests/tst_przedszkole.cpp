@@ -313,23 +313,17 @@ private:
 
 void TestPrzedszkole::initTestCase()
 {
-    QVERIFY(QFile::exists(fixture::PostgresCluster::bin(QStringLiteral("initdb"))));
-    m_cluster = std::make_unique<fixture::PostgresCluster>();
-    QVERIFY(m_cluster->running());
-    // The teacher may make roles; the computers and the teacher's helper only log in.
-    m_cluster->sql(QStringLiteral("CREATE ROLE pani LOGIN CREATEROLE; CREATE ROLE sala1 LOGIN; "
-                                  "CREATE ROLE sala2 LOGIN; CREATE ROLE obcy LOGIN; "
-                                  "CREATE ROLE pomoc LOGIN"));
+    // The computers, a role of nobody's, and the teacher's helper only log in.
+    m_cluster = fixture::groupCluster({QStringLiteral("sala1"), QStringLiteral("sala2"),
+                                       QStringLiteral("obcy"), QStringLiteral("pomoc")});
+    QVERIFY(m_cluster);
 }
 
 void TestPrzedszkole::init()
 {
-    QVERIFY(m_cluster->running() || m_cluster->start());
-    // The roles are the cluster's, made by the first test's teacher; each test its own database,
-    // owned by the teacher.
+    // The roles are the cluster's; each test its own database, owned by the teacher.
     m_base = QStringLiteral("przedszkole%1").arg(++m_bases);
-    m_cluster->sql(QStringLiteral("CREATE DATABASE %1 OWNER pani").arg(m_base));
-    sql(QStringLiteral("REVOKE CREATE ON SCHEMA public FROM PUBLIC"));
+    QVERIFY(fixture::groupBase(*m_cluster, m_base));
 }
 
 void TestPrzedszkole::cleanupTestCase()
