@@ -869,6 +869,8 @@ void TestGrupa::roomFollowsTheGroup()
         QCOMPARE(cardsOf(room), (QStringList {"Ola", "Celina"}));
         QVERIFY(!family::child(ala).id);
     }
+    // The room leaves its board to whoever made the next one.
+    fixture::stopProgram();
 
     // A computer's role: the look stays on this board, and a box says so before the child plays.
     QVERIFY(group::setJoined(conninfo(QStringLiteral("sala1"))));

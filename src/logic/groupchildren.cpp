@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <atomic>
 #include <limits>
+#include <memory>
 
 namespace group {
 
@@ -441,13 +442,14 @@ template<typename... Args, typename Handler>
 void onAnswer(ChildrenWorker *worker, void (ChildrenWorker::*signal)(quint64, Args...),
               QObject *context, quint64 ticket, Handler handler)
 {
-    auto *connection = new QMetaObject::Connection;
+    // Held by the slot itself, so that it goes with it, also where the context goes first and
+    // the answer never comes.
+    auto connection = std::make_shared<QMetaObject::Connection>();
     *connection = QObject::connect(worker, signal, context,
                                    [ticket, connection, handler](quint64 t, Args... args) {
                                        if (t != ticket)
                                            return;
                                        QObject::disconnect(*connection);
-                                       delete connection;
                                        handler(args...);
                                    });
 }
