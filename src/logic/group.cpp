@@ -251,6 +251,34 @@ QString whyNot(const QSqlError &error)
     return said;
 }
 
+QString noDriver()
+{
+    return QStringLiteral("brak sterownika PostgreSQL biblioteki Qt (pakiet libqt6sql6-psql)");
+}
+
+bool openServer(const QString &conninfo, const QString &name, QString *why)
+{
+    if (!QSqlDatabase::contains(name))
+        addConnection(name, conninfo);
+    QSqlDatabase database = QSqlDatabase::database(name, false);
+    if (!database.isValid()) {
+        *why = noDriver();
+        return false;
+    }
+    if (database.isOpen() || database.open())
+        return true;
+    *why = whyNot(database.lastError());
+    return false;
+}
+
+void closeConnection(const QString &name)
+{
+    if (!QSqlDatabase::contains(name))
+        return;
+    QSqlDatabase::database(name, false).close();
+    QSqlDatabase::removeDatabase(name);
+}
+
 Readiness prepare(QSqlDatabase &database)
 {
     Readiness result;
@@ -365,8 +393,7 @@ int joinFromCommandLine(const QString &conninfo)
     {
         QSqlDatabase database = addConnection(name, conninfo);
         if (!database.isValid()) {
-            line = QStringLiteral("nie dołączono do grupy: brak sterownika PostgreSQL biblioteki Qt "
-                                  "(pakiet libqt6sql6-psql)");
+            line = QStringLiteral("nie dołączono do grupy: ") + noDriver();
         } else if (!database.open()) {
             line = QStringLiteral("nie dołączono do grupy: ") + whyNot(database.lastError());
         } else {
@@ -481,8 +508,7 @@ bool writeRecord(const QString &conninfo, QIODevice &out, QString *why)
         memory.setDatabaseName(QStringLiteral(":memory:"));
         QMap<int, QString> names;
         if (!server.isValid()) {
-            *why = QStringLiteral("brak sterownika PostgreSQL biblioteki Qt (pakiet "
-                                  "libqt6sql6-psql)");
+            *why = noDriver();
         } else if (!server.open()) {
             *why = whyNot(server.lastError());
         } else if (!memory.open()) {
@@ -541,7 +567,7 @@ public:
                 break;
             QStringList ids;
             if (!sendBatch(batch, &ids, &why)) {
-                closeGroup();
+                closeConnection(m_groupName);
                 pause(why);
                 return;
             }
@@ -559,7 +585,7 @@ public:
     void close()
     {
         m_retry->stop();
-        closeGroup();
+        closeConnection(m_groupName);
         if (!QSqlDatabase::contains(m_fileName))
             return;
         QSqlDatabase::database(m_fileName, false).close();
@@ -584,35 +610,9 @@ private:
         return false;
     }
 
-    bool openGroup(QString *why)
-    {
-        if (!QSqlDatabase::contains(m_groupName))
-            addConnection(m_groupName, m_conninfo);
-        QSqlDatabase database = QSqlDatabase::database(m_groupName, false);
-        if (!database.isValid()) {
-            *why = QStringLiteral("brak sterownika PostgreSQL biblioteki Qt (pakiet "
-                                  "libqt6sql6-psql)");
-            return false;
-        }
-        if (database.isOpen())
-            return true;
-        if (database.open())
-            return true;
-        *why = whyNot(database.lastError());
-        return false;
-    }
-
-    void closeGroup()
-    {
-        if (!QSqlDatabase::contains(m_groupName))
-            return;
-        QSqlDatabase::database(m_groupName, false).close();
-        QSqlDatabase::removeDatabase(m_groupName);
-    }
-
     bool sendBatch(const QList<results::db::Unsent> &batch, QStringList *ids, QString *why)
     {
-        if (!openGroup(why))
+        if (!openServer(m_conninfo, m_groupName, why))
             return false;
         QSqlDatabase database = QSqlDatabase::database(m_groupName, false);
         QMap<int, QString> names;

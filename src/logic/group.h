@@ -51,6 +51,13 @@ QSqlDatabase addConnection(const QString &name, const QString &conninfo);
 /// Why a connection failed, in a parent's words: a wrong or missing password, a server that
 /// cannot be reached, no such database or role.
 QString whyNot(const QSqlError &error);
+/// Where Qt's PostgreSQL driver is missing, in the same words.
+QString noDriver();
+/// A connection of the calling thread's own under `name`, made where there is none, opened;
+/// false with the reason in words.
+bool openServer(const QString &conninfo, const QString &name, QString *why);
+/// Closes and forgets the connection of that name, where there is one.
+void closeConnection(const QString &name);
 
 struct Readiness
 {

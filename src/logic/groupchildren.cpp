@@ -27,37 +27,10 @@ namespace group {
 
 namespace {
 
-const QString kNoDriver = QStringLiteral("brak sterownika PostgreSQL biblioteki Qt (pakiet "
-                                         "libqt6sql6-psql)");
-
 QString nextName(const char *what)
 {
     static std::atomic<int> made {0};
     return QStringLiteral("tirnela-%1-%2").arg(QLatin1String(what)).arg(++made);
-}
-
-// A connection of the calling thread's own, opened; its name in `name`.
-bool openServer(const QString &conninfo, const QString &name, QString *why)
-{
-    if (!QSqlDatabase::contains(name))
-        addConnection(name, conninfo);
-    QSqlDatabase database = QSqlDatabase::database(name, false);
-    if (!database.isValid()) {
-        *why = kNoDriver;
-        return false;
-    }
-    if (database.isOpen() || database.open())
-        return true;
-    *why = whyNot(database.lastError());
-    return false;
-}
-
-void closeConnection(const QString &name)
-{
-    if (!QSqlDatabase::contains(name))
-        return;
-    QSqlDatabase::database(name, false).close();
-    QSqlDatabase::removeDatabase(name);
 }
 
 // The schema's version, or 0 where it cannot be read.
